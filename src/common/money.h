@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+#include <optional>
+
+// Money is a signed 64-bit count of ten-thousandths of the currency unit,
+// parsed and summed exactly: no floating point on the way.
+namespace Money {
+
+constexpr qint64 UnitsPerWhole = 10000;
+
+// Reads a typed amount with the locale's symbol, grouping, decimal separator
+// and negative forms (-1.5, 1.5-, ($1.50)). Digits past the fourth decimal
+// round half to even. Empty when the text is not an amount or does not fit.
+std::optional<qint64> parse(const QString &text, const QLocale &locale = QLocale());
+
+// "$1,234.50" and "($1,234.50)": the locale's currency form, two decimals.
+QString formatCurrency(qint64 units, const QLocale &locale = QLocale());
+
+// "12.5": no symbol, no grouping, the locale's decimal separator, no trailing zeros.
+QString formatPlain(qint64 units, const QLocale &locale = QLocale());
+
+std::optional<qint64> add(qint64 a, qint64 b);
+
+// Quantity times price, rounded half to even to ten-thousandths; empty on overflow.
+std::optional<qint64> multiply(qint64 units, double factor);
+
+} // namespace Money

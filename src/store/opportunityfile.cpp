@@ -1,0 +1,103 @@
+#include "opportunityfile.h"
+
+#include <common/daynumber.h>
+
+OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
+{
+    OpenResult open;
+    auto openWritableOrReadOnly = [&] {
+        open.result = m_file.open(path, Vmx::ModeReadWrite);
+        if (open.result == Vmx::NotPossible) {
+            open.result = m_file.open(path, Vmx::ModeReadOnly);
+            open.readOnly = open.result == Vmx::Ok;
+        }
+    };
+    openWritableOrReadOnly();
+    if (open.result == Vmx::NoSuchFile) {
+        const int created = RecordFile::create(path, layoutTemplate());
+        if (created != Vmx::Ok) {
+            open.result = created;
+            open.errorText = Vmx::resultText(created) + QStringLiteral(" (%1)").arg(Vmx::lastErrorText());
+            return open;
+        }
+        open.created = true;
+        openWritableOrReadOnly();
+    }
+    if (open.result != Vmx::Ok)
+        open.errorText = m_file.errorText();
+    return open;
+}
+
+void OpportunityFile::close()
+{
+    m_file.close();
+}
+
+bool OpportunityFile::read(const QString &recordKey, OpportunityRecord &buffer)
+{
+    QString indexKey;
+    QString foundKey;
+    if (m_file.get(0, Vmx::OpFind, recordKey, indexKey, foundKey, m_area) != Vmx::Ok)
+        return false;
+    buffer.readFrom(m_area);
+    return true;
+}
+
+bool OpportunityFile::contains(const QString &recordKey)
+{
+    QString indexKey;
+    QString foundKey;
+    return m_file.get(0, Vmx::OpFindKeyOnly, recordKey, indexKey, foundKey, m_area) == Vmx::Ok;
+}
+
+int OpportunityFile::scan(qint16 index, qint16 nextOperation, const QString &key,
+                          const Visitor &visit)
+{
+    if (!m_file.isOpen())
+        return Vmx::BadHandle;
+    QString indexKey;
+    QString recordKey;
+    m_file.bof(index);
+    if (m_file.get(index, Vmx::OpFind, key, indexKey, recordKey, m_area) == Vmx::Ok)
+        m_file.get(index, Vmx::OpPrevious, key, indexKey, recordKey, m_area);
+    OpportunityRecord buffer;
+    int result = Vmx::Ok;
+    while ((result = m_file.get(index, nextOperation, key, indexKey, recordKey, m_area))
+           == Vmx::Ok) {
+        buffer.readFrom(m_area);
+        visit(recordKey, buffer);
+    }
+    return result == Vmx::NotFound ? Vmx::Ok : result;
+}
+
+int OpportunityFile::scanCustomer(const QString &customerKey, const Visitor &visit)
+{
+    return scan(CustomerIndex, Vmx::OpNextEqual, customerKey, visit);
+}
+
+int OpportunityFile::scanAll(const Visitor &visit)
+{
+    return scan(0, Vmx::OpNext, QString(), visit);
+}
+
+int OpportunityFile::put(const QString &recordKey, const OpportunityRecord &record)
+{
+    return m_file.put(recordKey, record.toArea());
+}
+
+int OpportunityFile::remove(const QString &recordKey)
+{
+    return m_file.remove(recordKey);
+}
+
+QString OpportunityFile::newRecordKey(const QDateTime &now)
+{
+    QDateTime time = now;
+    time.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    if (m_lastKeyTime.isValid() && time <= m_lastKeyTime)
+        time = m_lastKeyTime.addSecs(1);
+    while (contains(DayNumber::recordKeyText(time)))
+        time = time.addSecs(1);
+    m_lastKeyTime = time;
+    return DayNumber::recordKeyText(time);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "opportunityrecord.h"
+#include "recordfile.h"
+
+#include <QDateTime>
+
+#include <functional>
+
+// The file of all sales opportunities, "Quorrins" in the data directory, one
+// record per opportunity under its text record key.
+class OpportunityFile
+{
+public:
+    static QString fileName() { return QStringLiteral("Quorrins"); }
+    static QString layoutTemplate() { return QStringLiteral("x100$$$$$X11$$@@$"); }
+    static constexpr qint16 CustomerIndex = 1;
+
+    struct OpenResult {
+        int result = Vmx::BadHandle; // Vmx::Ok when the file is open
+        bool created = false;
+        bool readOnly = false;
+        QString errorText;
+    };
+
+    // Opens the file for writing, falls back to reading only, and creates it
+    // when there is no such file. Never creates over a file that exists.
+    OpenResult open(const QString &path);
+    void close();
+    bool isOpen() const { return m_file.isOpen(); }
+    QString errorText() const { return m_file.errorText(); }
+
+    // Exact read by record key into `buffer`; a key not found leaves it as it was.
+    bool read(const QString &recordKey, OpportunityRecord &buffer);
+    bool contains(const QString &recordKey);
+
+    // Every record of one customer in index order, or of all in record-key order.
+    // The visitor gets the record key and the record buffer. Results: Vmx codes,
+    // Ok when the scan ran to the end.
+    using Visitor = std::function<void(const QString &recordKey, const OpportunityRecord &)>;
+    int scanCustomer(const QString &customerKey, const Visitor &visit);
+    int scanAll(const Visitor &visit);
+
+    // Stores the record under its key, replacing one with the same key. Each
+    // put is its own transaction and durable when it returns.
+    int put(const QString &recordKey, const OpportunityRecord &record);
+    int remove(const QString &recordKey);
+
+    // Many puts in one transaction, for tools that load data.
+    int beginBatch() { return m_file.beginBatch(); }
+    int endBatch(bool commit) { return m_file.endBatch(commit); }
+
+    // A new record key from the clock, moved on to the next second that is
+    // neither in the file nor handed out before in this run.
+    QString newRecordKey(const QDateTime &now = QDateTime::currentDateTime());
+
+private:
+    int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);
+
+    RecordFile m_file;
+    RecordArea m_area;
+    QDateTime m_lastKeyTime;
+};

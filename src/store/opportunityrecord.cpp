@@ -1,0 +1,32 @@
+#include "opportunityrecord.h"
+
+RecordArea OpportunityRecord::toArea() const
+{
+    return RecordArea{customerKey, projectId, salesStatus, itemSold, commentText, saleDate,
+                      quantity,    unitPrice, itemAmount,  spare};
+}
+
+void OpportunityRecord::readFrom(const RecordArea &area)
+{
+    if (area.size() < 10) {
+        *this = OpportunityRecord();
+        return;
+    }
+    customerKey = area[0].toString();
+    projectId = area[1].toString();
+    salesStatus = area[2].toString();
+    itemSold = area[3].toString();
+    commentText = area[4].toString();
+    saleDate = area[5].toString();
+    quantity = area[6].toString();
+    unitPrice = area[7].toLongLong();
+    itemAmount = area[8].toLongLong();
+    spare = area[9].toString();
+}
+
+OpportunityRecord OpportunityRecord::fromArea(const RecordArea &area)
+{
+    OpportunityRecord record;
+    record.readFrom(area);
+    return record;
+}

@@ -1,0 +1,175 @@
+#include "phonebook.h"
+
+namespace {
+
+// Field numbers in the telephone book's layout.
+constexpr int LastNameField = 1;
+constexpr int CompanyField = 2;
+constexpr int OverlayField = 5;
+constexpr int FirstNameField = 6;
+
+QString field(const RecordArea &area, int number)
+{
+    return number <= area.size() ? area[number - 1].toString() : QString();
+}
+
+} // namespace
+
+QString CustomerDisplayName(const PhoneBookRecord &entry, const QString &displayOption)
+{
+    if (displayOption == u"LF")
+        return entry.lastName.isEmpty() ? QString() : entry.lastName + QStringLiteral(", ") + entry.firstName;
+    return entry.company;
+}
+
+QString customerKeyText(qint64 number)
+{
+    return QStringLiteral("%1").arg(number, 10, 10, QLatin1Char('0'));
+}
+
+bool isCustomerKey(const QString &text)
+{
+    return text.size() == 10
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+std::optional<qint64> customerKeyNumber(const QString &text)
+{
+    if (!isCustomerKey(text))
+        return std::nullopt;
+    return text.toLongLong();
+}
+
+QString PhoneBook::layoutTemplate()
+{
+    return QStringLiteral("X30$,X50$,$,$,X15$,$,$,$,$,$,$,$,$,$,$,$,$,$,$,$,$,$,$,"
+                          "A20$,A40$,A30$,A2%,X100$");
+}
+
+int PhoneBook::open(const QString &path)
+{
+    return m_file.open(path, Vmx::ModeShared);
+}
+
+int PhoneBook::openForWriting(const QString &path)
+{
+    return m_file.open(path, Vmx::ModeReadWrite);
+}
+
+int PhoneBook::create(const QString &path)
+{
+    return RecordFile::create(path, layoutTemplate());
+}
+
+PhoneBookRecord PhoneBook::fromArea(const QString &key, const RecordArea &area)
+{
+    PhoneBookRecord entry;
+    entry.key = key;
+    entry.lastName = field(area, LastNameField);
+    entry.company = field(area, CompanyField);
+    entry.overlay = field(area, OverlayField);
+    entry.firstName = field(area, FirstNameField);
+    return entry;
+}
+
+bool PhoneBook::read(const QString &customerKey, PhoneBookRecord &entry)
+{
+    QString indexKey;
+    QString recordKey;
+    entry = PhoneBookRecord();
+    if (m_file.get(0, Vmx::OpFind, customerKey, indexKey, recordKey, m_area) != Vmx::Ok)
+        return false;
+    entry = fromArea(recordKey, m_area);
+    return true;
+}
+
+QList<CustomerListEntry> PhoneBook::customerList(const QString &overlayText,
+                                                 const QString &displayOption)
+{
+    QList<CustomerListEntry> list;
+    if (m_file.bof(0) != Vmx::Ok)
+        return list;
+    const bool all = overlayText == QLatin1String(OverlayAll);
+    const QString overlay = overlayText == QLatin1String(OverlayUnfiled) ? QString() : overlayText;
+    QString indexKey;
+    QString recordKey;
+    while (m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area) == Vmx::Ok) {
+        const PhoneBookRecord entry = fromArea(recordKey, m_area);
+        if (!all && entry.overlay != overlay)
+            continue;
+        const QString name = CustomerDisplayName(entry, displayOption);
+        if (name.isEmpty())
+            continue;
+        // A key that is not ten digits cannot be chosen; keep it out.
+        if (const std::optional<qint64> key = customerKeyNumber(recordKey))
+            list.append({name, *key});
+    }
+    return list;
+}
+
+QStringList PhoneBook::overlayMenuCaptions()
+{
+    QStringList captions{QLatin1String(OverlayAll)};
+    if (m_file.bof(OverlayIndex) == Vmx::Ok) {
+        QString value;
+        QString recordKey;
+        while (m_file.get(OverlayIndex, Vmx::OpNextKeyOnly, QString(), value, recordKey, m_area)
+               == Vmx::Ok) {
+            captions.append(value);
+            // Jump past every entry filed under this name.
+            const QString skip = value.size() < 15 ? value + QChar(31) : value.left(14) + QChar(128);
+            QString ignoredValue;
+            QString ignoredKey;
+            m_file.get(OverlayIndex, Vmx::OpFindKeyOnly, skip, ignoredValue, ignoredKey, m_area);
+        }
+    }
+    captions.append(QLatin1String(OverlayUnfiled));
+    return captions;
+}
+
+RecordArea PhoneBook::emptyArea() const
+{
+    RecordArea area;
+    const Layout *layout = m_file.layout();
+    if (!layout)
+        return area;
+    for (int i = 1; i <= layout->fieldCount(); ++i)
+        area.append(layout->emptyValue(i));
+    return area;
+}
+
+int PhoneBook::put(const PhoneBookRecord &entry)
+{
+    RecordArea area = emptyArea();
+    if (area.size() < FirstNameField)
+        return Vmx::BadHandle;
+    area[LastNameField - 1] = entry.lastName;
+    area[CompanyField - 1] = entry.company;
+    area[OverlayField - 1] = entry.overlay;
+    area[FirstNameField - 1] = entry.firstName;
+    return m_file.put(entry.key, area);
+}
+
+QList<PhoneBookRecord> PhoneBook::entries()
+{
+    QList<PhoneBookRecord> list;
+    if (m_file.bof(0) != Vmx::Ok)
+        return list;
+    QString indexKey;
+    QString recordKey;
+    while (m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area) == Vmx::Ok)
+        list.append(fromArea(recordKey, m_area));
+    return list;
+}
+
+qint64 PhoneBook::greatestKey()
+{
+    qint64 greatest = 0;
+    if (m_file.bof(0) != Vmx::Ok)
+        return greatest;
+    QString indexKey;
+    QString recordKey;
+    while (m_file.get(0, Vmx::OpNextKeyOnly, QString(), indexKey, recordKey, m_area) == Vmx::Ok)
+        greatest = std::max(greatest, customerKeyNumber(recordKey).value_or(0));
+    return greatest;
+}

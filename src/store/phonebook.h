@@ -1,0 +1,78 @@
+#pragma once
+
+#include "recordfile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// An entry of the host's telephone book, with the fields this program reads.
+struct PhoneBookRecord {
+    QString key; // ten digits with leading zeros
+    QString lastName;
+    QString company;
+    QString overlay; // empty when the entry is unfiled
+    QString firstName;
+
+    bool operator==(const PhoneBookRecord &) const = default;
+};
+
+// "LF": "Last, First" (empty without a last name); anything else: the company.
+QString CustomerDisplayName(const PhoneBookRecord &entry, const QString &displayOption);
+
+// Customer keys are ten decimal digits and go past 32 bits, so numbers are 64-bit.
+QString customerKeyText(qint64 number); // 1234 -> "0000001234"
+std::optional<qint64> customerKeyNumber(const QString &text);
+bool isCustomerKey(const QString &text); // exactly ten digits
+
+struct CustomerListEntry {
+    QString displayName;
+    qint64 key = 0;
+};
+
+// The host's telephone book "~phone.isd". The program only reads it (shared,
+// so the host can write meanwhile); the host stand-in tool and tests write it.
+class PhoneBook
+{
+public:
+    static QString fileName() { return QStringLiteral("~phone.isd"); }
+    static QString layoutTemplate();
+    static constexpr qint16 OverlayIndex = 5;
+    static constexpr char OverlayAll[] = "All";
+    static constexpr char OverlayUnfiled[] = "Unfiled";
+
+    int open(const QString &path); // read-only, shared with the host
+    void close() { m_file.close(); }
+    bool isOpen() const { return m_file.isOpen(); }
+    QString errorText() const { return m_file.errorText(); }
+
+    // Exact read by customer key. A key not found gives false and an empty entry.
+    bool read(const QString &customerKey, PhoneBookRecord &entry);
+
+    // The entries offered by the customer selector for an overlay ("All",
+    // "Unfiled" for the empty overlay, or a name), in key order; entries
+    // without a display name are left out.
+    QList<CustomerListEntry> customerList(const QString &overlayText, const QString &displayOption);
+
+    // The Overlay menu: "All", each distinct overlay name in index order
+    // (names agreeing in their first 14 characters once), then "Unfiled".
+    QStringList overlayMenuCaptions();
+
+    // The host's side: create the file, open it for writing, add entries.
+    static int create(const QString &path);
+    int openForWriting(const QString &path);
+    int put(const PhoneBookRecord &entry);
+    int beginBatch() { return m_file.beginBatch(); }
+    int endBatch(bool commit) { return m_file.endBatch(commit); }
+    // Every entry in key order (for listing).
+    QList<PhoneBookRecord> entries();
+    // The greatest key in the book as a number, 0 when empty.
+    qint64 greatestKey();
+
+private:
+    RecordArea emptyArea() const;
+    static PhoneBookRecord fromArea(const QString &key, const RecordArea &area);
+
+    RecordFile m_file;
+    RecordArea m_area;
+};

@@ -1,0 +1,65 @@
+#include "recordfile.h"
+
+int RecordFile::check(int result)
+{
+    if (result != Vmx::Ok && result != Vmx::NotFound) {
+        const QString detail = Vmx::lastErrorText();
+        m_errorText = Vmx::resultText(result);
+        if (!detail.isEmpty())
+            m_errorText += QStringLiteral(" (%1)").arg(detail);
+    }
+    return result;
+}
+
+int RecordFile::open(const QString &path, qint16 mode)
+{
+    close();
+    qint32 handle = 0;
+    const int result = check(VmxOpen(path, 0, mode, handle));
+    if (result == Vmx::Ok)
+        m_handle = handle;
+    return result;
+}
+
+int RecordFile::create(const QString &path, const QString &layoutTemplate)
+{
+    return VmxCreate(path, 125, 8192, 0, 0, layoutTemplate);
+}
+
+void RecordFile::close()
+{
+    if (m_handle != 0)
+        VmxClose(m_handle);
+    m_handle = 0;
+}
+
+int RecordFile::bof(qint16 index)
+{
+    return check(VmxBOF(m_handle, index));
+}
+
+int RecordFile::get(qint16 index, qint16 operation, const QString &key, QString &indexKeyValue,
+                    QString &recordKey, RecordArea &area)
+{
+    return check(VmxGet(m_handle, index, operation, key, indexKeyValue, recordKey, area));
+}
+
+int RecordFile::put(const QString &recordKey, const RecordArea &area)
+{
+    return check(VmxPut(m_handle, recordKey, area, 0));
+}
+
+int RecordFile::remove(const QString &recordKey)
+{
+    return check(VmxDelete(m_handle, recordKey));
+}
+
+int RecordFile::beginBatch()
+{
+    return check(VmxBeginBatch(m_handle));
+}
+
+int RecordFile::endBatch(bool commit)
+{
+    return check(VmxEndBatch(m_handle, commit));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vmx.h"
+
+// An open record file for the program's own callers: owns its handle, closes
+// it when destroyed, and keeps the reason of its last failure.
+class RecordFile
+{
+public:
+    RecordFile() = default;
+    ~RecordFile() { close(); }
+    RecordFile(const RecordFile &) = delete;
+    RecordFile &operator=(const RecordFile &) = delete;
+
+    int open(const QString &path, qint16 mode);
+    static int create(const QString &path, const QString &layoutTemplate);
+    void close();
+
+    bool isOpen() const { return m_handle != 0; }
+    qint32 handle() const { return m_handle; }
+    const Layout *layout() const { return VmxLayout(m_handle); }
+    // "the file cannot be written (disk I/O error)"
+    QString errorText() const { return m_errorText; }
+
+    int bof(qint16 index);
+    int get(qint16 index, qint16 operation, const QString &key, QString &indexKeyValue,
+            QString &recordKey, RecordArea &area);
+    int put(const QString &recordKey, const RecordArea &area);
+    int remove(const QString &recordKey);
+    int beginBatch();
+    int endBatch(bool commit);
+
+private:
+    int check(int result);
+
+    qint32 m_handle = 0;
+    QString m_errorText;
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "layout.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One open record file: a SQLite database holding the records of one layout,
+// with one index per indexed field, and this handle's own position in them.
+class StoreFile
+{
+public:
+    ~StoreFile();
+    StoreFile(const StoreFile &) = delete;
+    StoreFile &operator=(const StoreFile &) = delete;
+
+    // Results are Vmx::Result codes; the reason of a failure is in `error`.
+    static int open(const QString &path, int mode, std::unique_ptr<StoreFile> &file,
+                    QString &error);
+    static int create(const QString &path, const QString &layoutTemplate, QString &error);
+
+    const Layout &layout() const { return m_layout; }
+    bool isReadOnly() const { return m_readOnly; }
+    const QString &lastError() const { return m_error; }
+
+    int bof(int index);
+    int get(int index, int operation, const QString &key, QString &indexKeyValue,
+            QString &recordKey, RecordArea &area);
+    int put(const QString &recordKey, const RecordArea &area);
+    int remove(const QString &recordKey);
+    int beginBatch();
+    int endBatch(bool commit);
+
+private:
+    enum class Position { BeforeFirst, On, Gap };
+    enum class Query { Find, FromStart, After, FromGap, Before, Put, Delete };
+
+    StoreFile(sqlite3 *db, Layout layout, bool readOnly);
+    sqlite3_stmt *statement(Query query, int index, bool keyOnly);
+    void stopStream();
+    int step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexKeyValue,
+             QString &recordKey, RecordArea *area, const QByteArray *expectedKey = nullptr);
+    int next(int index, bool keyOnly, QString &indexKeyValue, QString &recordKey,
+             RecordArea *area, const QByteArray *expectedKey = nullptr);
+    void bindPosition(sqlite3_stmt *stmt, int index);
+
+    sqlite3 *m_db = nullptr;
+    Layout m_layout;
+    bool m_readOnly = false;
+    bool m_inBatch = false;
+    QString m_error;
+
+    // This handle's position: the index it moves in and the entry it stands on
+    // (or the gap before an entry).
+    int m_index = 0;
+    Position m_position = Position::BeforeFirst;
+    QByteArray m_positionKey;
+    QByteArray m_positionRecordKey;
+
+    // The statement a run of nexts is stepping through; reset as soon as
+    // anything else happens so that no read snapshot is held longer.
+    sqlite3_stmt *m_stream = nullptr;
+    int m_streamIndex = -1;
+    bool m_streamKeyOnly = false;
+
+    QHash<int, sqlite3_stmt *> m_statements;
+};

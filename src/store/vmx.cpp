@@ -1,0 +1,160 @@
+#include "vmx.h"
+
+#include "storefile.h"
+
+#include <QHash>
+#include <QMutex>
+
+#include <memory>
+
+namespace {
+
+// The library's own table of open handles, shared by every caller in the process.
+struct HandleTable {
+    QMutex mutex;
+    QHash<qint32, std::shared_ptr<StoreFile>> files;
+    qint32 nextHandle = 1;
+    QString lastError;
+};
+
+HandleTable &table()
+{
+    static HandleTable instance;
+    return instance;
+}
+
+std::shared_ptr<StoreFile> lookup(qint32 handle)
+{
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    return t.files.value(handle);
+}
+
+int remember(int result, const QString &error)
+{
+    if (result != Vmx::Ok && result != Vmx::NotFound) {
+        HandleTable &t = table();
+        QMutexLocker lock(&t.mutex);
+        t.lastError = error;
+    }
+    return result;
+}
+
+int remember(int result, const StoreFile &file)
+{
+    return remember(result, file.lastError());
+}
+
+} // namespace
+
+namespace Vmx {
+
+QString resultText(int result)
+{
+    switch (result) {
+    case Ok:
+        return QStringLiteral("done");
+    case NotPossible:
+        return QStringLiteral("the file cannot be written");
+    case NoSuchFile:
+        return QStringLiteral("there is no such file");
+    case NotFound:
+        return QStringLiteral("no such entry");
+    case NotAStore:
+        return QStringLiteral("the file is not a record file or is damaged");
+    case CannotCreate:
+        return QStringLiteral("the file cannot be created");
+    case CannotWrite:
+        return QStringLiteral("the file cannot be written");
+    case BadHandle:
+        return QStringLiteral("the file is not open");
+    case BadArgument:
+        return QStringLiteral("invalid request");
+    case ReadError:
+        return QStringLiteral("the file cannot be read");
+    }
+    return QStringLiteral("error %1").arg(result);
+}
+
+QString lastErrorText()
+{
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    return t.lastError;
+}
+
+} // namespace Vmx
+
+int VmxOpen(const QString &fileName, qint16, qint16 openMode, qint32 &handle)
+{
+    std::unique_ptr<StoreFile> file;
+    QString error;
+    const int result = StoreFile::open(fileName, openMode, file, error);
+    if (result != Vmx::Ok)
+        return remember(result, error);
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    handle = t.nextHandle++;
+    t.files.insert(handle, std::shared_ptr<StoreFile>(std::move(file)));
+    return Vmx::Ok;
+}
+
+int VmxCreate(const QString &fileName, qint16, qint32, qint16, qint16,
+              const QString &layoutTemplate)
+{
+    QString error;
+    const int result = StoreFile::create(fileName, layoutTemplate, error);
+    return remember(result, error);
+}
+
+int VmxBOF(qint32 handle, qint16 index)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->bof(index), *file) : Vmx::BadHandle;
+}
+
+int VmxGet(qint32 handle, qint16 index, qint16 operation, const QString &key,
+           QString &indexKeyValue, QString &recordKey, RecordArea &area)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    if (!file)
+        return Vmx::BadHandle;
+    return remember(file->get(index, operation, key, indexKeyValue, recordKey, area), *file);
+}
+
+int VmxPut(qint32 handle, const QString &recordKey, const RecordArea &area, qint16)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->put(recordKey, area), *file) : Vmx::BadHandle;
+}
+
+int VmxDelete(qint32 handle, const QString &recordKey)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->remove(recordKey), *file) : Vmx::BadHandle;
+}
+
+int VmxClose(qint32 handle)
+{
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    return t.files.remove(handle) ? Vmx::Ok : Vmx::BadHandle;
+}
+
+int VmxBeginBatch(qint32 handle)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->beginBatch(), *file) : Vmx::BadHandle;
+}
+
+int VmxEndBatch(qint32 handle, bool commit)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->endBatch(commit), *file) : Vmx::BadHandle;
+}
+
+const Layout *VmxLayout(qint32 handle)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? &file->layout() : nullptr;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "layout.h"
+
+#include <QString>
+
+// The indexed record library's interface, over a store of our own (one SQLite
+// database per record file). Handles are opaque numbers; several handles on
+// one file are independent, each with its own position.
+namespace Vmx {
+
+// Result codes. Callers rely on Ok, NotPossible and NoSuchFile; the others
+// let them tell failures apart and report them.
+enum Result : int {
+    Ok = 0,
+    NotPossible = 3,    // open: the file cannot be opened in this mode (cannot be written)
+    NoSuchFile = 13,    // open: there is no such file
+    NotFound = 100,     // get: no entry
+    NotAStore = 101,    // open: the path is not a record file (or is damaged)
+    CannotCreate = 102, // create: the folder is missing or not writable, or the file exists
+    CannotWrite = 103,  // put, delete: read-only handle, disk full, locked or failing disk
+    BadHandle = 104,
+    BadArgument = 105,  // unknown mode, index or operation, or a record that does not fit the layout
+    ReadError = 106,    // get: the file could not be read
+};
+
+enum OpenMode : qint16 {
+    ModeReadOnly = 1,
+    ModeShared = 2,    // read-only, and never in the way of another program writing the file
+    ModeReadWrite = 3,
+};
+
+enum Operation : qint16 {
+    OpFind = 1,
+    OpNext = 2,
+    OpPrevious = 4,
+    OpNextEqual = 34,
+    OpFindKeyOnly = 8193,
+    OpNextKeyOnly = 8194,
+};
+
+// A short English description of a result code.
+QString resultText(int result);
+// The reason behind the last failure of any call, as the underlying store gave it.
+QString lastErrorText();
+
+} // namespace Vmx
+
+int VmxOpen(const QString &fileName, qint16 reserved, qint16 openMode, qint32 &handle);
+int VmxCreate(const QString &fileName, qint16 a, qint32 b, qint16 c, qint16 d,
+              const QString &layoutTemplate);
+int VmxBOF(qint32 handle, qint16 index);
+int VmxGet(qint32 handle, qint16 index, qint16 operation, const QString &key,
+           QString &indexKeyValue, QString &recordKey, RecordArea &area);
+int VmxPut(qint32 handle, const QString &recordKey, const RecordArea &area, qint16 reserved);
+int VmxDelete(qint32 handle, const QString &recordKey);
+int VmxClose(qint32 handle);
+
+// Our own additions: many puts in one transaction (a tool's bulk load, an
+// import that goes in whole or not at all), and the layout of an open file.
+int VmxBeginBatch(qint32 handle);
+int VmxEndBatch(qint32 handle, bool commit);
+const Layout *VmxLayout(qint32 handle);
