@@ -1,0 +1,197 @@
+#include <common/dateformats.h>
+#include <common/daynumber.h>
+#include <common/money.h>
+
+#include <QTest>
+
+class TestCommon : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+
+    void dayNumbers_data();
+    void dayNumbers();
+    void recordKeyText_data();
+    void recordKeyText();
+    void parseStoredDayNumber();
+
+    void parseMoney_data();
+    void parseMoney();
+    void formatMoney_data();
+    void formatMoney();
+    void moneyArithmetic();
+
+    void shortDateKeepsFourDigitYear();
+    void parseDate_data();
+    void parseDate();
+};
+
+void TestCommon::dayNumbers_data()
+{
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<qint64>("day");
+    QTest::newRow("epoch") << QDate(1899, 12, 30) << qint64(0);
+    QTest::newRow("1 Jan 1900") << QDate(1900, 1, 1) << qint64(2);
+    QTest::newRow("2000") << QDate(2000, 1, 1) << qint64(36526);
+    QTest::newRow("31 Dec 2030") << QDate(2030, 12, 31) << qint64(47848);
+    QTest::newRow("before epoch") << QDate(1899, 12, 1) << qint64(-29);
+}
+
+void TestCommon::dayNumbers()
+{
+    QFETCH(QDate, date);
+    QFETCH(qint64, day);
+    QCOMPARE(DayNumber::fromDate(date), day);
+    QCOMPARE(DayNumber::toDate(day), date);
+    QCOMPARE(DayNumber::saleDateText(date), QString::number(day));
+}
+
+void TestCommon::recordKeyText_data()
+{
+    QTest::addColumn<QDateTime>("time");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("example") << QDateTime(QDate(1900, 1, 1), QTime(9, 15, 27)) << " 2.38572916666667";
+    QTest::newRow("midnight") << QDateTime(QDate(1900, 1, 1), QTime(0, 0)) << " 2";
+    QTest::newRow("noon") << QDateTime(QDate(2026, 12, 12), QTime(12, 0)) << " 46368.5";
+    QTest::newRow("06:00") << QDateTime(QDate(2026, 12, 12), QTime(6, 0)) << " 46368.25";
+    QTest::newRow("milliseconds dropped")
+        << QDateTime(QDate(2026, 12, 12), QTime(6, 0, 0, 999)) << " 46368.25";
+    QTest::newRow("one second after epoch")
+        << QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1)) << " 0.0000115740740740741";
+}
+
+void TestCommon::recordKeyText()
+{
+    QFETCH(QDateTime, time);
+    QFETCH(QString, key);
+    QCOMPARE(DayNumber::recordKeyText(time), key);
+}
+
+void TestCommon::parseStoredDayNumber()
+{
+    QCOMPARE(DayNumber::parse(QStringLiteral("47848")), std::optional<qint64>(47848));
+    QCOMPARE(DayNumber::parse(QStringLiteral(" 2.75")), std::optional<qint64>(2));
+    QCOMPARE(DayNumber::parse(QString()), std::nullopt);
+    QCOMPARE(DayNumber::parse(QStringLiteral("soon")), std::nullopt);
+    QCOMPARE(DayNumber::parse(QStringLiteral("1e300")), std::nullopt);
+}
+
+void TestCommon::parseMoney_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<qint64>("units");
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    QTest::newRow("plain") << "en_US" << "12.5" << true << qint64(125000);
+    QTest::newRow("whole") << "en_US" << "7" << true << qint64(70000);
+    QTest::newRow("currency") << "en_US" << "$1,234.50" << true << qint64(12345000);
+    QTest::newRow("parentheses") << "en_US" << "($1,234.50)" << true << qint64(-12345000);
+    QTest::newRow("leading minus") << "en_US" << "-1.5" << true << qint64(-15000);
+    QTest::newRow("trailing minus") << "en_US" << "1.5-" << true << qint64(-15000);
+    QTest::newRow("minus before symbol") << "en_US" << "-$1.50" << true << qint64(-15000);
+    QTest::newRow("blanks") << "en_US" << "  3.25 " << true << qint64(32500);
+    QTest::newRow("fifth decimal half to even, down") << "en_US" << "0.00005" << true << qint64(0);
+    QTest::newRow("fifth decimal half to even, up") << "en_US" << "0.00015" << true << qint64(2);
+    QTest::newRow("more than half") << "en_US" << "0.000051" << true << qint64(1);
+    QTest::newRow("largest") << "en_US" << "922337203685477.5807" << true << max;
+    QTest::newRow("smallest") << "en_US" << "-922337203685477.5808" << true << min;
+    QTest::newRow("too large") << "en_US" << "922337203685477.5808" << false << qint64(0);
+    QTest::newRow("far too large") << "en_US" << "99999999999999999999999" << false << qint64(0);
+    QTest::newRow("letter") << "en_US" << "12a" << false << qint64(0);
+    QTest::newRow("empty") << "en_US" << "" << false << qint64(0);
+    QTest::newRow("symbol only") << "en_US" << "$" << false << qint64(0);
+    QTest::newRow("two points") << "en_US" << "1.2.3" << false << qint64(0);
+    QTest::newRow("German") << "de_DE" << "1.234,50 €" << true << qint64(12345000);
+    QTest::newRow("German plain") << "de_DE" << "12,5" << true << qint64(125000);
+}
+
+void TestCommon::parseMoney()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(qint64, units);
+    const std::optional<qint64> parsed = Money::parse(text, QLocale(locale));
+    QCOMPARE(parsed.has_value(), valid);
+    if (valid)
+        QCOMPARE(*parsed, units);
+}
+
+void TestCommon::formatMoney_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("units");
+    QTest::addColumn<QString>("currency");
+    QTest::addColumn<QString>("plain");
+    QTest::newRow("12.5") << "en_US" << qint64(125000) << "$12.50" << "12.5";
+    QTest::newRow("grouping") << "en_US" << qint64(12345000) << "$1,234.50" << "1234.5";
+    QTest::newRow("negative") << "en_US" << qint64(-12345000) << "($1,234.50)" << "-1234.5";
+    QTest::newRow("zero") << "en_US" << qint64(0) << "$0.00" << "0";
+    QTest::newRow("four decimals") << "en_US" << qint64(12345678) << "$1,234.57" << "1234.5678";
+    QTest::newRow("rounds to zero") << "en_US" << qint64(-49) << "$0.00" << "-0.0049";
+    QTest::newRow("largest") << "en_US" << std::numeric_limits<qint64>::max()
+                             << "$922,337,203,685,477.58" << "922337203685477.5807";
+    QTest::newRow("German") << "de_DE" << qint64(125000) << QString::fromUtf8("12,50\u00a0€")
+                            << "12,5";
+}
+
+void TestCommon::formatMoney()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, units);
+    QFETCH(QString, currency);
+    QFETCH(QString, plain);
+    QCOMPARE(Money::formatCurrency(units, QLocale(locale)), currency);
+    QCOMPARE(Money::formatPlain(units, QLocale(locale)), plain);
+    // What is shown reads back.
+    QCOMPARE(Money::parse(Money::formatPlain(units, QLocale(locale)), QLocale(locale)), units);
+}
+
+void TestCommon::moneyArithmetic()
+{
+    const qint64 max = std::numeric_limits<qint64>::max();
+    QCOMPARE(Money::add(125000, 25000), std::optional<qint64>(150000));
+    QCOMPARE(Money::add(max, 1), std::nullopt);
+    QCOMPARE(Money::multiply(125000, 2.0), std::optional<qint64>(250000));
+    QCOMPARE(Money::multiply(max, 2.0), std::nullopt);
+}
+
+void TestCommon::shortDateKeepsFourDigitYear()
+{
+    QCOMPARE(DateFormats::shortDatePattern(), QStringLiteral("M/d/yyyy"));
+    const QDate date(2030, 1, 5);
+    QCOMPARE(DateFormats::shortDate(date), QStringLiteral("1/5/2030"));
+    QCOMPARE(DateFormats::parse(DateFormats::shortDate(date)), date);
+    QCOMPARE(DateFormats::parse(DateFormats::mediumDate(date)), date);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QCOMPARE(DateFormats::parse(DateFormats::shortDate(date, german), german), date);
+    QCOMPARE(DateFormats::monthYear(date), QStringLiteral("January 2030"));
+}
+
+void TestCommon::parseDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("short") << "12/31/2030" << QDate(2030, 12, 31);
+    QTest::newRow("two-digit year, 2000s") << "1/5/29" << QDate(2029, 1, 5);
+    QTest::newRow("two-digit year, 1900s") << "1/5/30" << QDate(1930, 1, 5);
+    QTest::newRow("medium") << "31-Dec-2030" << QDate(2030, 12, 31);
+    QTest::newRow("ISO") << "2030-12-31" << QDate(2030, 12, 31);
+    QTest::newRow("with time") << "12/31/2030 10:15 AM" << QDate(2030, 12, 31);
+    QTest::newRow("not a date") << "13/45/2030" << QDate();
+    QTest::newRow("empty") << "" << QDate();
+}
+
+void TestCommon::parseDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, date);
+    QCOMPARE(DateFormats::parse(text), date);
+}
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "tst_common.moc"

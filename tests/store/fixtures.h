@@ -1,0 +1,23 @@
+#pragma once
+
+#include <store/opportunityfile.h>
+#include <store/phonebook.h>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// Small builders for test data, over the same store code the program uses.
+namespace Fixtures {
+
+// Creates (or extends) "~phone.isd" in `dataDirectory` with these entries.
+void writePhoneBook(const QString &dataDirectory, const QList<PhoneBookRecord> &entries);
+
+OpportunityRecord opportunity(const QString &customerKey, const QString &projectId = QStringLiteral("Misc"),
+                              const QString &item = QStringLiteral("Widget"), qint64 saleDay = 47848,
+                              qint64 unitPrice = 0, qint64 itemAmount = 0);
+
+QByteArray readAll(const QString &path);
+void writeAll(const QString &path, const QByteArray &bytes);
+
+} // namespace Fixtures
