@@ -1,5 +1,6 @@
 #pragma once
 
+#include <store/datafiles.h>
 #include <store/opportunityfile.h>
 #include <store/phonebook.h>
 

@@ -1,0 +1,180 @@
+// The opportunity file: opening or creating it, scans, rewrites, new keys.
+#include "fixtures.h"
+
+#include <common/daynumber.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestOpportunityFile : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_file.close(); m_dir.reset(); }
+
+    void firstOpenCreatesAnEmptyFile();
+    void customerScanMatchesExactly();
+    void fullScanInRecordKeyOrder();
+    void rewriteKeepsKeyAndSpare();
+    void newKeysAreUniqueWithinASecond();
+    void missingDataDirectoryCannotCreate();
+    void dataFilesReportWhatCannotBeOpened();
+
+private:
+    QString path() const { return QDir(m_dir->path()).filePath(OpportunityFile::fileName()); }
+    void put(const QString &key, const OpportunityRecord &record)
+    {
+        QCOMPARE(m_file.put(key, record), int(Vmx::Ok));
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    OpportunityFile m_file;
+};
+
+void TestOpportunityFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QCOMPARE(m_file.open(path()).result, int(Vmx::Ok));
+}
+
+void TestOpportunityFile::firstOpenCreatesAnEmptyFile()
+{
+    m_file.close();
+    QFile::remove(path());
+    const OpportunityFile::OpenResult opened = m_file.open(path());
+    QCOMPARE(opened.result, int(Vmx::Ok));
+    QVERIFY(opened.created);
+    QVERIFY(!opened.readOnly);
+    int count = 0;
+    QCOMPARE(m_file.scanAll([&](const QString &, const OpportunityRecord &) { ++count; }),
+             int(Vmx::Ok));
+    QCOMPARE(count, 0);
+    // Opening it again finds it.
+    m_file.close();
+    QVERIFY(!m_file.open(path()).created);
+}
+
+void TestOpportunityFile::customerScanMatchesExactly()
+{
+    put(QStringLiteral(" 3"), Fixtures::opportunity(QStringLiteral("0000001234"), QStringLiteral("C")));
+    put(QStringLiteral(" 1"), Fixtures::opportunity(QStringLiteral("0000001234"), QStringLiteral("A")));
+    put(QStringLiteral(" 2"), Fixtures::opportunity(QStringLiteral("0000001235"), QStringLiteral("B")));
+    put(QStringLiteral(" 4"), Fixtures::opportunity(QStringLiteral("00000012345"), QStringLiteral("D")));
+
+    QStringList projects;
+    const auto collect = [&](const QString &, const OpportunityRecord &r) { projects << r.projectId; };
+    QCOMPARE(m_file.scanCustomer(QStringLiteral("0000001234"), collect), int(Vmx::Ok));
+    QCOMPARE(projects, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    projects.clear();
+    m_file.scanCustomer(QStringLiteral("1234"), collect);
+    QVERIFY(projects.isEmpty());
+    m_file.scanCustomer(QString(), collect);
+    QVERIFY(projects.isEmpty());
+    m_file.scanCustomer(QStringLiteral("9999999999"), collect);
+    QVERIFY(projects.isEmpty());
+}
+
+void TestOpportunityFile::fullScanInRecordKeyOrder()
+{
+    put(QStringLiteral(" 46368.5"), Fixtures::opportunity(QStringLiteral("0000000002")));
+    put(QStringLiteral(" 46368.25"), Fixtures::opportunity(QStringLiteral("0000000001")));
+    put(QStringLiteral(" 46369"), Fixtures::opportunity(QStringLiteral("0000000003")));
+    QStringList seen;
+    m_file.scanAll([&](const QString &key, const OpportunityRecord &r) {
+        seen << key + u'|' + r.customerKey;
+    });
+    QCOMPARE(seen, (QStringList{QStringLiteral(" 46368.25|0000000001"),
+                                QStringLiteral(" 46368.5|0000000002"),
+                                QStringLiteral(" 46369|0000000003")}));
+}
+
+void TestOpportunityFile::rewriteKeepsKeyAndSpare()
+{
+    OpportunityRecord record = Fixtures::opportunity(QStringLiteral("0000000001"));
+    record.spare = QStringLiteral("kept by someone else");
+    record.unitPrice = 125000;
+    put(QStringLiteral(" 2.5"), record);
+
+    OpportunityRecord buffer;
+    QVERIFY(m_file.read(QStringLiteral(" 2.5"), buffer));
+    QCOMPARE(buffer, record);
+    buffer.itemSold = QStringLiteral("Gadget");
+    put(QStringLiteral(" 2.5"), buffer);
+
+    OpportunityRecord again;
+    QVERIFY(m_file.read(QStringLiteral(" 2.5"), again));
+    QCOMPARE(again.itemSold, QStringLiteral("Gadget"));
+    QCOMPARE(again.spare, QStringLiteral("kept by someone else"));
+    QCOMPARE(again.unitPrice, qint64(125000));
+    int count = 0;
+    m_file.scanAll([&](const QString &, const OpportunityRecord &) { ++count; });
+    QCOMPARE(count, 1);
+
+    // A key not found leaves the buffer as it was.
+    QVERIFY(!m_file.read(QStringLiteral(" 3"), again));
+    QCOMPARE(again.itemSold, QStringLiteral("Gadget"));
+}
+
+void TestOpportunityFile::newKeysAreUniqueWithinASecond()
+{
+    const QDateTime now(QDate(1900, 1, 1), QTime(9, 15, 27, 500));
+    const QString first = m_file.newRecordKey(now);
+    QCOMPARE(first, QStringLiteral(" 2.38572916666667"));
+    put(first, Fixtures::opportunity(QStringLiteral("0000000001")));
+    // Same second again: the key moves on, in the same form.
+    const QString second = m_file.newRecordKey(now);
+    QCOMPARE(second, DayNumber::recordKeyText(QDateTime(QDate(1900, 1, 1), QTime(9, 15, 28))));
+    const QString third = m_file.newRecordKey(now);
+    QVERIFY(third != second && third != first);
+
+    // A key already in the file (written by an earlier run) is skipped too.
+    const QDateTime later(QDate(2026, 12, 12), QTime(12, 0));
+    put(DayNumber::recordKeyText(later), Fixtures::opportunity(QStringLiteral("0000000001")));
+    OpportunityFile other;
+    QCOMPARE(other.open(path()).result, int(Vmx::Ok));
+    QCOMPARE(other.newRecordKey(later),
+             DayNumber::recordKeyText(later.addSecs(1)));
+}
+
+void TestOpportunityFile::missingDataDirectoryCannotCreate()
+{
+    OpportunityFile file;
+    const OpportunityFile::OpenResult opened =
+        file.open(QDir(m_dir->path()).filePath(QStringLiteral("missing/Quorrins")));
+    QCOMPARE(opened.result, int(Vmx::CannotCreate));
+    QVERIFY(!opened.created);
+    QVERIFY(opened.errorText.contains(QStringLiteral("does not exist")));
+    OpportunityRecord record;
+    QVERIFY(!file.read(QStringLiteral(" 1"), record));
+    QCOMPARE(file.put(QStringLiteral(" 1"), record), int(Vmx::BadHandle));
+    int count = 0;
+    file.scanAll([&](const QString &, const OpportunityRecord &) { ++count; });
+    QCOMPARE(count, 0);
+}
+
+void TestOpportunityFile::dataFilesReportWhatCannotBeOpened()
+{
+    m_file.close();
+    DataFiles files;
+    // No telephone book yet: the opportunity file opens, the book is named.
+    QStringList problems = OpenDataFiles(QDir(m_dir->path()), files);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.first().contains(PhoneBook::fileName()));
+    QVERIFY(files.opportunities.isOpen());
+    CloseDataFiles(files);
+
+    Fixtures::writePhoneBook(m_dir->path(), {{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                              QString(), QString(), QStringLiteral("John")}});
+    problems = OpenDataFiles(QDir(m_dir->path()), files);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+    PhoneBookRecord entry;
+    QVERIFY(files.phoneBook.read(QStringLiteral("0000000001"), entry));
+    CloseDataFiles(files);
+}
+
+QTEST_GUILESS_MAIN(TestOpportunityFile)
+#include "tst_opportunityfile.moc"
