@@ -240,8 +240,8 @@ Parsed parse(const QByteArray &bytes)
         int line = 0;
         for (const QByteArray &bytesOfLine : bytes.split('\n')) {
             ++line;
-            QStringDecoder probe(QStringDecoder::Utf8);
-            (void)probe.decode(bytesOfLine);
+            QStringDecoder probe(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString decoded = probe.decode(bytesOfLine);
             if (probe.hasError())
                 break;
         }

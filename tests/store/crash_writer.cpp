@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-
 int main(int argc, char *argv[])
 {
     if (argc != 3)

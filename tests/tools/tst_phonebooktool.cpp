@@ -1,0 +1,206 @@
+// The host stand-in: importing CSV and vCard files into a telephone book,
+// refusing bad input whole, and writing while the program reads.
+#include "fixtures.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runTool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(PHONEBOOK_TOOL), arguments);
+    if (!tool.waitForFinished(30000))
+        return {};
+    return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+            QString::fromUtf8(tool.readAllStandardError())};
+}
+
+} // namespace
+
+class TestPhoneBookTool : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_dir.reset(); }
+
+    void csvImport();
+    void vCardImport();
+    void badInputChangesNothing_data();
+    void badInputChangesNothing();
+    void importWhileTheProgramReads();
+    void helpAndUsage();
+
+private:
+    QString file(const QString &name, const QByteArray &content)
+    {
+        const QString path = QDir(m_dir->path()).filePath(name);
+        Fixtures::writeAll(path, content);
+        return path;
+    }
+    QString bookPath() const { return QDir(m_dir->path()).filePath(PhoneBook::fileName()); }
+    QList<PhoneBookRecord> entries()
+    {
+        PhoneBook book;
+        if (book.open(bookPath()) != Vmx::Ok)
+            return {};
+        return book.entries();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestPhoneBookTool::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestPhoneBookTool::csvImport()
+{
+    const QString csv = file(QStringLiteral("book.csv"),
+                             "overlay,EMAIL,lastname,FirstName,Company,key\r\n"
+                             "Sales,a@b,Smith,John,\"Acme, Inc.\",\r\n"
+                             ",x,\"O\"\"Brien\",Pat,\"Two\nlines\",9876543210\r\n"
+                             "Support,,Müller,Jörg,\"|\ttab\",\n"
+                             "\n");
+    Run run = runTool({QStringLiteral("import"), m_dir->path(), csv});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QStringLiteral("3 entries")));
+
+    const QList<PhoneBookRecord> book = entries();
+    QCOMPARE(book.size(), 3);
+    // New keys follow the greatest one in the book, given keys stay.
+    QCOMPARE(book[0], (PhoneBookRecord{QStringLiteral("9876543210"), QStringLiteral("O\"Brien"),
+                                       QStringLiteral("Two\nlines"), QString(), QStringLiteral("Pat")}));
+    QCOMPARE(book[1], (PhoneBookRecord{QStringLiteral("9876543211"), QStringLiteral("Smith"),
+                                       QStringLiteral("Acme, Inc."), QStringLiteral("Sales"),
+                                       QStringLiteral("John")}));
+    QCOMPARE(book[2].lastName, QString::fromUtf8("Müller"));
+    QCOMPARE(book[2].company, QStringLiteral("|\ttab"));
+
+    // A second import extends the book.
+    const QString more = file(QStringLiteral("more.csv"), "LastName,FirstName,Company,Overlay\nLee,Ann,,\n");
+    QCOMPARE(runTool({QStringLiteral("import"), m_dir->path(), more}).exitCode, 0);
+    run = runTool({QStringLiteral("list"), m_dir->path()});
+    QCOMPARE(run.exitCode, 0);
+    const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.last(), QStringLiteral("9876543213\tLee\tAnn\t\t"));
+}
+
+void TestPhoneBookTool::vCardImport()
+{
+    const QString vcf = file(QStringLiteral("cards.vcf"),
+                             "BEGIN:VCARD\r\n"
+                             "VERSION:3.0\r\n"
+                             "N:Smith;John;;;\r\n"
+                             "FN:John Smith\r\n"
+                             "ORG:Acme\\, Inc.;Sales dept\r\n"
+                             "CATEGORIES:Key accounts,Other\r\n"
+                             "END:VCARD\r\n"
+                             "BEGIN:VCARD\n"
+                             "VERSION:4.0\n"
+                             "item1.N;CHARSET=UTF-8:Ng;Tr\n"
+                             " ân;;;\n"
+                             "END:VCARD\n"
+                             "BEGIN:VCARD\n"
+                             "VERSION:4.0\n"
+                             "FN:Only A Name\n"
+                             "END:VCARD\n");
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), vcf});
+    QCOMPARE(run.exitCode, 0);
+    const QList<PhoneBookRecord> book = entries();
+    QCOMPARE(book.size(), 3);
+    QCOMPARE(book[0], (PhoneBookRecord{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                       QStringLiteral("Acme, Inc."), QStringLiteral("Key accounts"),
+                                       QStringLiteral("John")}));
+    QCOMPARE(book[1].firstName, QString::fromUtf8("Trân"));
+    QCOMPARE(book[2].lastName, QStringLiteral("Only A Name"));
+}
+
+void TestPhoneBookTool::badInputChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("where"); // expected in the message after the file name
+    QTest::addColumn<bool>("foreignBook");
+    const QByteArray header = "LastName,FirstName,Company,Overlay,Key\n";
+    QTest::newRow("missing file") << QByteArray() << QString() << false;
+    QTest::newRow("too few fields") << header + "A,B,C,D,\n\"Two\nlines\",B,C,D,\nE,F,G\n"
+                                    << ":5:" << false;
+    QTest::newRow("key not ten digits") << header + "A,B,C,D,12345\n" << ":2:" << false;
+    QTest::newRow("duplicate key in file")
+        << header + "A,B,C,D,0000000005\nE,F,G,H,0000000005\n" << ":3:" << false;
+    QTest::newRow("key in the book already") << header + "A,B,C,D,0000000001\n" << ":2:" << false;
+    QTest::newRow("no header column") << QByteArray("LastName,Company\nA,B\n") << ":1:" << false;
+    QTest::newRow("open quote") << header + "\"A,B,C,D,\n" << ":2:" << false;
+    QTest::newRow("not UTF-8") << header + "A,B,C,D,\nM\xfcller,B,C,D,\n" << ":3:" << false;
+    QTest::newRow("card not closed") << QByteArray("BEGIN:VCARD\nN:A;B\n") << ":1:" << false;
+    QTest::newRow("book is not a store") << header + "A,B,C,D,\n" << QString() << true;
+}
+
+void TestPhoneBookTool::badInputChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, where);
+    QFETCH(bool, foreignBook);
+    if (foreignBook)
+        Fixtures::writeAll(bookPath(), QByteArray(5000, 'z'));
+    else
+        Fixtures::writePhoneBook(m_dir->path(), {{QStringLiteral("0000000001"), QStringLiteral("Kept"),
+                                                  QString(), QString(), QString()}});
+    const QByteArray before = Fixtures::readAll(bookPath());
+    const QString input = QDir(m_dir->path()).filePath(QStringLiteral("input.csv"));
+    if (!content.isEmpty())
+        Fixtures::writeAll(input, content);
+
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), input});
+    QCOMPARE(run.exitCode, 1);
+    const QString named = foreignBook ? bookPath() : input + where;
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    QCOMPARE(Fixtures::readAll(bookPath()), before);
+    if (!foreignBook)
+        QCOMPARE(entries().size(), 1);
+}
+
+void TestPhoneBookTool::importWhileTheProgramReads()
+{
+    Fixtures::writePhoneBook(m_dir->path(), {{QStringLiteral("0000000001"), QStringLiteral("First"),
+                                              QString(), QString(), QString()}});
+    PhoneBook program;
+    QCOMPARE(program.open(bookPath()), int(Vmx::Ok));
+    // The program is in the middle of a scan when the host writes.
+    QCOMPARE(program.customerList(QStringLiteral("All"), QStringLiteral("LF")).size(), 1);
+    const QString csv = file(QStringLiteral("new.csv"), "LastName,FirstName,Company,Overlay\nSecond,,,\n");
+    QCOMPARE(runTool({QStringLiteral("import"), m_dir->path(), csv}).exitCode, 0);
+    QCOMPARE(program.customerList(QStringLiteral("All"), QStringLiteral("LF")).size(), 2);
+    PhoneBookRecord entry;
+    QVERIFY(program.read(QStringLiteral("0000000002"), entry));
+    QCOMPARE(entry.lastName, QStringLiteral("Second"));
+}
+
+void TestPhoneBookTool::helpAndUsage()
+{
+    Run run = runTool({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains(QStringLiteral("quillmark-phonebook import DATA_DIR FILE")));
+    run = runTool({QStringLiteral("export")});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY(run.err.contains(QStringLiteral("Usage")));
+    run = runTool({QStringLiteral("list"), QDir(m_dir->path()).filePath(QStringLiteral("none"))});
+    QCOMPARE(run.exitCode, 1);
+}
+
+QTEST_GUILESS_MAIN(TestPhoneBookTool)
+#include "tst_phonebooktool.moc"
