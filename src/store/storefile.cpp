@@ -249,6 +249,10 @@ int StoreFile::open(const QString &path, int mode, std::unique_ptr<StoreFile> &f
         return readWrite ? Vmx::NotPossible : Vmx::ReadError;
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+    // The list re-reads the whole file on every filter change: keep it in
+    // memory maps and a larger page cache rather than copying pages in.
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr,
+                 nullptr);
 
     // Reading our own table proves the file is one of ours, and writes nothing.
     QString format;

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds in Release and runs every benchmark: one "NAME VALUE UNIT" line per
+# figure on standard output, nothing else.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/setup.sh" >&2
+
+build="$root/build-release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j2 >/dev/null
+export QT_QPA_PLATFORM=offscreen
+for bench in "$build"/bench/bench_*; do
+    [ -x "$bench" ] && "$bench"
+done
