@@ -1,0 +1,18 @@
+#pragma once
+
+#include <common/userprompts.h>
+
+class QWidget;
+
+// The prompts as modal message boxes over the main window.
+class MessageBoxPrompts : public UserPrompts
+{
+public:
+    explicit MessageBoxPrompts(QWidget *owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget *owner) { m_owner = owner; }
+    void information(const QString &caption, const QString &text) override;
+    bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
+
+private:
+    QWidget *m_owner;
+};

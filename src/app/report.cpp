@@ -1,0 +1,330 @@
+#include "report.h"
+
+#include <common/dateformats.h>
+#include <common/twips.h>
+#include <common/userprompts.h>
+#include <editor/listfile.h>
+#include <list/customerframe.h>
+#include <list/filterframe.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <list/listquery.h>
+#include <list/sorting.h>
+#include <prefs/prefsdialog.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+
+Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("Report"));
+    openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    helpFolder = QCoreApplication::applicationDirPath();
+    buildPanels();
+    buildMenus();
+}
+
+Report::~Report()
+{
+    shutdown();
+}
+
+void Report::buildPanels()
+{
+    auto *client = new QWidget(this);
+    client->setObjectName(QStringLiteral("Client"));
+    setCentralWidget(client);
+    client->installEventFilter(this);
+
+    m_typeLabel = new QLabel(QStringLiteral("Quillmark"), client);
+    m_typeLabel->setObjectName(QStringLiteral("TypeLabel"));
+    QFont titleFont(QStringLiteral("Times New Roman"), 18);
+    titleFont.setStyleHint(QFont::Serif);
+    m_typeLabel->setFont(titleFont);
+    m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(0, 192, 0); background: transparent"));
+    m_typeLabel->setGeometry(Twips::toPixels(this, 720, 150, 6015, 495));
+
+    m_customers = new CustomerFrame(client);
+    m_customers->setGeometry(Twips::toPixels(this, 0, 735, 3795, 1275));
+    m_filters = new FilterFrame(client);
+
+    m_grid = new GridModel(this);
+    m_gridView = new GridView(m_grid, client);
+    connect(m_gridView, &GridView::gridPressed, this, &Report::onGridPressed);
+
+    m_bottom = new QFrame(client);
+    m_bottom->setObjectName(QStringLiteral("BottomFrame"));
+    const char *captions[3] = {"New Opportunity", "Edit", "Print"};
+    const int lefts[3] = {120, 1800, 3000};
+    const int widths[3] = {1575, 1095, 1095};
+    for (int i = 0; i < 3; ++i) {
+        m_buttons[i] = new QPushButton(QLatin1String(captions[i]), m_bottom);
+        m_buttons[i]->setObjectName(QStringLiteral("Command%1").arg(i + 1));
+        m_buttons[i]->setGeometry(Twips::toPixels(this, lefts[i], 240, widths[i], 495));
+    }
+
+    // Filter changes refresh the list, except while the window is loading.
+    connect(m_filters, &FilterFrame::dateFilterChanged, this, [this] {
+        if (!m_session.startingUp)
+            RefreshList();
+    });
+    applyLayout();
+}
+
+void Report::applyLayout()
+{
+    m_filters->setGeometry(Twips::toPixels(this, m_layout.filterFrame.x(), m_layout.filterFrame.y(),
+                                           m_layout.filterFrame.width(), m_layout.filterFrame.height()));
+    m_gridView->setGeometry(Twips::toPixels(this, m_layout.grid.x(), m_layout.grid.y(),
+                                            m_layout.grid.width(), m_layout.grid.height()));
+    m_bottom->setGeometry(Twips::toPixels(this, m_layout.bottomFrame.x(), m_layout.bottomFrame.y(),
+                                          m_layout.bottomFrame.width(), m_layout.bottomFrame.height()));
+}
+
+void Report::startUp(const CommandLine &commandLine)
+{
+    Session &s = m_session;
+    s.startingUp = true;
+    s.options.read(s.settings);
+    s.dataPath = commandLine.dataPath;
+    const QString customerKey = commandLine.customerKey;
+
+    m_filters->selectDateOption(ListFilter::Future);
+    s.filter.projectFilterText = QLatin1String(ListFilter::AllText);
+    s.filter.statusFilterText = QLatin1String(ListFilter::AllText);
+    m_filters->setProjectIds({QLatin1String(ListFilter::AllText)}, s.filter.projectFilterText);
+    LoadStatusFilter();
+
+    s.programTitle = QStringLiteral("Quillmark v") + QLatin1String(QUILLMARK_VERSION);
+    setWindowTitle(s.programTitle);
+
+    const bool descending = s.settings.text(SettingsStore::SortDirection, QStringLiteral("A")) == u"D";
+    s.sortOrder = descending ? SortDescending : SortAscending;
+    m_descending->setChecked(descending);
+    m_ascending->setChecked(!descending);
+
+    restoreWindowPlace();
+    m_grid->setColumnHidden(GridModel::RecordRef, true);
+    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        m_grid->setColumnWidth(c, s.settings.columnWidth(c).value_or(m_grid->columnWidth(c)));
+        m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));
+    }
+
+    const QStringList problems = OpenDataFiles(s.dataDirectory(), s.files);
+    if (!problems.isEmpty()) {
+        m_prompts.information(s.programTitle,
+                              QStringLiteral("Some data files could not be opened:\n\n%1\n\n"
+                                             "What they hold is not listed, and nothing was "
+                                             "written to them.")
+                                  .arg(problems.join(u'\n')));
+    }
+
+    m_customers->overlayLabel()->setText(
+        s.settings.text(SettingsStore::Overlay, QLatin1String(PhoneBook::OverlayAll)));
+    buildOverlayMenu();
+
+    PhoneBookRecord entry;
+    QString displayName;
+    if (s.files.phoneBook.read(customerKey, entry))
+        displayName = CustomerDisplayName(entry, s.options.displayOption);
+    m_customers->customerCombo()->setEditText(customerKey.isEmpty() ? QLatin1String(ListFilter::AllText)
+                                                                    : displayName);
+
+    s.currentCustomerKey = customerKey;
+    ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
+    m_filters->fillDateFilter(s.filter);
+    const QStringList projects =
+        FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
+    m_filters->setProjectIds(projects, s.filter.projectFilterText);
+    SortThem(*m_grid, s.sortOrder);
+
+    m_customers->allClients()->setChecked(false);
+    m_customers->allClients()->setEnabled(true);
+    setWindowTitle(s.programTitle);
+    buildColumnsMenu();
+}
+
+void Report::restoreWindowPlace()
+{
+    SettingsStore &settings = m_session.settings;
+    // The designed size, centred on the screen, unless the settings say otherwise.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int menuHeight = menuBar()->sizeHint().height();
+    QSize size(Twips::toPixelsX(this, 9675), Twips::toPixelsY(this, 6660) + menuHeight);
+    QPoint place = screen ? screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2)
+                          : QPoint(0, 0);
+    const auto width = settings.number(QLatin1String(SettingsStore::ScreenWidth));
+    const auto height = settings.number(QLatin1String(SettingsStore::ScreenHeight));
+    const auto top = settings.number(QLatin1String(SettingsStore::ScreenTop));
+    const auto left = settings.number(QLatin1String(SettingsStore::ScreenLeft));
+    if (width && *width > 0)
+        size.setWidth(Twips::toPixelsX(this, *width));
+    if (height && *height > 0)
+        size.setHeight(Twips::toPixelsY(this, *height));
+    if (top)
+        place.setY(Twips::toPixelsY(this, *top));
+    if (left)
+        place.setX(Twips::toPixelsX(this, *left));
+
+    // A place off every screen (a screen unplugged since) comes back onto the nearest one.
+    const QRect wanted(place, size);
+    bool visible = false;
+    const QScreen *nearest = nullptr;
+    qint64 nearestDistance = std::numeric_limits<qint64>::max();
+    for (const QScreen *candidate : QGuiApplication::screens()) {
+        const QRect area = candidate->availableGeometry();
+        if (area.intersects(wanted))
+            visible = true;
+        const QPoint d = area.center() - wanted.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = candidate;
+        }
+    }
+    if (!visible && nearest) {
+        const QRect area = nearest->availableGeometry();
+        place.setX(qBound(area.left(), place.x(), qMax(area.left(), area.right() - size.width())));
+        place.setY(qBound(area.top(), place.y(), qMax(area.top(), area.bottom() - size.height())));
+    }
+    resize(size);
+    move(place);
+}
+
+void Report::LoadStatusFilter()
+{
+    QStringList statuses{QLatin1String(ListFilter::AllText)};
+    statuses += ListFile::read(m_session.dataDirectory().filePath(QStringLiteral("status.dat")));
+    m_filters->setStatuses(statuses, m_session.filter.statusFilterText);
+}
+
+QString Report::customerKeyForRefresh() const
+{
+    if (m_customers->customerCombo()->currentText() == QLatin1String(ListFilter::AllText))
+        return QLatin1String(ListFilter::AllCustomers);
+    return m_session.currentCustomerKey;
+}
+
+void Report::RefreshList()
+{
+    Session &s = m_session;
+    const QString customerKey = customerKeyForRefresh();
+    ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
+    m_filters->fillDateFilter(s.filter);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QStringList projects =
+        FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
+    m_filters->setProjectIds(projects, s.filter.projectFilterText);
+    SortThem(*m_grid, s.sortOrder);
+    QApplication::restoreOverrideCursor();
+    m_customers->allClients()->setChecked(false);
+    m_customers->allClients()->setEnabled(true);
+}
+
+void Report::SortMenu(int order)
+{
+    const bool descending = order == SortDescending;
+    m_descending->setChecked(descending);
+    m_ascending->setChecked(!descending);
+    m_session.settings.setText(SettingsStore::SortDirection,
+                               descending ? QStringLiteral("D") : QStringLiteral("A"));
+    m_session.sortOrder = descending ? SortDescending : SortAscending;
+    SortThem(*m_grid, m_session.sortOrder);
+}
+
+void Report::onGridPressed(int gridRow, int column)
+{
+    Session &s = m_session;
+    if (column != s.lastClickedColumn)
+        s.headerToggle = false;
+    s.lastClickedColumn = column;
+    if (gridRow != 0)
+        return;
+    if (s.headerToggle) {
+        SortThem(*m_grid, s.sortOrder == SortAscending ? SortDescending : SortAscending);
+        s.headerToggle = false;
+    } else {
+        SortThem(*m_grid, s.sortOrder);
+        s.headerToggle = true;
+    }
+}
+
+void Report::LayoutOnResize()
+{
+    if (isMinimized())
+        return;
+    const QWidget *client = centralWidget();
+    m_layout.resize(Twips::fromPixelsX(this, client->width()), Twips::fromPixelsY(this, client->height()));
+    applyLayout();
+    // The editor panel, once there, covers m_layout.editorPanel inside the grid.
+}
+
+bool Report::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        LayoutOnResize();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Report::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_activated) {
+        m_activated = true;
+        firstActivation();
+    }
+}
+
+void Report::firstActivation()
+{
+    if (m_session.options.newTransAuto == u"Yes" && openEditorNew)
+        openEditorNew();
+    m_session.startingUp = false;
+    LayoutOnResize();
+}
+
+void Report::ShowHelpContents()
+{
+    const QString path = QDir(helpFolder).filePath(QStringLiteral("Velmora.hlp"));
+    if (QFileInfo::exists(path) && openUrl)
+        openUrl(QUrl::fromLocalFile(path));
+}
+
+void Report::ShowPreferences()
+{
+    PrefsDialog dialog(m_session.settings, m_session.options, m_prompts, m_session.programTitle, this);
+    dialog.exec();
+}
+
+void Report::closeEvent(QCloseEvent *event)
+{
+    shutdown();
+    QMainWindow::closeEvent(event);
+}
+
+void Report::shutdown()
+{
+    if (m_shutDown || m_session.programTitle.isEmpty())
+        return; // never started, or done already
+    m_shutDown = true;
+    Session &s = m_session;
+    CloseDataFiles(s.files);
+    const QRect place = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+    s.settings.setNumber(QLatin1String(SettingsStore::ScreenWidth), Twips::fromPixelsX(this, place.width()));
+    s.settings.setNumber(QLatin1String(SettingsStore::ScreenHeight), Twips::fromPixelsY(this, place.height()));
+    s.settings.setNumber(QLatin1String(SettingsStore::ScreenTop), Twips::fromPixelsY(this, pos().y()));
+    s.settings.setNumber(QLatin1String(SettingsStore::ScreenLeft), Twips::fromPixelsX(this, pos().x()));
+    for (int c = 1; c < GridModel::ColumnCount; ++c)
+        s.settings.setColumn(c, m_grid->columnWidth(c), m_grid->isColumnHidden(c));
+    s.settings.sync();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "commandline.h"
+#include "mainlayout.h"
+#include "session.h"
+
+#include <QMainWindow>
+#include <QUrl>
+
+#include <functional>
+
+class CustomerFrame;
+class FilterFrame;
+class GridModel;
+class GridView;
+class QAction;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class UserPrompts;
+
+// The main window: builds the menus, lays out the panels of list/ (and later
+// the editor), and runs start-up, the list refresh and shutdown.
+class Report : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    Report(Session &session, UserPrompts &prompts, QWidget *parent = nullptr);
+    ~Report() override;
+
+    // Loading: everything from the settings to the first filled list.
+    void startUp(const CommandLine &commandLine);
+
+    void RefreshList();
+    void SortMenu(int order);
+    void LoadStatusFilter();
+    void LayoutOnResize();
+    void ShowHelpContents();
+    void ShowPreferences();
+
+    GridModel *grid() const { return m_grid; }
+    GridView *gridView() const { return m_gridView; }
+    FilterFrame *filterFrame() const { return m_filters; }
+    CustomerFrame *customerFrame() const { return m_customers; }
+    QFrame *bottomFrame() const { return m_bottom; }
+    const MainLayout &layoutTwips() const { return m_layout; }
+
+    // Seams: what the first activation runs when "New Trans Auto" is "Yes"
+    // (the editor hooks in here), and how the help file is opened.
+    std::function<void()> openEditorNew;
+    std::function<bool(const QUrl &)> openUrl;
+    // The folder the help file lies in (the program's own).
+    QString helpFolder;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildPanels();
+    void applyLayout();
+    void buildMenus();
+    void buildColumnsMenu();
+    void buildOverlayMenu();
+    void restoreWindowPlace();
+    void onGridPressed(int gridRow, int column);
+    void toggleColumn(int column);
+    void firstActivation();
+    void shutdown();
+    QString customerKeyForRefresh() const;
+
+    Session &m_session;
+    UserPrompts &m_prompts;
+    GridModel *m_grid = nullptr;
+    GridView *m_gridView = nullptr;
+    FilterFrame *m_filters = nullptr;
+    CustomerFrame *m_customers = nullptr;
+    QLabel *m_typeLabel = nullptr;
+    QFrame *m_bottom = nullptr;
+    QPushButton *m_buttons[3] = {};
+    QMenu *m_columnsMenu = nullptr;
+    QMenu *m_overlayMenu = nullptr;
+    QAction *m_ascending = nullptr;
+    QAction *m_descending = nullptr;
+    QList<QAction *> m_columnActions;
+    MainLayout m_layout;
+    bool m_activated = false;
+    bool m_shutDown = false;
+};

@@ -1,0 +1,114 @@
+// The main window's menu bar: the tree of menus with their access keys, and
+// the Columns and Overlay menus built from the grid and the telephone book.
+#include "report.h"
+
+#include <list/customerframe.h>
+#include <list/gridmodel.h>
+
+#include <QLabel>
+#include <QActionGroup>
+#include <QMenuBar>
+
+namespace {
+
+QAction *addItem(QMenu *menu, const QString &caption, const char *name)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(QLatin1String(name));
+    return action;
+}
+
+QMenu *addMenu(QMenuBar *bar, const QString &caption, const char *name)
+{
+    QMenu *menu = bar->addMenu(caption);
+    menu->setObjectName(QLatin1String(name));
+    menu->menuAction()->setObjectName(QLatin1String(name));
+    return menu;
+}
+
+} // namespace
+
+void Report::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+
+    QMenu *file = addMenu(bar, QStringLiteral("&File"), "mFile");
+    addItem(file, QStringLiteral("&Print..."), "mPrint");
+    file->addSeparator()->setObjectName(QStringLiteral("hold102"));
+    QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
+    exportMenu->setObjectName(QStringLiteral("mFileExp"));
+    exportMenu->menuAction()->setObjectName(QStringLiteral("mFileExp"));
+    addItem(exportMenu, QStringLiteral("&Microsoft Excel Worksheet"), "mDDE");
+    addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS");
+    connect(addItem(file, QStringLiteral("Pre&ferences"), "mPref"), &QAction::triggered, this,
+            &Report::ShowPreferences);
+    file->addSeparator()->setObjectName(QStringLiteral("hold104"));
+    connect(addItem(file, QStringLiteral("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu *edit = addMenu(bar, QStringLiteral("&Edit"), "MEdit");
+    addItem(edit, QStringLiteral("Copy to Clipboard"), "mCopy");
+    addItem(edit, QStringLiteral("Delete"), "mDel");
+
+    m_columnsMenu = addMenu(bar, QStringLiteral("&Columns"), "mColumns");
+    // The check marks follow the grid each time the menu opens.
+    connect(m_columnsMenu, &QMenu::aboutToShow, this, [this] {
+        for (int c = 0; c < m_columnActions.size(); ++c)
+            m_columnActions[c]->setChecked(!m_grid->isColumnHidden(c + 1));
+    });
+
+    QMenu *sort = addMenu(bar, QStringLiteral("&Sort"), "MSort");
+    m_ascending = addItem(sort, QStringLiteral("&Ascending"), "mAscending");
+    m_descending = addItem(sort, QStringLiteral("&Descending"), "mDescending");
+    m_ascending->setCheckable(true);
+    m_descending->setCheckable(true);
+    connect(m_ascending, &QAction::triggered, this, [this] { SortMenu(SortAscending); });
+    connect(m_descending, &QAction::triggered, this, [this] { SortMenu(SortDescending); });
+
+    QMenu *help = addMenu(bar, QStringLiteral("&Help"), "mHelp");
+    QAction *contents = addItem(help, QStringLiteral("&Contents"), "mHelpContents");
+    contents->setShortcut(QKeySequence(Qt::Key_F1));
+    contents->setShortcutContext(Qt::ApplicationShortcut);
+    connect(contents, &QAction::triggered, this, &Report::ShowHelpContents);
+
+    m_overlayMenu = addMenu(bar, QStringLiteral("&Overlay"), "MOverLay");
+}
+
+void Report::buildColumnsMenu()
+{
+    m_columnsMenu->clear();
+    m_columnActions.clear();
+    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        QAction *item = m_columnsMenu->addAction(GridModel::caption(c));
+        item->setObjectName(QStringLiteral("mCol%1").arg(c));
+        item->setCheckable(true);
+        item->setChecked(!m_grid->isColumnHidden(c));
+        connect(item, &QAction::triggered, this, [this, c] { toggleColumn(c); });
+        m_columnActions.append(item);
+    }
+}
+
+void Report::toggleColumn(int column)
+{
+    QAction *item = m_columnActions.value(column - 1);
+    if (!item)
+        return;
+    // QAction has flipped its own check mark already.
+    if (m_grid->columnWidth(column) < 300)
+        m_grid->setColumnWidth(column, 300);
+    m_grid->setColumnHidden(column, !item->isChecked());
+}
+
+void Report::buildOverlayMenu()
+{
+    m_overlayMenu->clear();
+    auto *group = new QActionGroup(m_overlayMenu);
+    const QString shown = m_customers->overlayLabel()->text();
+    const QStringList captions = m_session.files.phoneBook.overlayMenuCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        QAction *item = m_overlayMenu->addAction(captions[i]);
+        item->setObjectName(QStringLiteral("pOver%1").arg(i));
+        item->setCheckable(true);
+        item->setChecked(captions[i] == shown);
+        group->addAction(item);
+    }
+}

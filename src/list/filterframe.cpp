@@ -1,0 +1,121 @@
+#include "filterframe.h"
+
+#include <common/twips.h>
+
+#include <common/dateformats.h>
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace {
+
+QComboBox *makeCombo(QWidget *parent, const char *name, bool editable)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setObjectName(QLatin1String(name));
+    combo->setEditable(editable);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+} // namespace
+
+FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunity Filters"), parent)
+{
+    setObjectName(QStringLiteral("Frame1"));
+    auto *group = new QButtonGroup(this);
+    const char *captions[4] = {"Date Range", "Future", "Past", "All"};
+    const int lefts[4] = {120, 1440, 2520, 3480};
+    for (int i = 0; i < 4; ++i) {
+        m_options[i] = new QRadioButton(QLatin1String(captions[i]), this);
+        m_options[i]->setObjectName(QStringLiteral("DateOption%1").arg(i));
+        m_options[i]->setGeometry(Twips::toPixels(this, lefts[i], 270, 1260, 270));
+        group->addButton(m_options[i], i);
+    }
+    connect(group, &QButtonGroup::idClicked, this, &FilterFrame::selectDateOption);
+
+    m_from = makeCombo(this, "Combo1", true);
+    m_thru = makeCombo(this, "Combo2", true);
+    m_project = makeCombo(this, "ProjectID", false);
+    m_status = makeCombo(this, "StatusFilter", false);
+    const char *labels[4] = {"From", "Thru", "Project ID", "Sales Status"};
+    QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(QLatin1String(labels[i]), this);
+        label->setGeometry(Twips::toPixels(this, 120 + i * 1380, 600, 1300, 240));
+        label->setBuddy(combos[i]);
+        combos[i]->setAccessibleName(QLatin1String(labels[i]));
+        combos[i]->setGeometry(Twips::toPixels(this, 120 + i * 1380, 840, 1300, 315));
+    }
+    for (QComboBox *dateCombo : {m_from, m_thru}) {
+        connect(dateCombo, &QComboBox::editTextChanged, this, [this] {
+            if (!m_dateFilterBusy)
+                Q_EMIT dateFilterChanged();
+        });
+    }
+}
+
+void FilterFrame::selectDateOption(int index)
+{
+    if (index < 0 || index > 3)
+        return;
+    m_mode = index;
+    m_options[index]->setChecked(true);
+    m_dateFilterBusy = true;
+    const QDate today = m_today();
+    const QDate first(today.year(), today.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    const QString all = QLatin1String(ListFilter::AllText);
+    switch (index) {
+    case ListFilter::DateRange:
+        m_from->setEditText(DateFormats::shortDate(first));
+        m_thru->setEditText(DateFormats::shortDate(last));
+        break;
+    case ListFilter::Future:
+        m_from->setEditText(DateFormats::shortDate(first));
+        m_thru->setEditText(all);
+        break;
+    case ListFilter::Past:
+        m_from->setEditText(all);
+        m_thru->setEditText(DateFormats::shortDate(first.addDays(-1)));
+        break;
+    default:
+        m_from->setEditText(all);
+        m_thru->setEditText(all);
+        break;
+    }
+    m_from->setEnabled(index == ListFilter::DateRange);
+    m_thru->setEnabled(index == ListFilter::DateRange);
+    m_dateFilterBusy = false;
+    Q_EMIT dateFilterChanged();
+}
+
+// The filter lists sort their entries themselves, "~All~" among them.
+static void fillSorted(QComboBox *combo, QStringList entries, const QString &shown)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    combo->clear();
+    combo->addItems(entries);
+    combo->setCurrentIndex(combo->findText(shown, Qt::MatchExactly | Qt::MatchCaseSensitive));
+}
+
+void FilterFrame::setProjectIds(const QStringList &ids, const QString &shown)
+{
+    fillSorted(m_project, ids, shown);
+}
+
+void FilterFrame::setStatuses(const QStringList &statuses, const QString &shown)
+{
+    fillSorted(m_status, statuses, shown);
+}
+
+void FilterFrame::fillDateFilter(ListFilter &filter) const
+{
+    filter.dateMode = m_mode;
+    filter.fromText = m_from->currentText();
+    filter.thruText = m_thru->currentText();
+}

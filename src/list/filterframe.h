@@ -1,0 +1,54 @@
+#pragma once
+
+#include "listfilter.h"
+
+#include <QDate>
+#include <QGroupBox>
+
+#include <functional>
+
+class QComboBox;
+class QRadioButton;
+
+// The frame "Opportunity Filters": the four date options, From and Thru, and
+// the pick-only Project ID and Sales Status lists.
+class FilterFrame : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit FilterFrame(QWidget *parent = nullptr);
+
+    // "Today" comes from here, so that tests can fix it.
+    void setToday(std::function<QDate()> today) { m_today = std::move(today); }
+
+    int dateFilterMode() const { return m_mode; }
+    // A click on date option i: sets From and Thru without a change signal each.
+    void selectDateOption(int index);
+
+    QComboBox *fromCombo() const { return m_from; }
+    QComboBox *thruCombo() const { return m_thru; }
+    QComboBox *projectCombo() const { return m_project; }
+    QComboBox *statusCombo() const { return m_status; }
+    QRadioButton *dateOption(int index) const { return m_options[index]; }
+
+    void setProjectIds(const QStringList &ids, const QString &shown);
+    void setStatuses(const QStringList &statuses, const QString &shown);
+
+    // The date filter values as the list query reads them.
+    void fillDateFilter(ListFilter &filter) const;
+
+Q_SIGNALS:
+    // A date option was clicked, or From or Thru changed outside a date option.
+    void dateFilterChanged();
+
+private:
+    QRadioButton *m_options[4] = {};
+    QComboBox *m_from = nullptr;
+    QComboBox *m_thru = nullptr;
+    QComboBox *m_project = nullptr;
+    QComboBox *m_status = nullptr;
+    int m_mode = ListFilter::Future;
+    bool m_dateFilterBusy = false;
+    std::function<QDate()> m_today = [] { return QDate::currentDate(); };
+};

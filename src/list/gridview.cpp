@@ -1,0 +1,80 @@
+#include "gridview.h"
+
+#include <common/twips.h>
+
+#include <QHeaderView>
+#include <QMouseEvent>
+
+GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
+{
+    setObjectName(QStringLiteral("Grid"));
+    setAccessibleName(QStringLiteral("Grid"));
+    setModel(model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    verticalHeader()->hide();
+    // Fixed row heights: a 100,000-row list must not measure every row.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setStretchLastSection(false);
+
+    for (int c = 0; c < GridModel::ColumnCount; ++c)
+        applyColumn(c);
+    connect(model, &GridModel::columnStateChanged, this, &GridView::applyColumn);
+    connect(model, &GridModel::currentCellChanged, this, &GridView::showCurrentCell);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        for (int c = 0; c < GridModel::ColumnCount; ++c)
+            applyColumn(c);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int pixels) {
+                if (!m_applying && !m_grid->isColumnHidden(column) && pixels > 0)
+                    m_grid->setColumnWidth(column, Twips::fromPixelsX(this, pixels));
+            });
+    // A press on a caption makes its column current, then counts as a press on row 0.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
+        m_grid->setCurrentCell(m_grid->currentRow(), column);
+        Q_EMIT gridPressed(0, column);
+    });
+}
+
+void GridView::applyColumn(int column)
+{
+    m_applying = true;
+    setColumnHidden(column, m_grid->isColumnHidden(column));
+    if (!m_grid->isColumnHidden(column))
+        setColumnWidth(column, Twips::toPixelsX(this, m_grid->columnWidth(column)));
+    m_applying = false;
+}
+
+void GridView::showCurrentCell()
+{
+    const QModelIndex index = model()->index(m_grid->currentRow() - 1, m_grid->currentColumn());
+    if (index.isValid() && index != currentIndex()) {
+        m_applying = true;
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        m_applying = false;
+    }
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (!m_applying && current.isValid())
+        m_grid->setCurrentCell(current.row() + 1, current.column());
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        m_grid->setCurrentCell(index.row() + 1, index.column());
+        Q_EMIT gridPressed(index.row() + 1, index.column());
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "gridmodel.h"
+
+#include <QTableView>
+
+// The list grid on screen: a QTableView over the GridModel that follows the
+// model's column widths, hidden flags and current cell, and reports every
+// mouse press with the grid row under the pointer (0 on the caption row).
+class GridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(GridModel *model, QWidget *parent = nullptr);
+    GridModel *grid() const { return m_grid; }
+
+Q_SIGNALS:
+    void gridPressed(int gridRow, int column);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    void applyColumn(int column);
+    void showCurrentCell();
+
+    GridModel *m_grid;
+    bool m_applying = false;
+};

@@ -1,0 +1,129 @@
+#include "listquery.h"
+
+#include <common/dateformats.h>
+#include <common/daynumber.h>
+#include <common/money.h>
+
+#include <QSet>
+
+#include <optional>
+
+namespace {
+
+std::optional<qint64> dayOf(const QString &text)
+{
+    const QDate date = DateFormats::parse(text);
+    if (!date.isValid())
+        return std::nullopt;
+    return DayNumber::fromDate(date);
+}
+
+// The date test; a bound that is no date lets every record pass.
+struct DateTest {
+    int mode;
+    std::optional<qint64> from;
+    std::optional<qint64> thru;
+
+    bool passes(const std::optional<qint64> &day) const
+    {
+        if (!day)
+            return true;
+        switch (mode) {
+        case ListFilter::DateRange:
+            return !from || !thru || (*from <= *day && *day <= *thru);
+        case ListFilter::Future:
+            return !from || *day >= *from;
+        case ListFilter::Past:
+            return !thru || *day <= *thru;
+        default:
+            return true;
+        }
+    }
+};
+
+bool isAll(const QString &text)
+{
+    return text.isEmpty() || text == QLatin1String(ListFilter::AllText);
+}
+
+} // namespace
+
+void AddProjectIdIfNew(QStringList &projectIds, const QString &projectId)
+{
+    if (!projectIds.contains(projectId))
+        projectIds.append(projectId);
+}
+
+QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
+                                const QString &projectFilter, const ListFilter &filter)
+{
+    const bool allCustomers = customerSelector == QLatin1String(ListFilter::AllCustomers);
+    const DateTest dateTest{filter.dateMode, dayOf(filter.fromText), dayOf(filter.thruText)};
+    const bool anyProject = isAll(projectFilter);
+    const bool anyStatus = isAll(filter.statusFilterText);
+    const QLocale locale;
+
+    QStringList projectIds{QLatin1String(ListFilter::AllText)};
+    QSet<QString> seenProjects;
+    // One telephone-book read per customer per fill; texts that repeat are
+    // formatted once.
+    QHash<QString, std::optional<QString>> names;
+    QHash<qint64, QString> dateTexts;
+    std::vector<GridModel::Row> rows;
+
+    auto visit = [&](const QString &recordKey, const OpportunityRecord &record) {
+        const QString &customerKey = allCustomers ? record.customerKey : customerSelector;
+        if (!seenProjects.contains(record.projectId)) {
+            seenProjects.insert(record.projectId);
+            AddProjectIdIfNew(projectIds, record.projectId);
+        }
+        const std::optional<qint64> day = DayNumber::parse(record.saleDate);
+        if (!dateTest.passes(day))
+            return;
+        if (!anyProject && record.projectId != projectFilter)
+            return;
+        if (!anyStatus && record.salesStatus != filter.statusFilterText)
+            return;
+
+        auto name = names.find(customerKey);
+        if (name == names.end()) {
+            PhoneBookRecord entry;
+            std::optional<QString> found;
+            if (sources.phoneBook.read(customerKey, entry)) {
+                found = CustomerDisplayName(entry, sources.displayOption);
+                if (!sources.nameCache.contains(entry.key))
+                    sources.nameCache.insert(entry.key, *found);
+            }
+            name = names.insert(customerKey, found);
+        }
+
+        GridModel::Row row;
+        row[GridModel::RecordRef] = recordKey + u'|' + customerKey;
+        row[GridModel::Customer] = name->value_or(QString());
+        row[GridModel::ProjectId] = record.projectId;
+        row[GridModel::Status] = record.salesStatus;
+        if (day) {
+            auto text = dateTexts.find(*day);
+            if (text == dateTexts.end())
+                text = dateTexts.insert(*day, DateFormats::shortDate(DayNumber::toDate(*day), locale));
+            row[GridModel::Date] = *text;
+        } else {
+            row[GridModel::Date] = record.saleDate;
+        }
+        row[GridModel::Item] = record.itemSold;
+        row[GridModel::Comments] = record.commentText;
+        row[GridModel::Qty] = record.quantity;
+        row[GridModel::UnitPrice] = Money::formatPlain(record.unitPrice, locale);
+        row[GridModel::ItemTotal] = Money::formatCurrency(record.itemAmount, locale);
+        rows.push_back(std::move(row));
+    };
+    if (allCustomers)
+        sources.opportunities.scanAll(visit);
+    else
+        sources.opportunities.scanCustomer(customerSelector, visit);
+
+    rows.emplace_back(); // the total row's place
+    grid.setRows(std::move(rows));
+    grid.setCurrentCell(1, GridModel::Customer);
+    return projectIds;
+}

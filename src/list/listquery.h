@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gridmodel.h"
+#include "listfilter.h"
+
+#include <store/opportunityfile.h>
+#include <store/phonebook.h>
+
+#include <QHash>
+#include <QStringList>
+
+// Customer key to display name for the whole run; the first name stored for
+// a key stays.
+using CustomerNameCache = QHash<QString, QString>;
+
+// What the list query reads and fills besides the grid.
+struct ListSources {
+    OpportunityFile &opportunities;
+    PhoneBook &phoneBook;
+    QString displayOption;          // "LF" or "C"
+    CustomerNameCache &nameCache;
+};
+
+// Reads the opportunities of one customer ("*.*": all) that pass the filter
+// into the grid, one row per opportunity plus an empty last row, and makes
+// column 1 current. Returns the Project ID filter list: "~All~", then every
+// project ID met in the scan, filtered or not.
+QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
+                                const QString &projectFilter, const ListFilter &filter);
+
+// Appends `projectId` unless the list holds exactly that text already.
+void AddProjectIdIfNew(QStringList &projectIds, const QString &projectId);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gridmodel.h"
+
+// Sort directions as the list stores them.
+enum SortOrderCode : qint16 { SortAscending = 3, SortDescending = 4 };
+
+// Sorts the data rows on the grid's current column (the "Date" column by
+// calendar date, every other column in the generic order: as numbers where
+// both cells read as numbers, else as text) and rebuilds the total row.
+// Leaves the current cell on "Item Total" of the total row.
+void SortThem(GridModel &grid, int order);
+
+// Appends the total row: "Total ..." in column 1 (unless "Item Total" is
+// hidden), bold, and the exact sum of "Item Total" in the currency form.
+void AddTotalRow(GridModel &grid);

@@ -1,0 +1,102 @@
+#include "prefsdialog.h"
+
+#include <common/userprompts.h>
+#include <common/twips.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &prompts,
+                         const QString &programTitle, QWidget *owner)
+    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_store(store), m_options(options), m_prompts(prompts), m_programTitle(programTitle)
+{
+    setObjectName(QStringLiteral("Prefs"));
+    setModal(true);
+    if (owner) {
+        setWindowTitle(owner->windowTitle());
+        setWindowIcon(owner->windowIcon());
+    }
+    setFixedSize(Twips::toPixelsX(this, 7695), Twips::toPixelsY(this, 3225));
+
+    auto *top = new QGroupBox(this);
+    top->setGeometry(Twips::toPixels(this, 120, -30, 7515, 645));
+    auto *heading = new QLabel(QStringLiteral("Preferences ..."), top);
+    heading->setObjectName(QStringLiteral("Label5"));
+    QFont headingFont(QStringLiteral("Times New Roman"), 18);
+    headingFont.setStyleHint(QFont::Serif);
+    heading->setFont(headingFont);
+    heading->setStyleSheet(QStringLiteral("color: rgb(0, 192, 0)"));
+    heading->setGeometry(Twips::toPixels(this, 120, 150, 3885, 435));
+    auto *applyButton = new QPushButton(QStringLiteral("Apply"), top);
+    applyButton->setObjectName(QStringLiteral("ApplyButton"));
+    applyButton->setGeometry(Twips::toPixels(this, 5160, 210, 1005, 345));
+    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), top);
+    cancelButton->setObjectName(QStringLiteral("Command1"));
+    cancelButton->setGeometry(Twips::toPixels(this, 6300, 210, 1005, 345));
+    connect(applyButton, &QPushButton::clicked, this, &PrefsDialog::apply);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *behaviorFrame = new QGroupBox(QStringLiteral("Behavior"), this);
+    behaviorFrame->setGeometry(Twips::toPixels(this, 120, 660, 7515, 1365));
+    const char *behaviorCaptions[2] = {
+        "Go directly into 'New Opportunity' Screen on Startup.",
+        "When entering New Opportunities, stay in Screen until Cancel Button is clicked."};
+    for (int i = 0; i < 2; ++i) {
+        m_behavior[i] = new QCheckBox(QLatin1String(behaviorCaptions[i]), behaviorFrame);
+        m_behavior[i]->setObjectName(QStringLiteral("Behavior%1").arg(i));
+        m_behavior[i]->setGeometry(Twips::toPixels(this, 210, 420 * (i + 1) - 60, 7200, 300));
+    }
+    m_printSubTotals = new QCheckBox(QStringLiteral("Print SubTotals on Report"), behaviorFrame);
+    m_printSubTotals->setObjectName(QStringLiteral("PrintSubTotals"));
+    m_printSubTotals->hide();
+
+    auto *displayFrame = new QGroupBox(QStringLiteral("Retrieving Telephone Book Entries"), this);
+    displayFrame->setGeometry(Twips::toPixels(this, 120, 2100, 7515, 1035));
+    const char *displayCaptions[2] = {"Display LastName, FirstName", "Display Company"};
+    for (int i = 0; i < 2; ++i) {
+        m_display[i] = new QRadioButton(QLatin1String(displayCaptions[i]), displayFrame);
+        m_display[i]->setObjectName(QStringLiteral("DisplayOption%1").arg(i));
+        m_display[i]->setGeometry(Twips::toPixels(this, 240, 330 + 270 * i, 5625, 270));
+        // A release on either button, changed or not, warns of the restart.
+        connect(m_display[i], &QAbstractButton::released, this, [this] {
+            m_prompts.information(m_programTitle,
+                                  QStringLiteral("You will have to Restart this Talvane Plug-in "
+                                                 "for this change to take effect."));
+        });
+    }
+
+    const PreferenceChoices choices = LoadPreferences(m_store, m_options);
+    m_printSubTotals->setChecked(choices.printSubTotals);
+    m_behavior[0]->setChecked(choices.newTransAuto);
+    m_behavior[1]->setChecked(choices.remainTrans);
+    m_display[choices.displayLastFirst ? 0 : 1]->setChecked(true);
+}
+
+void PrefsDialog::apply()
+{
+    PreferenceChoices choices;
+    choices.newTransAuto = m_behavior[0]->isChecked();
+    choices.remainTrans = m_behavior[1]->isChecked();
+    choices.printSubTotals = m_printSubTotals->isChecked();
+    choices.displayLastFirst = m_display[0]->isChecked();
+    ApplyPreferences(choices, m_store, m_options);
+    m_store.sync();
+    accept();
+}
+
+void PrefsDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Apply and Cancel are the only ways out; Escape is Cancel.
+    if (event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        return;
+    QDialog::keyPressEvent(event);
+}

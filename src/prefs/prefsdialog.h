@@ -1,0 +1,37 @@
+#pragma once
+
+#include "preferences.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QRadioButton;
+class UserPrompts;
+
+// The dialog "Prefs": two behaviours of the editor and the name form of
+// customers. Apply stores all four options and closes; Cancel only closes.
+class PrefsDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    PrefsDialog(SettingsStore &store, Options &options, UserPrompts &prompts,
+                const QString &programTitle, QWidget *owner);
+
+    QCheckBox *behavior(int index) const { return m_behavior[index]; }
+    QRadioButton *displayOption(int index) const { return m_display[index]; }
+
+    void apply();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    SettingsStore &m_store;
+    Options &m_options;
+    UserPrompts &m_prompts;
+    QString m_programTitle;
+    QCheckBox *m_behavior[2] = {};
+    QCheckBox *m_printSubTotals = nullptr;
+    QRadioButton *m_display[2] = {};
+};
