@@ -1,0 +1,265 @@
+// The list without windows: the query and its filters, cell texts, the
+// generic and date sorts, and the total row.
+#include "fixtures.h"
+
+#include <common/daynumber.h>
+#include <list/listquery.h>
+#include <list/sorting.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+qint64 day(int y, int m, int d)
+{
+    return DayNumber::fromDate(QDate(y, m, d));
+}
+
+GridModel::Row rowWith(int column, const QString &text)
+{
+    GridModel::Row row;
+    row[column] = text;
+    return row;
+}
+
+QStringList columnTexts(const GridModel &grid, int column, bool withTotal = false)
+{
+    QStringList texts;
+    const int last = grid.gridRowCount() - (withTotal ? 0 : 1);
+    for (int r = 1; r < last; ++r)
+        texts << grid.cellText(r, column);
+    return texts;
+}
+
+} // namespace
+
+class TestListCore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void filters_data();
+    void filters();
+    void cellTexts();
+    void emptyCustomer();
+    void genericSort_data();
+    void genericSort();
+    void dateSort();
+    void totals_data();
+    void totals();
+
+private:
+    QStringList fill(const QString &selector, const ListFilter &filter, QStringList *projects = nullptr);
+
+    QTemporaryDir m_dir;
+    OpportunityFile m_file;
+    PhoneBook m_book;
+    CustomerNameCache m_cache;
+    GridModel m_grid;
+};
+
+void TestListCore::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Fixtures::writePhoneBook(m_dir.path(), {{"0000000001", "Smith", "Acme", "", "John"},
+                                            {"0000000002", "Jones", "", "", "Ann"}});
+    QCOMPARE(m_book.open(QDir(m_dir.path()).filePath(PhoneBook::fileName())), int(Vmx::Ok));
+    QCOMPARE(m_file.open(QDir(m_dir.path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    struct R { const char *key, *customer, *project, *status; qint64 day; };
+    const R records[] = {{" 1", "0000000001", "Alpha", "Won", day(2026, 3, 1)},
+                         {" 2", "0000000001", "Beta", "Lead", day(2026, 2, 28)},
+                         {" 3", "0000000002", "Alpha", "Lead", day(2026, 3, 31)},
+                         {" 4", "0000000099", "Gamma", "", day(2026, 4, 1)},
+                         {" 5", "0000000099", "Alpha", "Won", day(2025, 12, 31)}};
+    for (const R &r : records) {
+        OpportunityRecord record = Fixtures::opportunity(QLatin1String(r.customer), QLatin1String(r.project),
+                                                         QStringLiteral("Widget"), r.day, 125000, 125000);
+        record.salesStatus = QLatin1String(r.status);
+        record.commentText = QStringLiteral("note %1").arg(QLatin1String(r.key).trimmed());
+        QCOMPARE(m_file.put(QLatin1String(r.key), record), int(Vmx::Ok));
+    }
+}
+
+QStringList TestListCore::fill(const QString &selector, const ListFilter &filter, QStringList *projects)
+{
+    ListSources sources{m_file, m_book, QStringLiteral("LF"), m_cache};
+    const QStringList ids = FillOpportunityList(m_grid, sources, selector, filter.projectFilterText, filter);
+    if (projects)
+        *projects = ids;
+    QStringList keys;
+    for (const QString &ref : columnTexts(m_grid, GridModel::RecordRef))
+        keys << ref.section(u'|', 0, 0).trimmed();
+    return keys;
+}
+
+void TestListCore::filters_data()
+{
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("thru");
+    QTest::addColumn<QString>("project");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("keys");
+    const QString all = QStringLiteral("~All~");
+    QTest::newRow("all customers") << "*.*" << 3 << all << all << all << all << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("one customer") << "0000000001" << 3 << all << all << all << all << QStringList{"1", "2"};
+    QTest::newRow("key without zeros") << "1" << 3 << all << all << all << all << QStringList{};
+    QTest::newRow("future from the 1st") << "*.*" << 1 << "3/1/2026" << all << all << all << QStringList{"1", "3", "4"};
+    QTest::newRow("past to end of February") << "*.*" << 2 << all << "2/28/2026" << all << all << QStringList{"2", "5"};
+    QTest::newRow("range, both ends inclusive") << "*.*" << 0 << "3/1/2026" << "3/31/2026" << all << all << QStringList{"1", "3"};
+    QTest::newRow("range from no date") << "*.*" << 0 << "soon" << "3/31/2026" << all << all << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("project") << "*.*" << 3 << all << all << "Alpha" << all << QStringList{"1", "3", "5"};
+    QTest::newRow("project is exact") << "*.*" << 3 << all << all << "alpha" << all << QStringList{};
+    QTest::newRow("empty project") << "*.*" << 3 << all << all << "" << all << QStringList{"1", "2", "3", "4", "5"};
+    QTest::newRow("status") << "*.*" << 3 << all << all << all << "Lead" << QStringList{"2", "3"};
+    QTest::newRow("project and status") << "*.*" << 3 << all << all << "Alpha" << "Won" << QStringList{"1", "5"};
+}
+
+void TestListCore::filters()
+{
+    QFETCH(QString, selector);
+    QFETCH(int, mode);
+    QFETCH(QString, from);
+    QFETCH(QString, thru);
+    QFETCH(QString, project);
+    QFETCH(QString, status);
+    QFETCH(QStringList, keys);
+    ListFilter filter;
+    filter.dateMode = mode;
+    filter.fromText = from;
+    filter.thruText = thru;
+    filter.projectFilterText = project;
+    filter.statusFilterText = status;
+    QCOMPARE(fill(selector, filter), keys);
+    // The empty last row awaits the total; column 1 is current.
+    QCOMPARE(m_grid.cellText(m_grid.gridRowCount() - 1, GridModel::RecordRef), QString());
+    QCOMPARE(m_grid.currentColumn(), int(GridModel::Customer));
+}
+
+void TestListCore::cellTexts()
+{
+    ListFilter filter;
+    filter.dateMode = ListFilter::Future;
+    filter.fromText = QStringLiteral("3/1/2026");
+    QStringList projects;
+    fill(QStringLiteral("*.*"), filter, &projects);
+    // Projects met only in records that the date test drops are offered too.
+    QCOMPARE(projects, (QStringList{"~All~", "Alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_grid.gridRowCount(), 5);
+    const QStringList first{" 1|0000000001", "Smith, John", "Alpha", "Won", "3/1/2026",
+                            "Widget", "note 1", "1", "12.5", "$12.50"};
+    for (int c = 0; c < GridModel::ColumnCount; ++c)
+        QCOMPARE(m_grid.cellText(1, c), first[c]);
+    // A customer missing from the telephone book has an empty name.
+    QCOMPARE(m_grid.cellText(3, GridModel::RecordRef), QStringLiteral(" 4|0000000099"));
+    QCOMPARE(m_grid.cellText(3, GridModel::Customer), QString());
+    QCOMPARE(m_cache.value(QStringLiteral("0000000001")), QStringLiteral("Smith, John"));
+    QVERIFY(!m_cache.contains(QStringLiteral("0000000099")));
+    QCOMPARE(GridModel::alignment(GridModel::ItemTotal) & Qt::AlignRight, Qt::AlignRight);
+    QCOMPARE(GridModel::alignment(GridModel::Date) & Qt::AlignLeft, Qt::AlignLeft);
+}
+
+void TestListCore::emptyCustomer()
+{
+    ListFilter filter;
+    filter.dateMode = ListFilter::AllDates;
+    QStringList projects;
+    QCOMPARE(fill(QString(), filter, &projects), QStringList{});
+    QCOMPARE(projects, QStringList{"~All~"});
+    QCOMPARE(m_grid.gridRowCount(), 2); // captions and the empty last row
+}
+
+void TestListCore::genericSort_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("ascending") << 3 << QStringList{"$9.00", "10", "", "a", "B", "b"};
+    QTest::newRow("descending") << 4 << QStringList{"b", "B", "a", "", "10", "$9.00"};
+}
+
+void TestListCore::genericSort()
+{
+    QFETCH(int, order);
+    QFETCH(QStringList, expected);
+    std::vector<GridModel::Row> rows;
+    for (const char *text : {"b", "10", "a", "$9.00", "B", ""})
+        rows.push_back(rowWith(GridModel::ProjectId, QLatin1String(text)));
+    rows.emplace_back();
+    m_grid.setRows(rows);
+    m_grid.setCurrentCell(1, GridModel::ProjectId);
+    SortThem(m_grid, order);
+    QCOMPARE(columnTexts(m_grid, GridModel::ProjectId), expected);
+}
+
+void TestListCore::dateSort()
+{
+    const QStringList dates{"1/5/2030", "12/31/2029", "not a date", "2/1/2030", "1/10/2030"};
+    std::vector<GridModel::Row> rows;
+    for (const QString &d : dates)
+        rows.push_back(rowWith(GridModel::Date, d));
+    rows.emplace_back();
+    m_grid.setRows(rows);
+    m_grid.setCurrentCell(1, GridModel::Date);
+    SortThem(m_grid, SortAscending);
+    // By calendar date, not by text; the text that is no date keeps its text.
+    QCOMPARE(columnTexts(m_grid, GridModel::Date),
+             (QStringList{"12/31/2029", "1/5/2030", "1/10/2030", "2/1/2030", "not a date"}));
+
+    // Descending puts the latest date in row 1.
+    rows.clear();
+    for (const char *d : {"1/5/2030", "12/31/2029", "2/1/2030"})
+        rows.push_back(rowWith(GridModel::Date, QLatin1String(d)));
+    rows.emplace_back();
+    m_grid.setRows(rows);
+    m_grid.setCurrentCell(1, GridModel::Date);
+    SortThem(m_grid, SortDescending);
+    QCOMPARE(columnTexts(m_grid, GridModel::Date), (QStringList{"2/1/2030", "1/5/2030", "12/31/2029"}));
+}
+
+void TestListCore::totals_data()
+{
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("sum, unreadable skipped") << QStringList{"$1,234.50", "", "garbage", "($0.50)"} << false
+                                             << "Total ..." << "$1,234.00";
+    QTest::newRow("exact with cents") << QStringList{"$0.10", "$0.20", "$0.30"} << false << "Total ..." << "$0.60";
+    QTest::newRow("empty list") << QStringList{} << false << "Total ..." << "$0.00";
+    QTest::newRow("total column hidden") << QStringList{"$5.00"} << true << "" << "$5.00";
+    QTest::newRow("overflowing amount drops out")
+        << QStringList{"$900,000,000,000,000.00", "$900,000,000,000,000.00", "$1.00"} << false
+        << "Total ..." << "$900,000,000,000,001.00";
+}
+
+void TestListCore::totals()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(bool, hidden);
+    QFETCH(QString, label);
+    QFETCH(QString, total);
+    std::vector<GridModel::Row> rows;
+    for (const QString &a : amounts)
+        rows.push_back(rowWith(GridModel::ItemTotal, a));
+    rows.emplace_back();
+    m_grid.setRows(rows);
+    m_grid.setColumnHidden(GridModel::ItemTotal, hidden);
+    m_grid.setCurrentCell(1, GridModel::Customer);
+    SortThem(m_grid, SortAscending);
+    m_grid.setColumnHidden(GridModel::ItemTotal, false);
+    const int last = m_grid.gridRowCount() - 1;
+    QCOMPARE(last, int(amounts.size()) + 1);
+    QCOMPARE(m_grid.cellText(last, GridModel::Customer), label);
+    QCOMPARE(m_grid.cellText(last, GridModel::ItemTotal), total);
+    QCOMPARE(m_grid.cellText(last, GridModel::RecordRef), QString());
+    QVERIFY(m_grid.isBold(last, GridModel::Customer));
+    QCOMPARE(m_grid.currentRow(), last);
+    QCOMPARE(m_grid.currentColumn(), int(GridModel::ItemTotal));
+}
+
+QTEST_MAIN(TestListCore)
+#include "tst_listcore.moc"
