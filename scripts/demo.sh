@@ -13,6 +13,8 @@ data="${QUILLMARK_DEMO_DIR:-$root/demo-data}"
 if [ ! -e "$data/Quorrins" ]; then
     "$build/bench/quillmark-demo-data" "$data" --opportunities 200 --customers 50
 fi
+# Dates and amounts follow the user's locale; a bare C locale shows them oddly.
+case "${LC_ALL:-${LANG:-C}}" in C | C.* | POSIX) export LANG=en_US.UTF-8 LC_ALL= ;; esac
 # The host passes "data directory|customer key|text|rest" as one command line.
 customer="$("$build/tools/quillmark-phonebook" list "$data" | head -n 1 | cut -f 1)"
 if [ -x "$build/src/app/quillmark" ]; then

@@ -28,6 +28,10 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("Report"));
+    // The layout is laid out in twips for a small dialog font.
+    QFont windowFont = font();
+    windowFont.setPointSizeF(8.25);
+    setFont(windowFont);
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     helpFolder = QCoreApplication::applicationDirPath();
     buildPanels();

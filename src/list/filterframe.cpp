@@ -27,11 +27,11 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     setObjectName(QStringLiteral("Frame1"));
     auto *group = new QButtonGroup(this);
     const char *captions[4] = {"Date Range", "Future", "Past", "All"};
-    const int lefts[4] = {120, 1440, 2520, 3480};
+    const int lefts[4] = {120, 1500, 2640, 3660};
     for (int i = 0; i < 4; ++i) {
         m_options[i] = new QRadioButton(QLatin1String(captions[i]), this);
         m_options[i]->setObjectName(QStringLiteral("DateOption%1").arg(i));
-        m_options[i]->setGeometry(Twips::toPixels(this, lefts[i], 270, 1260, 270));
+        m_options[i]->setGeometry(Twips::toPixels(this, lefts[i], 270, 1380, 270));
         group->addButton(m_options[i], i);
     }
     connect(group, &QButtonGroup::idClicked, this, &FilterFrame::selectDateOption);

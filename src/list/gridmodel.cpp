@@ -19,7 +19,7 @@ QString GridModel::caption(int column)
 
 int GridModel::designWidth(int column)
 {
-    static const int widths[ColumnCount] = {0, 2100, 1100, 1100, 1050, 1700, 2100, 600, 1000, 1200};
+    static const int widths[ColumnCount] = {0, 1600, 850, 850, 1000, 1350, 1300, 450, 850, 1000};
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
 }
 

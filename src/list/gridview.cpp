@@ -56,8 +56,12 @@ void GridView::showCurrentCell()
 {
     const QModelIndex index = model()->index(m_grid->currentRow() - 1, m_grid->currentColumn());
     if (index.isValid() && index != currentIndex()) {
+        // The sort leaves the current cell on the total; the view stays where
+        // the user had scrolled it.
         m_applying = true;
+        setAutoScroll(false);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        setAutoScroll(true);
         m_applying = false;
     }
 }
