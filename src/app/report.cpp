@@ -205,6 +205,11 @@ void Report::restoreWindowPlace()
     move(place);
 }
 
+void Report::setToday(std::function<QDate()> today)
+{
+    m_filters->setToday(std::move(today));
+}
+
 void Report::LoadStatusFilter()
 {
     QStringList statuses{QLatin1String(ListFilter::AllText)};
@@ -278,6 +283,14 @@ bool Report::eventFilter(QObject *watched, QEvent *event)
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         LayoutOnResize();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Report::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // Nothing moves while minimized; coming back lays the window out again.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() && m_activated)
+        LayoutOnResize();
 }
 
 void Report::showEvent(QShowEvent *event)

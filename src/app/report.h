@@ -33,6 +33,9 @@ public:
     // Loading: everything from the settings to the first filled list.
     void startUp(const CommandLine &commandLine);
 
+    // "Today" for the date filters; tests fix it.
+    void setToday(std::function<QDate()> today);
+
     void RefreshList();
     void SortMenu(int order);
     void LoadStatusFilter();
@@ -57,6 +60,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

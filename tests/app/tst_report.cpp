@@ -1,0 +1,436 @@
+// The main window end to end, on a temporary data directory and settings file.
+#include "fixtures.h"
+#include "recordingprompts.h"
+
+#include <app/report.h>
+#include <common/daynumber.h>
+#include <editor/listfile.h>
+#include <list/customerframe.h>
+#include <list/filterframe.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <prefs/prefsdialog.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <common/twips.h>
+
+namespace {
+
+const QDate Today(2026, 3, 10);
+
+struct Running {
+    Session session;
+    RecordingPrompts prompts;
+    std::unique_ptr<Report> report;
+};
+
+QStringList column(const GridModel *grid, int c)
+{
+    QStringList texts;
+    for (int r = 1; r < grid->gridRowCount() - 1; ++r)
+        texts << grid->cellText(r, c);
+    return texts;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup() { m_data.reset(); }
+
+    void firstRunDefaults();
+    void emptyCustomerShowsAll();
+    void settingsSurviveRestart();
+    void badSettingsCountAsAbsent();
+    void headerPressesCycle();
+    void sortMenuSavesDirection();
+    void resizeFollowsTheRules();
+    void preferencesApplyAndCancel();
+    void preferencesKeepWhatTheyDoNotShow();
+    void unopenableDataFileIsReported();
+    void helpOpensOnlyAnExistingFile();
+    void newTransAutoOpensTheEditorOnce();
+
+private:
+    std::unique_ptr<Running> start(const QString &commandLine = QString());
+    void pressHeader(Report *report, int column);
+    QString dataDir() const { return m_data->path(); }
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestReport::initTestCase()
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TestReport::init()
+{
+    QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32")).clear();
+    m_data = std::make_unique<QTemporaryDir>();
+    Fixtures::writePhoneBook(dataDir(), {{"0000000001", "Smith", "Acme", "", "John"},
+                                         {"0000000002", "Jones", "", "Sales", "Ann"}});
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(dataDir()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    struct R { const char *key, *customer, *item; QDate date; qint64 amount; };
+    const R records[] = {{" 1", "0000000001", "Boat", QDate(2026, 3, 15), 100000},
+                         {" 2", "0000000001", "Anchor", QDate(2026, 4, 20), 200000},
+                         {" 3", "0000000001", "Compass", QDate(2026, 3, 1), 50000},
+                         {" 4", "0000000001", "Rope", QDate(2026, 2, 27), 70000},
+                         {" 5", "0000000002", "Sail", QDate(2026, 5, 1), 10000}};
+    for (const R &r : records)
+        QCOMPARE(file.put(QLatin1String(r.key),
+                          Fixtures::opportunity(QLatin1String(r.customer), QStringLiteral("Misc"),
+                                                QLatin1String(r.item), DayNumber::fromDate(r.date), 0,
+                                                r.amount)),
+                 int(Vmx::Ok));
+    QVERIFY(ListFile::write(QDir(dataDir()).filePath(QStringLiteral("status.dat")), {"Lead", "Won"}));
+}
+
+std::unique_ptr<Running> TestReport::start(const QString &commandLine)
+{
+    auto running = std::make_unique<Running>();
+    running->report = std::make_unique<Report>(running->session, running->prompts);
+    running->report->setToday([] { return Today; });
+    running->report->startUp(SplitCommandLine(
+        commandLine.isEmpty() ? dataDir() + QStringLiteral("|0000000001||") : commandLine));
+    running->report->show();
+    if (!QTest::qWaitForWindowExposed(running->report.get()))
+        qWarning("window not exposed");
+    return running;
+}
+
+void TestReport::pressHeader(Report *report, int c)
+{
+    QHeaderView *header = report->gridView()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+void TestReport::firstRunDefaults()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    QCOMPARE(report->windowTitle(), QStringLiteral("Quillmark v") + QLatin1String(QUILLMARK_VERSION));
+    QVERIFY(!app->session.startingUp);
+    QVERIFY(app->prompts.messages.isEmpty());
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("Smith, John"));
+    QCOMPARE(report->customerFrame()->overlayLabel()->text(), QStringLiteral("All"));
+    QVERIFY(!report->customerFrame()->allClients()->isChecked());
+    QVERIFY(report->customerFrame()->allClients()->isEnabled());
+
+    // Date filter "Future" from the first of this month; both lists at "~All~".
+    FilterFrame *filters = report->filterFrame();
+    QVERIFY(filters->dateOption(ListFilter::Future)->isChecked());
+    QCOMPARE(filters->fromCombo()->currentText(), QStringLiteral("3/1/2026"));
+    QCOMPARE(filters->thruCombo()->currentText(), QStringLiteral("~All~"));
+    QVERIFY(!filters->fromCombo()->isEnabled());
+    QCOMPARE(filters->projectCombo()->currentText(), QStringLiteral("~All~"));
+    QCOMPARE(filters->statusCombo()->currentText(), QStringLiteral("~All~"));
+    QCOMPARE(filters->statusCombo()->count(), 3);
+
+    // Columns 1 to 9 shown at their designed widths, the key column hidden.
+    GridModel *grid = report->grid();
+    QVERIFY(grid->isColumnHidden(0));
+    QVERIFY(report->gridView()->isColumnHidden(0));
+    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        QVERIFY(!grid->isColumnHidden(c));
+        QCOMPARE(grid->columnWidth(c), GridModel::designWidth(c));
+        QVERIFY(report->findChild<QAction *>(QStringLiteral("mCol%1").arg(c))->isChecked());
+    }
+    QVERIFY(report->findChild<QAction *>(QStringLiteral("mAscending"))->isChecked());
+    QVERIFY(!report->findChild<QAction *>(QStringLiteral("mDescending"))->isChecked());
+
+    // This month's and later opportunities of the customer, then the total.
+    QCOMPARE(column(grid, GridModel::Item), (QStringList{"Boat", "Anchor", "Compass"}));
+    const int total = grid->gridRowCount() - 1;
+    QCOMPARE(grid->cellText(total, GridModel::Customer), QStringLiteral("Total ..."));
+    QCOMPARE(grid->cellText(total, GridModel::ItemTotal), QStringLiteral("$35.00"));
+    QCOMPARE(grid->currentColumn(), int(GridModel::ItemTotal));
+
+    // The overlay menu: "All", the telephone book's overlays, "Unfiled"; "All" checked.
+    const QAction *all = report->findChild<QAction *>(QStringLiteral("pOver0"));
+    QVERIFY(all && all->isChecked());
+    QCOMPARE(report->findChild<QAction *>(QStringLiteral("pOver2"))->text(), QStringLiteral("Sales"));
+    QCOMPARE(report->findChild<QAction *>(QStringLiteral("pOver3"))->text(), QStringLiteral("Unfiled"));
+}
+
+void TestReport::emptyCustomerShowsAll()
+{
+    auto app = start(dataDir() + QStringLiteral("|"));
+    QCOMPARE(app->report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    QCOMPARE(app->session.currentCustomerKey, QString());
+    QCOMPARE(app->report->grid()->gridRowCount(), 2); // no record has an empty key
+}
+
+void TestReport::settingsSurviveRestart()
+{
+    QRect place;
+    {
+        auto app = start();
+        Report *report = app->report.get();
+        report->grid()->setColumnHidden(3, true);
+        report->grid()->setColumnWidth(2, 2000);
+        report->move(report->pos() + QPoint(30, 20));
+        report->resize(report->size() + QSize(96, 48));
+        report->findChild<QAction *>(QStringLiteral("mDescending"))->trigger();
+        place = QRect(report->pos(), report->size());
+        QVERIFY(report->close());
+    }
+    auto app = start();
+    Report *report = app->report.get();
+    QCOMPARE(QRect(report->pos(), report->size()), place);
+    QVERIFY(report->grid()->isColumnHidden(3));
+    QVERIFY(report->gridView()->isColumnHidden(3));
+    QVERIFY(!report->findChild<QAction *>(QStringLiteral("mCol3"))->isChecked());
+    QCOMPARE(report->grid()->columnWidth(2), 2000);
+    QCOMPARE(app->session.sortOrder, qint16(SortDescending));
+    QVERIFY(report->findChild<QAction *>(QStringLiteral("mDescending"))->isChecked());
+    // Sorted by customer, then ties in reverse scan order.
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Boat", "Anchor", "Compass"}));
+}
+
+void TestReport::badSettingsCountAsAbsent()
+{
+    {
+        QSettings raw(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"));
+        raw.setValue(QStringLiteral("Main/2ColWidth"), QStringLiteral("wide"));
+        raw.setValue(QStringLiteral("Main/3ColHidden"), QStringLiteral("yes"));
+        raw.setValue(QStringLiteral("Main/ScreenWidth"), QStringLiteral("big"));
+        // A place far off every screen.
+        raw.setValue(QStringLiteral("Main/ScreenLeft"), QStringLiteral("-900000"));
+        raw.setValue(QStringLiteral("Main/ScreenTop"), QStringLiteral("900000"));
+    }
+    auto app = start();
+    Report *report = app->report.get();
+    QCOMPARE(report->grid()->columnWidth(2), GridModel::designWidth(2));
+    QVERIFY(!report->grid()->isColumnHidden(3));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.intersects(report->frameGeometry()), "the window was not brought back on screen");
+}
+
+void TestReport::headerPressesCycle()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    const GridModel *grid = report->grid();
+    const QStringList ascending{"3/1/2026", "3/15/2026", "4/20/2026"};
+    const QStringList descending{"4/20/2026", "3/15/2026", "3/1/2026"};
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(column(grid, GridModel::Date), ascending);
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(column(grid, GridModel::Date), descending);
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(column(grid, GridModel::Date), ascending);
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(column(grid, GridModel::Date), descending);
+
+    // A press on another column restarts the cycle with the saved direction.
+    pressHeader(report, GridModel::Item);
+    QCOMPARE(column(grid, GridModel::Item), (QStringList{"Anchor", "Boat", "Compass"}));
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(column(grid, GridModel::Date), ascending);
+    // So does a press on a data cell of another column.
+    const QRect cell = report->gridView()->visualRect(report->grid()->index(0, GridModel::Item));
+    QTest::mouseClick(report->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(app->session.lastClickedColumn, int(GridModel::Item));
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(column(grid, GridModel::Date), ascending);
+    // A header press changes neither the saved direction nor the setting.
+    QCOMPARE(app->session.sortOrder, qint16(SortAscending));
+    QCOMPARE(app->session.settings.text(SettingsStore::SortDirection, QStringLiteral("none")),
+             QStringLiteral("none"));
+}
+
+void TestReport::sortMenuSavesDirection()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    // The current cell is "Item Total" of the total row: the menu sorts on it.
+    report->findChild<QAction *>(QStringLiteral("mDescending"))->trigger();
+    QCOMPARE(column(report->grid(), GridModel::ItemTotal), (QStringList{"$20.00", "$10.00", "$5.00"}));
+    QCOMPARE(app->session.settings.text(SettingsStore::SortDirection, QString()), QStringLiteral("D"));
+    QVERIFY(!report->findChild<QAction *>(QStringLiteral("mAscending"))->isChecked());
+    report->findChild<QAction *>(QStringLiteral("mAscending"))->trigger();
+    QCOMPARE(column(report->grid(), GridModel::ItemTotal), (QStringList{"$5.00", "$10.00", "$20.00"}));
+    QCOMPARE(app->session.settings.text(SettingsStore::SortDirection, QString()), QStringLiteral("A"));
+    QCOMPARE(app->session.sortOrder, qint16(SortAscending));
+}
+
+void TestReport::resizeFollowsTheRules()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    const QRect grid = report->gridView()->geometry();
+    const QRect bottom = report->bottomFrame()->geometry();
+    const QRect filters = report->filterFrame()->geometry();
+    const QRect customers = report->customerFrame()->geometry();
+    // 1440 twips: one inch wider and half an inch taller.
+    const int inch = report->logicalDpiX();
+    report->resize(report->size() + QSize(inch, report->logicalDpiY() / 2));
+    QTRY_COMPARE(report->gridView()->width(), grid.width() + inch);
+    QCOMPARE(report->gridView()->height(), grid.height() + report->logicalDpiY() / 2);
+    QCOMPARE(report->filterFrame()->width(), filters.width() + inch);
+    QCOMPARE(report->bottomFrame()->width(), bottom.width() + inch);
+    QCOMPARE(report->bottomFrame()->y(), bottom.y() + report->logicalDpiY() / 2);
+    QCOMPARE(report->customerFrame()->geometry(), customers);
+    QCOMPARE(report->gridView()->y(), grid.y());
+
+    // Minimized, nothing moves; restored, the window is laid out again.
+    const QRect wide = report->gridView()->geometry();
+    report->setWindowState(Qt::WindowMinimized);
+    if (report->isMinimized()) {
+        report->centralWidget()->resize(report->centralWidget()->size() + QSize(inch, 0));
+        QCOMPARE(report->gridView()->geometry(), wide);
+        report->setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(report->gridView()->width(), report->centralWidget()->width() - Twips::toPixelsX(report, 40));
+    }
+
+    // Narrower than the filter frame's left edge: the frame keeps its width.
+    const int framesWidth = report->filterFrame()->width();
+    report->resize(QSize(Twips::toPixelsX(report, 3000), report->height()));
+    QTRY_COMPARE(report->gridView()->width(), report->centralWidget()->width() - Twips::toPixelsX(report, 40));
+    QCOMPARE(report->filterFrame()->width(), framesWidth);
+}
+
+void TestReport::preferencesApplyAndCancel()
+{
+    auto app = start();
+    Session &s = app->session;
+    {
+        PrefsDialog dialog(s.settings, s.options, app->prompts, s.programTitle, app->report.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(dialog.windowTitle(), s.programTitle);
+        QVERIFY(!dialog.behavior(0)->isChecked());
+        QVERIFY(!dialog.behavior(1)->isChecked());
+        QVERIFY(dialog.displayOption(0)->isChecked());
+        dialog.behavior(0)->setChecked(true);
+        dialog.behavior(1)->setChecked(true);
+        QTest::mouseClick(dialog.displayOption(1), Qt::LeftButton, {}, QPoint(8, dialog.displayOption(1)->height() / 2));
+        QCOMPARE(app->prompts.messages.last(),
+                 QStringLiteral("You will have to Restart this Talvane Plug-in for this change to take effect."));
+        QCOMPARE(app->prompts.captions.last(), s.programTitle);
+        // Clicking the option already chosen warns too.
+        QTest::mouseClick(dialog.displayOption(1), Qt::LeftButton, {}, QPoint(8, dialog.displayOption(1)->height() / 2));
+        QCOMPARE(app->prompts.messages.size(), 2);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("ApplyButton")), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(s.settings.text(SettingsStore::NewTransAuto, QString()), QStringLiteral("Yes"));
+    QCOMPARE(s.settings.text(SettingsStore::RemainTrans, QString()), QStringLiteral("Yes"));
+    QCOMPARE(s.settings.text(SettingsStore::PrintSubTotals, QString()), QStringLiteral("Yes"));
+    QCOMPARE(s.settings.text(SettingsStore::DisplayOption, QString()), QStringLiteral("C"));
+    QCOMPARE(s.options.displayOption, QStringLiteral("C"));
+    QCOMPARE(s.options.remainTrans, QStringLiteral("Yes"));
+
+    {
+        PrefsDialog dialog(s.settings, s.options, app->prompts, s.programTitle, app->report.get());
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QVERIFY(dialog.behavior(0)->isChecked());
+        QVERIFY(dialog.displayOption(1)->isChecked());
+        dialog.behavior(0)->setChecked(false);
+        dialog.displayOption(0)->setChecked(true);
+        QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(s.settings.text(SettingsStore::NewTransAuto, QString()), QStringLiteral("Yes"));
+    QCOMPARE(s.settings.text(SettingsStore::DisplayOption, QString()), QStringLiteral("C"));
+    QCOMPARE(s.options.newTransAuto, QStringLiteral("Yes"));
+}
+
+void TestReport::preferencesKeepWhatTheyDoNotShow()
+{
+    auto app = start();
+    Session &s = app->session;
+    s.settings.setText(SettingsStore::PrintSubTotals, QStringLiteral("No"));
+    s.settings.setText(SettingsStore::DisplayOption, QStringLiteral("Company please"));
+    s.options.printSubTotals = QStringLiteral("Yes");
+    PrefsDialog dialog(s.settings, s.options, app->prompts, s.programTitle, app->report.get());
+    dialog.show();
+    // Loading leaves the in-memory subtotal option alone.
+    QCOMPARE(s.options.printSubTotals, QStringLiteral("Yes"));
+    QVERIFY(dialog.displayOption(1)->isChecked());
+    QVERIFY(!dialog.findChild<QCheckBox *>(QStringLiteral("PrintSubTotals"))->isVisible());
+    dialog.apply();
+    QCOMPARE(s.settings.text(SettingsStore::PrintSubTotals, QString()), QStringLiteral("No"));
+    QCOMPARE(s.options.printSubTotals, QStringLiteral("No"));
+    QCOMPARE(s.settings.text(SettingsStore::DisplayOption, QString()), QStringLiteral("C"));
+}
+
+void TestReport::unopenableDataFileIsReported()
+{
+    const QString path = QDir(dataDir()).filePath(OpportunityFile::fileName());
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+    auto app = start();
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QVERIFY2(app->prompts.messages.first().contains(QDir::toNativeSeparators(path)),
+             qPrintable(app->prompts.messages.first()));
+    QCOMPARE(app->report->grid()->gridRowCount(), 2);
+    QCOMPARE(app->report->grid()->cellText(1, GridModel::ItemTotal), QStringLiteral("$0.00"));
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+void TestReport::helpOpensOnlyAnExistingFile()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    QTemporaryDir folder;
+    QList<QUrl> opened;
+    report->helpFolder = folder.path();
+    report->openUrl = [&](const QUrl &url) {
+        opened << url;
+        return true;
+    };
+    report->activateWindow();
+    QTest::keyClick(report, Qt::Key_F1);
+    QVERIFY(opened.isEmpty());
+    Fixtures::writeAll(folder.filePath(QStringLiteral("Velmora.hlp")), "help");
+    QTest::keyClick(report, Qt::Key_F1);
+    QCOMPARE(opened, QList<QUrl>{QUrl::fromLocalFile(folder.filePath(QStringLiteral("Velmora.hlp")))});
+    report->findChild<QAction *>(QStringLiteral("mHelpContents"))->trigger();
+    QCOMPARE(opened.size(), 2);
+}
+
+void TestReport::newTransAutoOpensTheEditorOnce()
+{
+    QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"))
+        .setValue(QStringLiteral("Main/New Trans Auto"), QStringLiteral("Yes"));
+    auto app = std::make_unique<Running>();
+    int opened = 0;
+    app->report = std::make_unique<Report>(app->session, app->prompts);
+    app->report->openEditorNew = [&] {
+        QVERIFY(app->session.startingUp);
+        ++opened;
+    };
+    app->report->startUp(SplitCommandLine(dataDir() + QStringLiteral("|0000000001||")));
+    QCOMPARE(opened, 0);
+    app->report->show();
+    QCOMPARE(opened, 1);
+    QVERIFY(!app->session.startingUp);
+    app->report->hide();
+    app->report->show();
+    QCOMPARE(opened, 1);
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,175 @@
+// Start-up without windows: the host's command line, the settings table and
+// the layout rules of the main window.
+#include <app/commandline.h>
+#include <app/mainlayout.h>
+#include <common/settingsstore.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestStartupCore : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init() { QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32")).clear(); }
+
+    void commandLine_data();
+    void commandLine();
+    void settingDefaults();
+    void settingValues_data();
+    void settingValues();
+    void settingsRoundTrip();
+    void layout_data();
+    void layout();
+
+private:
+    QTemporaryDir m_config;
+};
+
+void TestStartupCore::initTestCase()
+{
+    // Never the user's own settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
+}
+
+void TestStartupCore::commandLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("dataPath");
+    QTest::addColumn<QString>("customer");
+    const int valid = CommandLine::Valid, invalid = CommandLine::Invalid;
+    QTest::newRow("empty") << "" << int(CommandLine::Empty) << "" << "";
+    QTest::newRow("Windows folder") << "C:\\DATA|0000001234||" << valid << "C:\\DATA/" << "0000001234";
+    QTest::newRow("ends with backslash") << "C:\\DATA\\|0000001234||" << valid << "C:\\DATA\\" << "0000001234";
+    QTest::newRow("ends with slash") << "/data/|0000001234|x|" << valid << "/data/" << "0000001234";
+    QTest::newRow("no customer") << "/data|" << valid << "/data/" << "";
+    QTest::newRow("customer, then bar") << "/data|0000001234|" << valid << "/data/" << "0000001234";
+    QTest::newRow("rest keeps its bars") << "/my data|0000001234|x|a | b" << valid << "/my data/" << "0000001234";
+    QTest::newRow("no bar after the folder") << "/data" << invalid << "" << "";
+    QTest::newRow("no bar after the customer") << "/data|0000001234" << invalid << "" << "";
+    QTest::newRow("no bar after field 3") << "/data|0000001234|x" << invalid << "" << "";
+    QTest::newRow("empty folder") << "|0000001234||" << invalid << "" << "";
+}
+
+void TestStartupCore::commandLine()
+{
+    QFETCH(QString, text);
+    QFETCH(int, kind);
+    QFETCH(QString, dataPath);
+    QFETCH(QString, customer);
+    const CommandLine line = SplitCommandLine(text);
+    QCOMPARE(int(line.kind), kind);
+    QCOMPARE(line.dataPath, dataPath);
+    QCOMPARE(line.customerKey, customer);
+    QCOMPARE(line.reason.isEmpty(), kind != CommandLine::Invalid);
+}
+
+void TestStartupCore::settingDefaults()
+{
+    SettingsStore store;
+    Options options;
+    options.read(store);
+    QCOMPARE(options.printSubTotals, QStringLiteral("Yes"));
+    QCOMPARE(options.newTransAuto, QStringLiteral("No"));
+    QCOMPARE(options.remainTrans, QStringLiteral("No"));
+    QCOMPARE(options.displayOption, QStringLiteral("LF"));
+    QCOMPARE(store.text(SettingsStore::SortDirection, QStringLiteral("A")), QStringLiteral("A"));
+    QCOMPARE(store.number(QLatin1String(SettingsStore::ScreenWidth)), std::nullopt);
+    QCOMPARE(store.columnWidth(1), std::nullopt);
+    QCOMPARE(store.columnHidden(1), std::nullopt);
+}
+
+void TestStartupCore::settingValues_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("number");  // -1: absent
+    QTest::addColumn<int>("hidden");  // -1: absent, 0, 1
+    QTest::newRow("whole") << "1500" << 1500 << -1;
+    QTest::newRow("decimal") << "1499.6" << 1500 << -1;
+    QTest::newRow("blanks") << " 1500 " << 1500 << -1;
+    QTest::newRow("word") << "wide" << -1 << -1;
+    QTest::newRow("empty") << "" << -1 << -1;
+    QTest::newRow("True") << "True" << -1 << 1;
+    QTest::newRow("False") << "False" << -1 << 0;
+    QTest::newRow("lower case") << "true" << -1 << -1;
+    QTest::newRow("Yes") << "Yes" << -1 << -1;
+}
+
+void TestStartupCore::settingValues()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, number);
+    QFETCH(int, hidden);
+    {
+        QSettings raw(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"));
+        raw.setValue(QStringLiteral("Main/ScreenWidth"), stored);
+        raw.setValue(QStringLiteral("Main/4ColWidth"), stored);
+        raw.setValue(QStringLiteral("Main/4ColHidden"), stored);
+    }
+    SettingsStore store;
+    const std::optional<int> expected = number < 0 ? std::nullopt : std::optional<int>(number);
+    QCOMPARE(store.number(QLatin1String(SettingsStore::ScreenWidth)), expected);
+    QCOMPARE(store.columnWidth(4), expected);
+    const std::optional<bool> flag = hidden < 0 ? std::nullopt : std::optional<bool>(hidden == 1);
+    QCOMPARE(store.columnHidden(4), flag);
+}
+
+void TestStartupCore::settingsRoundTrip()
+{
+    {
+        SettingsStore store;
+        store.setText(SettingsStore::DisplayOption, QStringLiteral("C"));
+        store.setNumber(QLatin1String(SettingsStore::ScreenLeft), -300);
+        store.setColumn(9, 1234, true);
+        store.sync();
+    }
+    // The file holds texts under "Main", as a user or another program reads them.
+    QSettings raw(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"));
+    QCOMPARE(raw.value(QStringLiteral("Main/9ColHidden")).toString(), QStringLiteral("True"));
+    QCOMPARE(raw.value(QStringLiteral("Main/9ColWidth")).toString(), QStringLiteral("1234"));
+    QCOMPARE(raw.value(QStringLiteral("Main/Telephone Book Display Option")).toString(), QStringLiteral("C"));
+    SettingsStore store;
+    QCOMPARE(store.number(QLatin1String(SettingsStore::ScreenLeft)), std::optional<int>(-300));
+    QCOMPARE(store.columnWidth(9), std::optional<int>(1234));
+    QCOMPARE(store.columnHidden(9), std::optional<bool>(true));
+}
+
+void TestStartupCore::layout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRect>("grid");
+    QTest::addColumn<int>("filterWidth");
+    QTest::addColumn<QRect>("bottom");
+    QTest::newRow("design") << 9610 << 6615 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+    QTest::newRow("1000 wider") << 10610 << 6615 << QRect(0, 2100, 10570, 3620) << 6685 << QRect(0, 5760, 10570, 855);
+    QTest::newRow("500 taller") << 9610 << 7115 << QRect(0, 2100, 9570, 4120) << 5685 << QRect(0, 6260, 9570, 855);
+    // Narrower than the filter frame's left edge: it keeps its last width.
+    QTest::newRow("narrow") << 3000 << 6615 << QRect(0, 2100, 2960, 3620) << 5685 << QRect(0, 5760, 2960, 855);
+    // Too low for the grid: the bar still moves, the grid keeps its (designed) height.
+    QTest::newRow("low") << 9610 << 2500 << QRect(0, 2100, 9570, 3690) << 5685 << QRect(0, 1645, 9570, 855);
+    QTest::newRow("nothing") << 0 << 0 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+}
+
+void TestStartupCore::layout()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(QRect, grid);
+    QFETCH(int, filterWidth);
+    QFETCH(QRect, bottom);
+    MainLayout layout;
+    layout.resize(width, height);
+    QCOMPARE(layout.grid, grid);
+    QCOMPARE(layout.filterFrame.width(), filterWidth);
+    QCOMPARE(layout.filterFrame.left(), 3885);
+    QCOMPARE(layout.bottomFrame, bottom);
+    // The editor panel covers the grid exactly.
+    QCOMPARE(layout.editorPanel, QRect(0, 0, grid.width(), grid.height()));
+}
+
+QTEST_GUILESS_MAIN(TestStartupCore)
+#include "tst_startupcore.moc"
