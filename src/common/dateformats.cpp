@@ -44,7 +44,14 @@ QDate fromPattern(const QString &text, const QString &pattern, const QLocale &lo
 
 QString shortDatePattern(const QLocale &locale)
 {
-    return widenYear(locale.dateFormat(QLocale::ShortFormat));
+    // Asked for once per shown date: remember the last locale's answer.
+    thread_local QLocale cachedLocale(QLocale::C);
+    thread_local QString cachedPattern;
+    if (cachedPattern.isEmpty() || cachedLocale != locale) {
+        cachedLocale = locale;
+        cachedPattern = widenYear(locale.dateFormat(QLocale::ShortFormat));
+    }
+    return cachedPattern;
 }
 
 QString mediumDatePattern(const QLocale &)

@@ -34,6 +34,20 @@ QString saleDateText(QDate date)
 
 std::optional<qint64> parse(const QString &text)
 {
+    // Stored dates are plain digits: read those without the general number parser.
+    if (!text.isEmpty() && text.size() <= 7) {
+        qint64 value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return value;
+    }
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     // QDate holds far more, but a stored date beyond year 9999 is garbage.

@@ -7,43 +7,65 @@ namespace Money {
 
 namespace {
 
+// What the locale says about numbers and money, looked up once: QLocale
+// builds a new string on every call, and a list formats thousands of amounts.
+struct LocaleTexts {
+    QLocale locale;
+    QString symbol;
+    QString negativeSign;
+    QChar decimalPoint;
+    QString groupSeparator;
+    QString currencyPrefix; // the positive currency form around the number
+    QString currencySuffix;
+};
+
+const LocaleTexts &textsOf(const QLocale &locale)
+{
+    thread_local std::optional<LocaleTexts> cached;
+    if (!cached || cached->locale != locale) {
+        LocaleTexts t;
+        t.locale = locale;
+        t.symbol = locale.currencySymbol(QLocale::CurrencySymbol);
+        t.negativeSign = locale.negativeSign();
+        t.decimalPoint = locale.decimalPoint().at(0);
+        t.groupSeparator = locale.groupSeparator();
+        const QString pattern = locale.toCurrencyString(qlonglong(1));
+        const qsizetype at = pattern.indexOf(u'1');
+        t.currencyPrefix = at < 0 ? QString() : pattern.left(at);
+        t.currencySuffix = at < 0 ? QString() : pattern.mid(at + 1);
+        cached = std::move(t);
+    }
+    return *cached;
+}
+
 bool isBlank(QChar c)
 {
     return c.isSpace() || c == QChar(0x00A0) || c == QChar(0x202F);
 }
 
-// Removes `what` from `text` once; true when it was there.
-bool takeOnce(QString &text, const QString &what)
+// Whole units with the group separator every three digits.
+QString groupedWhole(quint64 whole, const LocaleTexts &t)
 {
-    if (what.isEmpty())
-        return false;
-    const qsizetype at = text.indexOf(what);
-    if (at < 0)
-        return false;
-    text.remove(at, what.size());
-    return true;
-}
-
-QString wrapInCurrency(const QString &number, const QLocale &locale)
-{
-    // The locale's positive currency pattern, found by formatting 1.
-    const QString pattern = locale.toCurrencyString(qlonglong(1));
-    const qsizetype at = pattern.indexOf(u'1');
-    if (at < 0)
-        return number;
-    return pattern.left(at) + number + pattern.mid(at + 1);
-}
-
-QString groupedWhole(quint64 whole, const QLocale &locale)
-{
-    return locale.toString(qulonglong(whole));
+    const QString digits = QString::number(whole);
+    if (t.groupSeparator.isEmpty() || digits.size() <= 3)
+        return digits;
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3 * t.groupSeparator.size());
+    const qsizetype lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+    out += QStringView(digits).left(lead);
+    for (qsizetype i = lead; i < digits.size(); i += 3) {
+        out += t.groupSeparator;
+        out += QStringView(digits).mid(i, 3);
+    }
+    return out;
 }
 
 } // namespace
 
 std::optional<qint64> parse(const QString &input, const QLocale &locale)
 {
-    QString text = input.trimmed();
+    const LocaleTexts &t = textsOf(locale);
+    QStringView text = QStringView(input).trimmed();
     if (text.isEmpty())
         return std::nullopt;
 
@@ -52,10 +74,17 @@ std::optional<qint64> parse(const QString &input, const QLocale &locale)
         negative = true;
         text = text.mid(1, text.size() - 2).trimmed();
     }
-    takeOnce(text, locale.currencySymbol(QLocale::CurrencySymbol));
-    text = text.trimmed();
-    const QString minus = locale.negativeSign();
-    for (const QString &sign : {minus, QStringLiteral("-")}) {
+    // The symbol may stand before or after the sign ("-$1.50", "$-1.50").
+    auto takeSymbol = [&] {
+        if (!t.symbol.isEmpty() && text.startsWith(t.symbol))
+            text = text.mid(t.symbol.size()).trimmed();
+        else if (!t.symbol.isEmpty() && text.endsWith(t.symbol))
+            text = text.chopped(t.symbol.size()).trimmed();
+    };
+    takeSymbol();
+    for (QStringView sign : {QStringView(t.negativeSign), QStringView(u"-")}) {
+        if (sign.isEmpty())
+            continue;
         if (text.startsWith(sign)) {
             negative = !negative;
             text = text.mid(sign.size()).trimmed();
@@ -63,19 +92,16 @@ std::optional<qint64> parse(const QString &input, const QLocale &locale)
         }
         if (text.endsWith(sign)) {
             negative = !negative;
-            text.chop(sign.size());
-            text = text.trimmed();
+            text = text.chopped(sign.size()).trimmed();
             break;
         }
     }
     if (text.startsWith(u'+'))
         text = text.mid(1);
-    // A symbol may also stand after the sign ("-$1.50").
-    takeOnce(text, locale.currencySymbol(QLocale::CurrencySymbol));
-    text = text.trimmed();
+    takeSymbol();
 
-    const QChar point = locale.decimalPoint().at(0);
-    const QString group = locale.groupSeparator();
+    const QChar point = t.decimalPoint;
+    const QString &group = t.groupSeparator;
     quint64 whole = 0;
     int decimals = 0;
     quint64 fraction = 0; // first four decimals
@@ -103,7 +129,7 @@ std::optional<qint64> parse(const QString &input, const QLocale &locale)
             }
         } else if (c == point && !inFraction) {
             inFraction = true;
-        } else if (!inFraction && !group.isEmpty() && text.mid(i, group.size()) == group) {
+        } else if (!inFraction && !group.isEmpty() && text.mid(i, group.size()) == QStringView(group)) {
             i += group.size() - 1;
         } else if (!inFraction && isBlank(c) && !group.isEmpty() && isBlank(group.at(0))) {
             continue; // a space-like group separator typed as a plain blank
@@ -136,25 +162,41 @@ QString formatCurrency(qint64 units, const QLocale &locale)
     const quint64 magnitude = negative ? 0 - quint64(units) : quint64(units);
     // Round half away from zero to cents.
     const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
-    const QString number = groupedWhole(cents / 100, locale) + locale.decimalPoint()
-                           + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
-    const QString positive = wrapInCurrency(number, locale);
-    return negative && cents != 0 ? u'(' + positive + u')' : positive;
+    const LocaleTexts &t = textsOf(locale);
+    const int hundredths = int(cents % 100);
+    QString text;
+    text.reserve(32);
+    if (negative && cents != 0)
+        text += u'(';
+    text += t.currencyPrefix;
+    text += groupedWhole(cents / 100, t);
+    text += t.decimalPoint;
+    text += QChar(u'0' + hundredths / 10);
+    text += QChar(u'0' + hundredths % 10);
+    text += t.currencySuffix;
+    if (negative && cents != 0)
+        text += u')';
+    return text;
 }
 
 QString formatPlain(qint64 units, const QLocale &locale)
 {
     const bool negative = units < 0;
     const quint64 magnitude = negative ? 0 - quint64(units) : quint64(units);
-    QString text = QString::number(magnitude / UnitsPerWhole);
+    const LocaleTexts &t = textsOf(locale);
+    QString text;
+    if (negative)
+        text += t.negativeSign;
+    text += QString::number(magnitude / UnitsPerWhole);
     quint64 fraction = magnitude % UnitsPerWhole;
     if (fraction != 0) {
-        QString digits = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
-        while (digits.endsWith(u'0'))
-            digits.chop(1);
-        text += locale.decimalPoint() + digits;
+        text += t.decimalPoint;
+        for (quint64 unit = 1000; fraction != 0; unit /= 10) {
+            text += QChar(u'0' + int(fraction / unit));
+            fraction %= unit;
+        }
     }
-    return negative ? locale.negativeSign() + text : text;
+    return text;
 }
 
 std::optional<qint64> add(qint64 a, qint64 b)

@@ -69,7 +69,20 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
     // formatted once.
     QHash<QString, std::optional<QString>> names;
     QHash<qint64, QString> dateTexts;
+    // Amounts repeat from row to row: each is formatted once.
+    QHash<qint64, QString> prices;
+    QHash<qint64, QString> amounts;
+    auto money = [&locale](QHash<qint64, QString> &known, qint64 units, bool currency) -> QString {
+        auto it = known.constFind(units);
+        if (it == known.constEnd())
+            it = known.insert(units, currency ? Money::formatCurrency(units, locale)
+                                              : Money::formatPlain(units, locale));
+        return *it;
+    };
     std::vector<GridModel::Row> rows;
+    rows.reserve(grid.rows().size());
+    // Let go of the last list before reading the next: one list in memory at a time.
+    grid.setRows({});
 
     auto visit = [&](const QString &recordKey, const OpportunityRecord &record) {
         const QString &customerKey = allCustomers ? record.customerKey : customerSelector;
@@ -98,7 +111,9 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
         }
 
         GridModel::Row row;
-        row[GridModel::RecordRef] = recordKey + u'|' + customerKey;
+        QString &reference = row[GridModel::RecordRef];
+        reference.reserve(recordKey.size() + 1 + customerKey.size());
+        reference.append(recordKey).append(u'|').append(customerKey);
         row[GridModel::Customer] = name->value_or(QString());
         row[GridModel::ProjectId] = record.projectId;
         row[GridModel::Status] = record.salesStatus;
@@ -113,14 +128,17 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
         row[GridModel::Item] = record.itemSold;
         row[GridModel::Comments] = record.commentText;
         row[GridModel::Qty] = record.quantity;
-        row[GridModel::UnitPrice] = Money::formatPlain(record.unitPrice, locale);
-        row[GridModel::ItemTotal] = Money::formatCurrency(record.itemAmount, locale);
+        row[GridModel::UnitPrice] = money(prices, record.unitPrice, false);
+        row[GridModel::ItemTotal] = money(amounts, record.itemAmount, true);
         rows.push_back(std::move(row));
     };
+    const bool batch = sources.phoneBook.beginBatch() == Vmx::Ok;
     if (allCustomers)
         sources.opportunities.scanAll(visit);
     else
         sources.opportunities.scanCustomer(customerSelector, visit);
+    if (batch)
+        sources.phoneBook.endBatch(true);
 
     rows.emplace_back(); // the total row's place
     grid.setRows(std::move(rows));

@@ -22,7 +22,7 @@ struct SortKey {
 bool mayBeNumber(const QString &text, const QLocale &locale)
 {
     // Names and words are most cells: a look at the first character saves a parse.
-    const QString trimmed = text.trimmed();
+    const QStringView trimmed = QStringView(text).trimmed();
     if (trimmed.isEmpty())
         return false;
     const QChar c = trimmed.at(0);
@@ -68,40 +68,66 @@ void SortThem(GridModel &grid, int order)
 
     if (column >= 0 && column < GridModel::ColumnCount) {
         grid.changeRows([&](std::vector<GridModel::Row> &rows) {
-            std::vector<SortKey> keys(rows.size());
-            QHash<QString, QDate> dates; // reading a date is slow; a list repeats them
+            // A column repeats its texts (names, dates, statuses): key and
+            // rank each distinct text once, then sort the rows by rank.
+            QHash<QString, int> known;
+            std::vector<SortKey> keys;
+            std::vector<int> keyOfRow(rows.size());
             for (size_t i = 0; i < rows.size(); ++i) {
                 const QString &text = rows[i][column];
-                if (byDate) {
-                    // The date column sorts by calendar date; a text that is
-                    // no date keeps its text and sorts as one.
-                    auto known = dates.find(text);
-                    if (known == dates.end())
-                        known = dates.insert(text, DateFormats::parse(text, locale));
-                    const QDate date = *known;
-                    if (date.isValid()) {
-                        keys[i].isNumber = true;
-                        keys[i].number = DayNumber::fromDate(date);
-                        continue;
+                auto found = known.constFind(text);
+                if (found == known.constEnd()) {
+                    SortKey key;
+                    if (byDate) {
+                        // The date column sorts by calendar date; a text that
+                        // is no date keeps its text and sorts as one.
+                        const QDate date = DateFormats::parse(text, locale);
+                        key.isNumber = date.isValid();
+                        key.number = date.isValid() ? DayNumber::fromDate(date) : 0;
+                        if (!key.isNumber) {
+                            key.folded = text.toCaseFolded();
+                            key.text = text;
+                        }
+                    } else {
+                        key = genericKey(text, locale);
                     }
-                    keys[i].folded = text.toCaseFolded();
-                    keys[i].text = text;
-                } else {
-                    keys[i] = genericKey(text, locale);
+                    found = known.insert(text, int(keys.size()));
+                    keys.push_back(std::move(key));
+                }
+                keyOfRow[i] = *found;
+            }
+            std::vector<int> byKey(keys.size());
+            std::iota(byKey.begin(), byKey.end(), 0);
+            std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
+            // Equal keys share a rank.
+            std::vector<int> rank(keys.size());
+            for (size_t r = 0; r < byKey.size(); ++r) {
+                const bool same = r > 0 && !less(keys[byKey[r - 1]], keys[byKey[r]]);
+                rank[byKey[r]] = same ? rank[byKey[r - 1]] : int(r);
+            }
+
+            std::vector<size_t> sequence(rows.size());
+            std::iota(sequence.begin(), sequence.end(), 0);
+            std::stable_sort(sequence.begin(), sequence.end(), [&](size_t a, size_t b) {
+                const int ra = rank[keyOfRow[a]];
+                const int rb = rank[keyOfRow[b]];
+                return descending ? rb < ra : ra < rb;
+            });
+            // Dates are shown again in the short form.
+            std::vector<QString> shownDates;
+            if (byDate) {
+                shownDates.resize(keys.size());
+                for (size_t k = 0; k < keys.size(); ++k) {
+                    if (keys[k].isNumber)
+                        shownDates[k] = DateFormats::shortDate(DayNumber::toDate(keys[k].number), locale);
                 }
             }
-            std::vector<size_t> order(rows.size());
-            std::iota(order.begin(), order.end(), 0);
-            std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                return descending ? less(keys[b], keys[a]) : less(keys[a], keys[b]);
-            });
             std::vector<GridModel::Row> sorted;
             sorted.reserve(rows.size());
-            for (size_t i : order) {
+            for (size_t i : sequence) {
                 sorted.push_back(std::move(rows[i]));
-                if (byDate && keys[i].isNumber)
-                    sorted.back()[column] =
-                        DateFormats::shortDate(DayNumber::toDate(keys[i].number), locale);
+                if (byDate && keys[keyOfRow[i]].isNumber)
+                    sorted.back()[column] = shownDates[keyOfRow[i]];
             }
             rows = std::move(sorted);
         });

@@ -62,6 +62,8 @@ public:
     static int create(const QString &path);
     int openForWriting(const QString &path);
     int put(const PhoneBookRecord &entry);
+    // Many puts at once (the host's side), or many reads of one state of the
+    // book (the list looks up every customer it shows).
     int beginBatch() { return m_file.beginBatch(); }
     int endBatch(bool commit) { return m_file.endBatch(commit); }
     // Every entry in key order (for listing).

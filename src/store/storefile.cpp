@@ -56,10 +56,10 @@ QByteArray encodeArray(const QVariant &value)
     return bytes;
 }
 
-QVariant decodeArray(const void *data, int size, const Layout &layout, int field)
+QVariant decodeArray(const void *data, int size, const QVariant &empty)
 {
     if (!data || size <= 0)
-        return layout.emptyValue(field);
+        return empty; // shared, not built anew
     QDataStream in(QByteArray::fromRawData(static_cast<const char *>(data), size));
     in.setVersion(QDataStream::Qt_6_4);
     QVariantList items;
@@ -134,6 +134,8 @@ void syncDirectory(const QString &dir)
 StoreFile::StoreFile(sqlite3 *db, Layout layout, bool readOnly)
     : m_db(db), m_layout(std::move(layout)), m_readOnly(readOnly)
 {
+    for (int i = 1; i <= m_layout.fieldCount(); ++i)
+        m_emptyArea.append(m_layout.emptyValue(i));
 }
 
 StoreFile::~StoreFile()
@@ -430,7 +432,7 @@ int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexK
         const int column = i + 2;
         if (spec.arrayCount > 0)
             (*area)[i] = decodeArray(sqlite3_column_blob(stmt, column),
-                                     sqlite3_column_bytes(stmt, column), m_layout, i + 1);
+                                     sqlite3_column_bytes(stmt, column), m_emptyArea[i]);
         else if (spec.type == FieldSpec::Text)
             (*area)[i] = columnText(stmt, column);
         else if (spec.type == FieldSpec::Currency)
@@ -611,14 +613,15 @@ int StoreFile::remove(const QString &recordKey)
 
 int StoreFile::beginBatch()
 {
-    if (m_readOnly || m_inBatch) {
-        m_error = m_readOnly ? QStringLiteral("the file is open for reading only")
-                             : QStringLiteral("a batch is already open");
-        return m_readOnly ? Vmx::CannotWrite : Vmx::BadArgument;
+    if (m_inBatch) {
+        m_error = QStringLiteral("a batch is already open");
+        return Vmx::BadArgument;
     }
     stopStream();
-    if (!exec(m_db, QStringLiteral("BEGIN IMMEDIATE"), m_error))
-        return Vmx::CannotWrite;
+    // On a read-only handle a batch is one read transaction: many reads see
+    // one state of the file and skip the locking each read would do alone.
+    if (!exec(m_db, m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), m_error))
+        return m_readOnly ? Vmx::ReadError : Vmx::CannotWrite;
     m_inBatch = true;
     return Vmx::Ok;
 }

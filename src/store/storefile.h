@@ -70,4 +70,5 @@ private:
     bool m_streamKeyOnly = false;
 
     QHash<int, sqlite3_stmt *> m_statements;
+    RecordArea m_emptyArea; // each field's empty value, made once
 };

@@ -56,8 +56,9 @@ int VmxPut(qint32 handle, const QString &recordKey, const RecordArea &area, qint
 int VmxDelete(qint32 handle, const QString &recordKey);
 int VmxClose(qint32 handle);
 
-// Our own additions: many puts in one transaction (a tool's bulk load, an
-// import that goes in whole or not at all), and the layout of an open file.
+// Our own additions: many calls in one transaction (a tool's bulk load, an
+// import that goes in whole or not at all; on a read-only handle, many reads
+// of one state of the file), and the layout of an open file.
 int VmxBeginBatch(qint32 handle);
 int VmxEndBatch(qint32 handle, bool commit);
 const Layout *VmxLayout(qint32 handle);

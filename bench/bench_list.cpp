@@ -1,0 +1,187 @@
+// List benchmarks: the refresh as RefreshList runs it (fill, sort, total) on
+// data from the generator, beside the bare SQLite scan of the same rows, the
+// start-up to the first painted list, and peak memory.
+#include "demodata.h"
+
+#include <app/commandline.h>
+#include <app/report.h>
+#include <common/daynumber.h>
+#include <common/userprompts.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <list/listquery.h>
+#include <list/sorting.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+double medianMs(int runs, const std::function<void()> &work)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void print(const char *name, double value, const char *unit)
+{
+    std::printf("%s %.3f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+class SilentPrompts : public UserPrompts
+{
+public:
+    void information(const QString &, const QString &) override {}
+    bool confirm(const QString &, const QString &, bool) override { return true; }
+};
+
+QString makeData(const QString &root, int opportunities)
+{
+    const QString dir = QDir(root).filePath(QStringLiteral("list%1").arg(opportunities));
+    QDir().mkpath(dir);
+    DemoDataOptions options;
+    options.opportunities = opportunities;
+    options.customers = 1000;
+    options.seed = 7;
+    options.today = QDate(2026, 6, 15);
+    writeDemoData(dir, options);
+    return dir;
+}
+
+struct Refresh {
+    OpportunityFile file;
+    PhoneBook book;
+    CustomerNameCache cache;
+    GridModel grid;
+    ListFilter filter;
+
+    explicit Refresh(const QString &dir)
+    {
+        file.open(QDir(dir).filePath(OpportunityFile::fileName()));
+        book.open(QDir(dir).filePath(PhoneBook::fileName()));
+        filter.dateMode = ListFilter::AllDates; // every record listed: the heaviest case
+    }
+    void run(const QString &customer)
+    {
+        ListSources sources{file, book, QStringLiteral("LF"), cache};
+        FillOpportunityList(grid, sources, customer, filter.projectFilterText, filter);
+        SortThem(grid, SortAscending);
+    }
+};
+
+// The same rows read with bare statements: every column of every record.
+double bareScanMs(const QString &dir)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(QFile::encodeName(QDir(dir).filePath(OpportunityFile::fileName())).constData(), &db,
+                    SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *scan = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rkey, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10 FROM records ORDER BY rkey",
+                       -1, &scan, nullptr);
+    qint64 bytes = 0;
+    const double ms = medianMs(5, [&] {
+        while (sqlite3_step(scan) == SQLITE_ROW) {
+            for (int c = 0; c < 11; ++c) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(scan, c));
+                const QString value = QString::fromUtf8(text, sqlite3_column_bytes(scan, c));
+                bytes += value.size();
+            }
+        }
+        sqlite3_reset(scan);
+    });
+    sqlite3_finalize(scan);
+    sqlite3_close(db);
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir root;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, root.filePath(QStringLiteral("config")));
+
+    for (int n : {1000, 10000}) {
+        const QString dir = makeData(root.path(), n);
+        Refresh refresh(dir);
+        const double ms = medianMs(n == 1000 ? 21 : 11, [&] { refresh.run(QStringLiteral("*.*")); });
+        print(n == 1000 ? "list.refresh_all_1k" : "list.refresh_all_10k", ms, "ms");
+    }
+
+    const QString big = makeData(root.path(), 100000);
+    {
+        // One customer with 20 opportunities among the 100,000.
+        OpportunityFile file;
+        file.open(QDir(big).filePath(OpportunityFile::fileName()));
+        file.beginBatch();
+        for (int i = 0; i < 20; ++i) {
+            OpportunityRecord record;
+            record.customerKey = QStringLiteral("0000000042");
+            record.projectId = QStringLiteral("Twenty");
+            record.itemSold = QStringLiteral("Item %1").arg(i);
+            record.saleDate = DayNumber::saleDateText(QDate(2026, 7, 1).addDays(i));
+            record.itemAmount = 10000 * i;
+            file.put(DayNumber::recordKeyText(QDateTime(QDate(2020, 1, 1), QTime(9, 0, i))), record);
+        }
+        file.endBatch(true);
+    }
+    Refresh refresh(big);
+    const double all = medianMs(5, [&] { refresh.run(QStringLiteral("*.*")); });
+    print("list.refresh_all_100k", all, "ms");
+    print("list.refresh_all_100k.vs_sqlite", all / bareScanMs(big), "x");
+    print("list.refresh_one_customer_100k",
+          medianMs(51, [&] { refresh.run(QStringLiteral("0000000042")); }), "ms");
+    refresh.run(QStringLiteral("*.*"));
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    print("list.peak_rss_100k", double(usage.ru_maxrss) / 1024.0, "MB");
+
+    // Start-up to the first painted list, at 10,000 opportunities.
+    const QString tenK = QDir(root.path()).filePath(QStringLiteral("list10000"));
+    const double startup = medianMs(5, [&] {
+        Session session;
+        SilentPrompts prompts;
+        Report report(session, prompts);
+        bool painted = false;
+        struct PaintWatch : QObject {
+            bool *painted;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    *painted = true;
+                return false;
+            }
+        } watch;
+        watch.painted = &painted;
+        report.gridView()->viewport()->installEventFilter(&watch);
+        // The first customer of the generated telephone book, as the host would pass it.
+        report.startUp(SplitCommandLine(tenK + QStringLiteral("|0000001007||")));
+        report.show();
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        report.gridView()->viewport()->removeEventFilter(&watch);
+    });
+    print("app.startup_10k", startup, "ms");
+    return 0;
+}
