@@ -4,6 +4,8 @@
 #include <app/mainlayout.h>
 #include <common/settingsstore.h>
 
+#include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,6 +19,8 @@ private Q_SLOTS:
 
     void commandLine_data();
     void commandLine();
+    void programRefusesBadStarts_data();
+    void programRefusesBadStarts();
     void settingDefaults();
     void settingValues_data();
     void settingValues();
@@ -65,6 +69,35 @@ void TestStartupCore::commandLine()
     QCOMPARE(line.dataPath, dataPath);
     QCOMPARE(line.customerKey, customer);
     QCOMPARE(line.reason.isEmpty(), kind != CommandLine::Invalid);
+}
+
+void TestStartupCore::programRefusesBadStarts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("no command line") << QStringList{} << 0;
+    QTest::newRow("no bar") << QStringList{"/tmp/somewhere"} << 2;
+    QTest::newRow("no bar after the customer") << QStringList{"/tmp/data|0000000001"} << 2;
+}
+
+void TestStartupCore::programRefusesBadStarts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    // Ends before any window, file or setting is touched.
+    QTemporaryDir config;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLMARK_EXE), arguments);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QByteArray err = program.readAllStandardError();
+    QCOMPARE(err.count('\n'), status == 0 ? 0 : 1);
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestStartupCore::settingDefaults()
