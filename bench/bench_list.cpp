@@ -1,6 +1,7 @@
 // List benchmarks: the refresh as RefreshList runs it (fill, sort, total) on
 // data from the generator, beside the bare SQLite scan of the same rows, the
 // start-up to the first painted list, and peak memory.
+#include "benchutil.h"
 #include "demodata.h"
 
 #include <app/commandline.h>
@@ -27,25 +28,6 @@
 #include <vector>
 
 namespace {
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
 
 class SilentPrompts : public UserPrompts
 {

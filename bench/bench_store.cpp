@@ -1,5 +1,6 @@
 // Record store benchmarks. Prints "NAME VALUE UNIT" lines, each figure of our
 // store beside the same work done with bare SQLite statements on the same file.
+#include "benchutil.h"
 #include "demodata.h"
 
 #include <store/opportunityfile.h>
@@ -17,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-double medianMs(int runs, const std::function<void()> &work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-void print(const char *name, double value, const char *unit)
-{
-    std::printf("%s %.3f %s\n", name, value, unit);
-    std::fflush(stdout);
-}
 
 void printPair(const char *name, double ours, double bare, const char *unit)
 {
