@@ -22,6 +22,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmark"));
     Session session;
     MessageBoxPrompts prompts;
     Report report(session, prompts);

@@ -78,10 +78,27 @@ void Report::buildPanels()
     }
 
     // Filter changes refresh the list, except while the window is loading.
+    m_filters->setFilter(&m_session.filter);
     connect(m_filters, &FilterFrame::dateFilterChanged, this, [this] {
         if (!m_session.startingUp)
             RefreshList();
     });
+    auto pickedFilter = [this] {
+        if (m_session.startingUp)
+            return;
+        RefreshList();
+        m_gridView->setFocus();
+    };
+    connect(m_filters, &FilterFrame::projectChosen, this, pickedFilter);
+    connect(m_filters, &FilterFrame::statusChosen, this, pickedFilter);
+    connect(m_filters, &FilterFrame::statusDroppingDown, this, &Report::LoadStatusFilter);
+
+    connect(m_customers, &CustomerFrame::customerListNeeded, this, &Report::FillCustomerList);
+    connect(m_customers, &CustomerFrame::customerChosen, this, &Report::RefreshList);
+    connect(m_customers, &CustomerFrame::overlayMenuRequested, this,
+            [this](const QPoint &at) { m_overlayMenu->popup(at); });
+    connect(m_customers->allClients(), &QCheckBox::clicked, this, &Report::AllClientsClicked);
+    connect(m_gridView, &GridView::deletePressed, this, &Report::DeleteSelected);
     applyLayout();
 }
 
@@ -217,10 +234,12 @@ void Report::LoadStatusFilter()
     m_filters->setStatuses(statuses, m_session.filter.statusFilterText);
 }
 
-QString Report::customerKeyForRefresh() const
+QString Report::customerKeyForRefresh()
 {
     if (m_customers->customerCombo()->currentText() == QLatin1String(ListFilter::AllText))
         return QLatin1String(ListFilter::AllCustomers);
+    if (const std::optional<QString> chosen = m_customers->chosenCustomerKey())
+        m_session.currentCustomerKey = *chosen;
     return m_session.currentCustomerKey;
 }
 
@@ -238,6 +257,7 @@ void Report::RefreshList()
     QApplication::restoreOverrideCursor();
     m_customers->allClients()->setChecked(false);
     m_customers->allClients()->setEnabled(true);
+    Q_EMIT listRefreshed();
 }
 
 void Report::SortMenu(int order)

@@ -38,6 +38,11 @@ public:
 
     void RefreshList();
     void SortMenu(int order);
+    void FillCustomerList();
+    void OverlayChosen(int item);
+    void AllClientsClicked(bool checked);
+    void DeleteSelected();
+    void CopyToClipboard();
     void LoadStatusFilter();
     void LayoutOnResize();
     void ShowHelpContents();
@@ -57,6 +62,10 @@ public:
     // The folder the help file lies in (the program's own).
     QString helpFolder;
 
+Q_SIGNALS:
+    // The list was read afresh from the file.
+    void listRefreshed();
+
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -74,7 +83,7 @@ private:
     void toggleColumn(int column);
     void firstActivation();
     void shutdown();
-    QString customerKeyForRefresh() const;
+    QString customerKeyForRefresh();
 
     Session &m_session;
     UserPrompts &m_prompts;

@@ -46,8 +46,10 @@ void Report::buildMenus()
     connect(addItem(file, QStringLiteral("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = addMenu(bar, QStringLiteral("&Edit"), "MEdit");
-    addItem(edit, QStringLiteral("Copy to Clipboard"), "mCopy");
-    addItem(edit, QStringLiteral("Delete"), "mDel");
+    connect(addItem(edit, QStringLiteral("Copy to Clipboard"), "mCopy"), &QAction::triggered, this,
+            &Report::CopyToClipboard);
+    connect(addItem(edit, QStringLiteral("Delete"), "mDel"), &QAction::triggered, this,
+            &Report::DeleteSelected);
 
     m_columnsMenu = addMenu(bar, QStringLiteral("&Columns"), "mColumns");
     // The check marks follow the grid each time the menu opens.
@@ -101,7 +103,10 @@ void Report::toggleColumn(int column)
 void Report::buildOverlayMenu()
 {
     m_overlayMenu->clear();
+    // Exclusive once the user picks, but at start-up no item needs a check
+    // (the saved overlay may be gone from the telephone book).
     auto *group = new QActionGroup(m_overlayMenu);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const QString shown = m_customers->overlayLabel()->text();
     const QStringList captions = m_session.files.phoneBook.overlayMenuCaptions();
     for (int i = 0; i < captions.size(); ++i) {
@@ -110,5 +115,6 @@ void Report::buildOverlayMenu()
         item->setCheckable(true);
         item->setChecked(captions[i] == shown);
         group->addAction(item);
+        connect(item, &QAction::triggered, this, [this, i] { OverlayChosen(i); });
     }
 }

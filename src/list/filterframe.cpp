@@ -1,5 +1,9 @@
 #include "filterframe.h"
 
+#include "pickcombo.h"
+
+#include <calendar/datecombo.h>
+
 #include <common/twips.h>
 
 #include <common/dateformats.h>
@@ -9,18 +13,6 @@
 #include <QLabel>
 #include <QRadioButton>
 
-namespace {
-
-QComboBox *makeCombo(QWidget *parent, const char *name, bool editable)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setObjectName(QLatin1String(name));
-    combo->setEditable(editable);
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
-}
-
-} // namespace
 
 FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunity Filters"), parent)
 {
@@ -36,10 +28,16 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     }
     connect(group, &QButtonGroup::idClicked, this, &FilterFrame::selectDateOption);
 
-    m_from = makeCombo(this, "Combo1", true);
-    m_thru = makeCombo(this, "Combo2", true);
-    m_project = makeCombo(this, "ProjectID", false);
-    m_status = makeCombo(this, "StatusFilter", false);
+    m_from = new DateCombo(this);
+    m_from->setObjectName(QStringLiteral("Combo1"));
+    m_thru = new DateCombo(this);
+    m_thru->setObjectName(QStringLiteral("Combo2"));
+    auto *project = new PickCombo(this);
+    project->setObjectName(QStringLiteral("ProjectID"));
+    m_project = project;
+    auto *status = new PickCombo(this);
+    status->setObjectName(QStringLiteral("StatusFilter"));
+    m_status = status;
     const char *labels[4] = {"From", "Thru", "Project ID", "Sales Status"};
     QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
     for (int i = 0; i < 4; ++i) {
@@ -49,6 +47,23 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
         combos[i]->setAccessibleName(QLatin1String(labels[i]));
         combos[i]->setGeometry(Twips::toPixels(this, 120 + i * 1380, 840, 1300, 315));
     }
+    connect(project, &QComboBox::activated, this, [this] {
+        if (m_filter)
+            m_filter->projectFilterText = m_project->currentText();
+        Q_EMIT projectChosen();
+    });
+    // Leaving the list shows the project the list is filtered by.
+    connect(project, &PickCombo::focusLost, this, [this] {
+        if (m_filter)
+            m_project->setCurrentIndex(m_project->findText(m_filter->projectFilterText,
+                                                           Qt::MatchExactly | Qt::MatchCaseSensitive));
+    });
+    connect(status, &QComboBox::activated, this, [this] {
+        if (m_filter)
+            m_filter->statusFilterText = m_status->currentText();
+        Q_EMIT statusChosen();
+    });
+    connect(status, &PickCombo::droppingDown, this, &FilterFrame::statusDroppingDown);
     for (QComboBox *dateCombo : {m_from, m_thru}) {
         connect(dateCombo, &QComboBox::editTextChanged, this, [this] {
             if (!m_dateFilterBusy)

@@ -38,9 +38,17 @@ public:
     // The date filter values as the list query reads them.
     void fillDateFilter(ListFilter &filter) const;
 
+    // The filter values the frame shows and sets.
+    void setFilter(ListFilter *filter) { m_filter = filter; }
+
 Q_SIGNALS:
     // A date option was clicked, or From or Thru changed outside a date option.
     void dateFilterChanged();
+    // An entry of the Project ID or Sales Status list was picked.
+    void projectChosen();
+    void statusChosen();
+    // The Sales Status list is about to drop down.
+    void statusDroppingDown();
 
 private:
     QRadioButton *m_options[4] = {};
@@ -48,6 +56,7 @@ private:
     QComboBox *m_thru = nullptr;
     QComboBox *m_project = nullptr;
     QComboBox *m_status = nullptr;
+    ListFilter *m_filter = nullptr;
     int m_mode = ListFilter::Future;
     bool m_dateFilterBusy = false;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };

@@ -3,6 +3,7 @@
 #include <common/twips.h>
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
@@ -81,4 +82,26 @@ void GridView::mousePressEvent(QMouseEvent *event)
         m_grid->setCurrentCell(index.row() + 1, index.column());
         Q_EMIT gridPressed(index.row() + 1, index.column());
     }
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Delete) {
+        Q_EMIT deletePressed();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+QList<int> GridView::selectedGridRows() const
+{
+    QList<int> rows;
+    const QItemSelection selection = selectionModel()->selection();
+    for (const QItemSelectionRange &range : selection) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row + 1);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
 }

@@ -15,11 +15,16 @@ public:
     explicit GridView(GridModel *model, QWidget *parent = nullptr);
     GridModel *grid() const { return m_grid; }
 
+    // The grid rows selected, in grid numbering.
+    QList<int> selectedGridRows() const;
+
 Q_SIGNALS:
     void gridPressed(int gridRow, int column);
+    void deletePressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:

@@ -1,0 +1,379 @@
+#include "frmcalendar.h"
+
+#include <common/dateformats.h>
+#include <common/twips.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace {
+
+QPointer<FrmCalendar> sharedInstance;
+std::function<QDate()> todayProvider = [] { return QDate::currentDate(); };
+
+// The standard 16-colour palette entries the picker draws with.
+const QColor Black(0, 0, 0);
+const QColor Red(128, 0, 0);
+const QColor LightGrey(192, 192, 192);
+const QColor Grey(128, 128, 128);
+const QColor White(255, 255, 255);
+
+int roundHalfEven(double value)
+{
+    return int(std::nearbyint(value));
+}
+
+// Simple arrows and a dot, drawn rather than shipped.
+QPixmap stepPicture(StepImage::Kind kind)
+{
+    QPixmap picture(16, 16);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Black);
+    auto arrow = [&p](int tipX, bool left) {
+        QPainterPath path;
+        const int back = left ? tipX + 6 : tipX - 6;
+        path.moveTo(tipX, 8);
+        path.lineTo(back, 3);
+        path.lineTo(back, 13);
+        path.closeSubpath();
+        p.drawPath(path);
+    };
+    switch (kind) {
+    case StepImage::PreviousYear:
+        arrow(2, true);
+        arrow(8, true);
+        break;
+    case StepImage::PreviousMonth:
+        arrow(5, true);
+        break;
+    case StepImage::Today:
+        p.drawEllipse(QPointF(8, 8), 3.5, 3.5);
+        break;
+    case StepImage::NextMonth:
+        arrow(11, false);
+        break;
+    case StepImage::NextYear:
+        arrow(8, false);
+        arrow(14, false);
+        break;
+    }
+    return picture;
+}
+
+} // namespace
+
+StepImage::StepImage(Kind kind, QWidget *parent) : QLabel(parent)
+{
+    static const char *const tips[] = {"Previous Year", "Previous Month", "Today", "Next Month",
+                                       "Next Year"};
+    setPixmap(stepPicture(kind));
+    setAlignment(Qt::AlignCenter);
+    setToolTip(QLatin1String(tips[kind]));
+    setAccessibleName(QLatin1String(tips[kind]));
+    setFrameStyle(QFrame::NoFrame);
+}
+
+void StepImage::mousePressEvent(QMouseEvent *)
+{
+    setFrameStyle(QFrame::Box | QFrame::Plain); // the pressed look
+    Q_EMIT pressed();
+}
+
+void StepImage::mouseReleaseEvent(QMouseEvent *event)
+{
+    setFrameStyle(QFrame::NoFrame);
+    Q_EMIT released();
+    if (rect().contains(event->position().toPoint()))
+        Q_EMIT clicked();
+}
+
+FrmCalendar *FrmCalendar::instance()
+{
+    return sharedInstance;
+}
+
+void FrmCalendar::setTodayProvider(std::function<QDate()> today)
+{
+    todayProvider = std::move(today);
+}
+
+FrmCalendar *FrmCalendar::ComboBox_Control(QComboBox *combo)
+{
+    if (!combo)
+        return nullptr;
+    if (!sharedInstance) {
+        sharedInstance = new FrmCalendar(combo->window());
+        sharedInstance->m_target = combo;
+        sharedInstance->load(combo->currentText());
+    } else {
+        sharedInstance->retarget(combo);
+    }
+    // The picker's top left corner lies on the combo box's.
+    sharedInstance->move(combo->mapToGlobal(QPoint(0, 0)));
+    sharedInstance->show();
+    sharedInstance->raise();
+    sharedInstance->activateWindow();
+    return sharedInstance;
+}
+
+FrmCalendar::FrmCalendar(QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_month(todayProvider)
+{
+    setObjectName(QStringLiteral("frmCalendar"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    QFont bold = font();
+    bold.setPointSizeF(8.25);
+    bold.setBold(true);
+    setFont(bold);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const StepImage::Kind kinds[5] = {StepImage::Today, StepImage::PreviousMonth, StepImage::NextMonth,
+                                      StepImage::PreviousYear, StepImage::NextYear};
+    const int monthsOf[5] = {0, -1, 1, -12, 12};
+    for (int i = 0; i < 5; ++i) {
+        auto *image = new StepImage(kinds[i], this);
+        m_steps[i] = image;
+        if (i == 0) {
+            m_todayButton = image;
+            image->setObjectName(QStringLiteral("TodayButton"));
+            connect(image, &StepImage::clicked, this, [this] {
+                m_month.goToday();
+                DrawMonth();
+            });
+            continue;
+        }
+        image->setObjectName(QStringLiteral("gpMonthSpin%1").arg(i));
+        // The title moves on the press, the grid on the release.
+        const int months = monthsOf[i];
+        connect(image, &StepImage::pressed, this, [this, months] {
+            m_month.step(months);
+            updateTitle();
+        });
+        connect(image, &StepImage::released, this, &FrmCalendar::DrawMonth);
+    }
+    m_grid = new DayGrid(this);
+    m_grid->setObjectName(QStringLiteral("pic"));
+}
+
+StepImage *FrmCalendar::stepButton(int index) const
+{
+    return index >= 1 && index <= 4 ? m_steps[index] : nullptr;
+}
+
+int FrmCalendar::px(int twips) const
+{
+    return Twips::toPixelsX(this, twips);
+}
+
+int FrmCalendar::pyPixels(int twips) const
+{
+    return Twips::toPixelsY(this, twips);
+}
+
+QPoint FrmCalendar::toTwips(const QPoint &pixels) const
+{
+    return QPoint(Twips::fromPixelsX(this, pixels.x()), Twips::fromPixelsY(this, pixels.y()));
+}
+
+QPoint FrmCalendar::cellCentre(int cell) const
+{
+    const QRect r = m_month.cellRect(cell);
+    return QPoint(px(r.center().x()), pyPixels(r.center().y()) + m_grid->gridTop());
+}
+
+void FrmCalendar::load(const QString &startText)
+{
+    m_startDate = startText;
+    const QFontMetrics metrics(font());
+    const int colUnit = roundHalfEven(Twips::fromPixelsX(this, metrics.horizontalAdvance(u'M')) * 0.9);
+    m_month.setColUnit(colUnit);
+    m_rowUnit = roundHalfEven(colUnit * 2.4);
+    // A band for the weekday letters above the days, so that a user sees
+    // which column is Sunday.
+    m_weekdayBand = Twips::fromPixelsY(this, metrics.height() + 4);
+    const int clientHeight = roundHalfEven(6.75 * m_rowUnit) + m_weekdayBand;
+    const int clientWidth = roundHalfEven(15.25 * colUnit);
+    setFixedSize(px(clientWidth), pyPixels(clientHeight));
+
+    const int imageSize = 240;
+    const int todayLeft = (clientWidth - imageSize) / 2;
+    const int previousMonth = todayLeft - imageSize * 3 / 2;
+    const int lefts[5] = {todayLeft, previousMonth, todayLeft + imageSize * 3 / 2,
+                          previousMonth - imageSize * 3 / 2, todayLeft + imageSize * 3};
+    for (int i = 0; i < 5; ++i)
+        m_steps[i]->setGeometry(px(lefts[i]), pyPixels(45), px(imageSize), pyPixels(imageSize));
+    m_grid->setGeometry(px(40), pyPixels(315), px(clientWidth - 40), pyPixels(clientHeight - 315));
+
+    m_month.start(DateFormats::parse(m_startDate));
+    DrawMonth();
+}
+
+void FrmCalendar::retarget(QComboBox *combo)
+{
+    m_target = combo;
+    m_startDate = combo->currentText();
+}
+
+void FrmCalendar::updateTitle()
+{
+    setWindowTitle(DateFormats::monthYear(QDate(m_month.year(), m_month.month(), 1)));
+}
+
+void FrmCalendar::DrawMonth()
+{
+    const int gridHeight = Twips::fromPixelsY(this, m_grid->height()) - m_weekdayBand;
+    m_month.DrawMonth(gridHeight);
+    updateTitle();
+    m_grid->update();
+}
+
+void FrmCalendar::handBack()
+{
+    if (m_month.day() <= 0)
+        return;
+    const QDate date = m_month.selectedDate();
+    m_startDate = DateFormats::shortDate(date);
+    if (m_target) {
+        // Two changes, as a typed date would make them: medium, then short.
+        m_target->setEditText(DateFormats::mediumDate(date));
+        m_target->setEditText(DateFormats::shortDate(date));
+        m_target->update();
+    }
+    close();
+}
+
+void FrmCalendar::paintEvent(QPaintEvent *)
+{
+    // A raised frame: light on top and left, dark on the right and bottom.
+    QPainter p(this);
+    const int w = width() + 50;
+    const int h = height() + 40;
+    QPoint at(-30, -30);
+    const struct {
+        QPoint step;
+        QColor colour;
+    } sides[] = {{{w, 0}, White}, {{0, h}, Grey}, {{-w, 0}, Grey}, {{0, -h}, White}};
+    for (const auto &side : sides) {
+        p.setPen(QPen(side.colour, 7));
+        p.drawLine(at, at + side.step);
+        at += side.step;
+    }
+}
+
+void FrmCalendar::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+        m_month.moveSelection(-1);
+        break;
+    case Qt::Key_Right:
+        m_month.moveSelection(1);
+        break;
+    case Qt::Key_Up:
+        m_month.moveSelection(-7);
+        break;
+    case Qt::Key_Down:
+        m_month.moveSelection(7);
+        break;
+    case Qt::Key_PageUp:
+        m_month.step(-1);
+        break;
+    case Qt::Key_PageDown:
+        m_month.step(1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        handBack();
+        return;
+    case Qt::Key_Escape:
+        close(); // writes nothing
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    DrawMonth();
+}
+
+DayGrid::DayGrid(FrmCalendar *calendar) : QWidget(calendar), m_calendar(calendar)
+{
+    setAccessibleName(QStringLiteral("Days"));
+}
+
+int DayGrid::gridTop() const
+{
+    return m_calendar->pyPixels(m_calendar->m_weekdayBand);
+}
+
+void DayGrid::paintEvent(QPaintEvent *)
+{
+    const CalendarMonth &month = m_calendar->month();
+    QPainter p(this);
+    p.fillRect(rect(), palette().window());
+    const int top = gridTop();
+    auto toPixels = [this, top](const QRect &twips) {
+        return QRect(QPoint(m_calendar->px(twips.left()), m_calendar->pyPixels(twips.top()) + top),
+                     QPoint(m_calendar->px(twips.right()), m_calendar->pyPixels(twips.bottom()) + top));
+    };
+    // The weekday letters, one over each column, Sunday first.
+    p.setPen(Grey);
+    for (int c = 1; c <= 7; ++c) {
+        const QRect column = toPixels(month.cellRect(c));
+        p.drawText(QRect(column.left(), 0, column.width(), top), Qt::AlignCenter,
+                   QString(QStringLiteral("SMTWTFS").at(c - 1)));
+    }
+
+    QFont plain = font();
+    plain.setBold(false);
+    QFont bold = font();
+    auto drawCell = [&](int cell, bool sunken, bool today, int number) {
+        const QRect r = toPixels(month.cellRect(cell));
+        const QColor a = sunken ? Black : LightGrey;
+        const QColor b = sunken ? White : LightGrey;
+        p.setPen(a);
+        p.drawLine(r.topLeft(), r.topRight());
+        p.setPen(b);
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.drawLine(r.bottomRight(), r.bottomLeft());
+        p.setPen(a);
+        p.drawLine(r.bottomLeft(), r.topLeft());
+        if (number <= 0)
+            return;
+        const QString text = QString::number(number);
+        // Centred by the picker's own (bold) font, as measured.
+        const QFontMetrics metrics(bold);
+        const int x = r.left() + (r.width() - metrics.horizontalAdvance(text)) / 2;
+        const int y = r.top() + (r.height() - metrics.height()) / 2;
+        p.setFont(today ? bold : plain);
+        p.setPen(today ? Red : Black);
+        p.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()),
+                   Qt::AlignLeft | Qt::AlignTop, text);
+    };
+    for (int cell = 1; cell <= month.rows() * 7; ++cell)
+        drawCell(cell, false, month.isTodayCell(cell), month.dayInCell(cell));
+    drawCell(month.selectedCell(), true, false, 0);
+}
+
+void DayGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    QPoint at = event->position().toPoint();
+    at.ry() -= gridTop();
+    if (m_calendar->m_month.press(m_calendar->toTwips(at)))
+        update();
+}
+
+void DayGrid::mouseReleaseEvent(QMouseEvent *)
+{
+    m_calendar->handBack();
+}

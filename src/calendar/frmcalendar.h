@@ -1,0 +1,98 @@
+#pragma once
+
+#include "calendarmonth.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+
+class StepImage;
+class DayGrid;
+
+// The date picker: a small tool window over a date combo box showing one
+// month; a click on a day writes the date into the combo box and closes it.
+// One shared instance; handing it another combo box while it is open
+// re-targets it.
+class FrmCalendar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Hands `combo` to the picker and opens it there.
+    static FrmCalendar *ComboBox_Control(QComboBox *combo);
+    static FrmCalendar *instance();
+    // "Today" for every picker opened from now on; tests fix it.
+    static void setTodayProvider(std::function<QDate()> today);
+
+    const CalendarMonth &month() const { return m_month; }
+    QComboBox *target() const { return m_target; }
+    DayGrid *dayGrid() const { return m_grid; }
+    StepImage *stepButton(int index) const; // 1 Previous Month, 2 Next Month, 3 Previous Year, 4 Next Year
+    StepImage *todayButton() const { return m_todayButton; }
+
+    // Twips to the grid's pixels and back, for the grid and for tests.
+    QPoint cellCentre(int cell) const;
+    QPoint toTwips(const QPoint &pixels) const;
+    int px(int twips) const;
+    int pyPixels(int twips) const;
+
+    void DrawMonth();
+    void handBack();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    explicit FrmCalendar(QWidget *owner);
+    void load(const QString &startText);
+    void retarget(QComboBox *combo);
+    void updateTitle();
+
+    CalendarMonth m_month;
+    QPointer<QComboBox> m_target;
+    QString m_startDate;
+    DayGrid *m_grid = nullptr;
+    StepImage *m_steps[5] = {};
+    StepImage *m_todayButton = nullptr;
+    int m_rowUnit = 0;
+    int m_weekdayBand = 0; // twips above the grid for the weekday letters
+
+    friend class DayGrid;
+};
+
+// One of the five 16 x 16 pictures above the month; sunken while pressed.
+class StepImage : public QLabel
+{
+    Q_OBJECT
+public:
+    enum Kind { PreviousYear, PreviousMonth, Today, NextMonth, NextYear };
+    StepImage(Kind kind, QWidget *parent);
+
+Q_SIGNALS:
+    void pressed();
+    void released();
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+// The picture area with the weekday letters and the day cells.
+class DayGrid : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DayGrid(FrmCalendar *calendar);
+    int gridTop() const; // pixels from the top of the area to the first row
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    FrmCalendar *m_calendar;
+};

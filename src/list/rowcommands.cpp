@@ -1,0 +1,48 @@
+#include "rowcommands.h"
+
+#include <algorithm>
+
+QString DeleteQuestion()
+{
+    return QStringLiteral("You are about to permenently delete the selected record(s).  Is this really "
+                          "what you want to do?");
+}
+
+QString CopyRowsText(const GridModel &grid, QList<int> selectedRows)
+{
+    std::sort(selectedRows.begin(), selectedRows.end());
+    selectedRows.erase(std::unique(selectedRows.begin(), selectedRows.end()), selectedRows.end());
+    QString text;
+    for (int row : std::as_const(selectedRows)) {
+        if (row < 1 || row >= grid.gridRowCount())
+            continue;
+        for (int c = 1; c < GridModel::ColumnCount; ++c) {
+            text += grid.cellText(row, c);
+            text += u'\t';
+        }
+        text += QStringLiteral("\r\n");
+    }
+    return text;
+}
+
+QList<int> RowsToDelete(const GridModel &grid, QList<int> selectedRows, int currentRow)
+{
+    if (!selectedRows.contains(currentRow))
+        selectedRows.append(currentRow);
+    const int totalRow = grid.gridRowCount() - 1;
+    QList<int> rows;
+    for (int row : std::as_const(selectedRows)) {
+        if (row >= 1 && row < totalRow && !rows.contains(row))
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    return rows;
+}
+
+QPair<QString, QString> SplitRowReference(const QString &reference)
+{
+    const qsizetype bar = reference.indexOf(u'|');
+    if (bar < 0)
+        return {reference, QString()};
+    return {reference.left(bar), reference.mid(bar + 1)};
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gridmodel.h"
+
+#include <QList>
+
+// The Edit menu's work on the grid's selected rows, without the clipboard
+// and the message boxes.
+
+// The confirmation that Delete asks for.
+QString DeleteQuestion();
+
+// The selected rows (grid rows) as copied: columns 1 to 9 of each, hidden
+// ones too, every cell followed by a tab, every row by CR LF. The total row
+// is copied when selected; the caption row never.
+QString CopyRowsText(const GridModel &grid, QList<int> selectedRows);
+
+// The rows Delete removes, last first: the selected rows plus the current
+// one, without the caption and the total row.
+QList<int> RowsToDelete(const GridModel &grid, QList<int> selectedRows, int currentRow);
+
+// Splits a row's reference (column 0) at its first "|": record key, customer key.
+QPair<QString, QString> SplitRowReference(const QString &reference);
