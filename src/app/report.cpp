@@ -41,6 +41,12 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
 Report::~Report()
 {
     shutdown();
+    // The panels outlive this part of the window by a moment: focus and
+    // resize events while they go must not reach it.
+    centralWidget()->removeEventFilter(this);
+    const QList<QObject *> parts = findChildren<QObject *>();
+    for (QObject *part : parts)
+        QObject::disconnect(part, nullptr, this, nullptr);
 }
 
 void Report::buildPanels()

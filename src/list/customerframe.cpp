@@ -22,6 +22,9 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Custom
     m_customer->installEventFilter(this);
     m_customer->lineEdit()->installEventFilter(this);
     connect(m_customer, &QComboBox::activated, this, &CustomerFrame::customerChosen);
+    // Leaving the field would otherwise "choose" the entry whose name it
+    // shows and re-read the list; only picking one does.
+    disconnect(m_customer->lineEdit(), &QLineEdit::editingFinished, m_customer, nullptr);
 
     m_overlay = new QLabel(this);
     m_overlay->setObjectName(QStringLiteral("OverlayLabel"));

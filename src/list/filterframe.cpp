@@ -107,10 +107,14 @@ void FilterFrame::selectDateOption(int index)
     Q_EMIT dateFilterChanged();
 }
 
-// The filter lists sort their entries themselves, "~All~" among them.
+// The filter lists sort their entries themselves; "~All~" stays on top,
+// where a user looks for the way back to the whole list.
 static void fillSorted(QComboBox *combo, QStringList entries, const QString &shown)
 {
-    std::stable_sort(entries.begin(), entries.end(), [](const QString &a, const QString &b) {
+    const QString all = QLatin1String(ListFilter::AllText);
+    std::stable_sort(entries.begin(), entries.end(), [&all](const QString &a, const QString &b) {
+        if ((a == all) != (b == all))
+            return a == all;
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
     combo->clear();

@@ -1,6 +1,6 @@
 // The main window end to end, on a temporary data directory and settings file.
 #include "fixtures.h"
-#include "recordingprompts.h"
+#include "windowfixture.h"
 
 #include <app/report.h>
 #include <common/daynumber.h>
@@ -23,25 +23,7 @@
 
 #include <common/twips.h>
 
-namespace {
-
-const QDate Today(2026, 3, 10);
-
-struct Running {
-    Session session;
-    RecordingPrompts prompts;
-    std::unique_ptr<Report> report;
-};
-
-QStringList column(const GridModel *grid, int c)
-{
-    QStringList texts;
-    for (int r = 1; r < grid->gridRowCount() - 1; ++r)
-        texts << grid->cellText(r, c);
-    return texts;
-}
-
-} // namespace
+using namespace WindowFixture;
 
 class TestReport : public QObject
 {
@@ -66,8 +48,11 @@ private Q_SLOTS:
     void newTransAutoOpensTheEditorOnce();
 
 private:
-    std::unique_ptr<Running> start(const QString &commandLine = QString());
-    void pressHeader(Report *report, int column);
+    std::unique_ptr<Running> start(const QString &commandLine = QString())
+    {
+        return WindowFixture::start(commandLine.isEmpty() ? dataDir() + QStringLiteral("|0000000001||")
+                                                          : commandLine);
+    }
     QString dataDir() const { return m_data->path(); }
 
     QTemporaryDir m_config;
@@ -76,52 +61,14 @@ private:
 
 void TestReport::initTestCase()
 {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_config.path());
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    isolate(m_config.path());
 }
 
 void TestReport::init()
 {
-    QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32")).clear();
+    clearSettings();
     m_data = std::make_unique<QTemporaryDir>();
-    Fixtures::writePhoneBook(dataDir(), {{"0000000001", "Smith", "Acme", "", "John"},
-                                         {"0000000002", "Jones", "", "Sales", "Ann"}});
-    OpportunityFile file;
-    QCOMPARE(file.open(QDir(dataDir()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
-    struct R { const char *key, *customer, *item; QDate date; qint64 amount; };
-    const R records[] = {{" 1", "0000000001", "Boat", QDate(2026, 3, 15), 100000},
-                         {" 2", "0000000001", "Anchor", QDate(2026, 4, 20), 200000},
-                         {" 3", "0000000001", "Compass", QDate(2026, 3, 1), 50000},
-                         {" 4", "0000000001", "Rope", QDate(2026, 2, 27), 70000},
-                         {" 5", "0000000002", "Sail", QDate(2026, 5, 1), 10000}};
-    for (const R &r : records)
-        QCOMPARE(file.put(QLatin1String(r.key),
-                          Fixtures::opportunity(QLatin1String(r.customer), QStringLiteral("Misc"),
-                                                QLatin1String(r.item), DayNumber::fromDate(r.date), 0,
-                                                r.amount)),
-                 int(Vmx::Ok));
-    QVERIFY(ListFile::write(QDir(dataDir()).filePath(QStringLiteral("status.dat")), {"Lead", "Won"}));
-}
-
-std::unique_ptr<Running> TestReport::start(const QString &commandLine)
-{
-    auto running = std::make_unique<Running>();
-    running->report = std::make_unique<Report>(running->session, running->prompts);
-    running->report->setToday([] { return Today; });
-    running->report->startUp(SplitCommandLine(
-        commandLine.isEmpty() ? dataDir() + QStringLiteral("|0000000001||") : commandLine));
-    running->report->show();
-    if (!QTest::qWaitForWindowExposed(running->report.get()))
-        qWarning("window not exposed");
-    return running;
-}
-
-void TestReport::pressHeader(Report *report, int c)
-{
-    QHeaderView *header = report->gridView()->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+    writeData(dataDir());
 }
 
 void TestReport::firstRunDefaults()

@@ -2,7 +2,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace Fixtures {
 
@@ -32,6 +35,18 @@ OpportunityRecord opportunity(const QString &customerKey, const QString &project
     record.unitPrice = unitPrice;
     record.itemAmount = itemAmount;
     return record;
+}
+
+bool makeUnwritable(const QString &path, bool unwritable)
+{
+    if (::geteuid() != 0) {
+        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther | QFile::WriteUser;
+        const QFile::Permissions perms = QFile::permissions(path);
+        return QFile::setPermissions(path, unwritable ? perms & ~write : perms | QFile::WriteOwner | QFile::WriteUser);
+    }
+    return QProcess::execute(QStringLiteral("chattr"),
+                             {unwritable ? QStringLiteral("+i") : QStringLiteral("-i"), path})
+           == 0;
 }
 
 QByteArray readAll(const QString &path)

@@ -19,6 +19,10 @@ OpportunityRecord opportunity(const QString &customerKey, const QString &project
                               qint64 unitPrice = 0, qint64 itemAmount = 0);
 
 QByteArray readAll(const QString &path);
+
+// Makes a file or folder impossible to write, even for root (which ignores
+// permission bits): chattr +i as root, chmod otherwise. False when it cannot.
+bool makeUnwritable(const QString &path, bool unwritable);
 void writeAll(const QString &path, const QByteArray &bytes);
 
 } // namespace Fixtures

@@ -19,21 +19,6 @@ namespace {
 
 const QString OpportunityLayout = QStringLiteral("x100$$$$$X11$$@@$");
 
-// Makes a file or folder impossible to write, even for root (which ignores
-// permission bits): chattr +i where we are root, chmod otherwise.
-bool makeUnwritable(const QString &path, bool unwritable)
-{
-    if (::geteuid() != 0) {
-        QFile::Permissions perms = QFile::permissions(path);
-        const QFile::Permissions write = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther
-                                         | QFile::WriteUser;
-        return QFile::setPermissions(path, unwritable ? perms & ~write : perms | QFile::WriteOwner | QFile::WriteUser);
-    }
-    return QProcess::execute(QStringLiteral("chattr"),
-                             {unwritable ? QStringLiteral("+i") : QStringLiteral("-i"), path})
-           == 0;
-}
-
 struct Entry {
     QString recordKey;
     QString indexKey;
@@ -283,9 +268,9 @@ void TestRecordStore::unwritableFileOpensReadOnly()
     putOpportunity(handle, QStringLiteral(" 1"), QStringLiteral("0000000001"));
     VmxClose(handle);
     m_handles.removeAll(handle);
-    if (!makeUnwritable(path(), true))
+    if (!Fixtures::makeUnwritable(path(), true))
         QSKIP("cannot make a file unwritable here");
-    auto restore = qScopeGuard([&] { makeUnwritable(path(), false); });
+    auto restore = qScopeGuard([&] { Fixtures::makeUnwritable(path(), false); });
 
     QCOMPARE(VmxOpen(path(), 0, Vmx::ModeReadWrite, handle), int(Vmx::NotPossible));
     OpportunityFile file;
@@ -302,9 +287,9 @@ void TestRecordStore::unwritableFolderCannotCreate()
 {
     const QString folder = path(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
-    if (!makeUnwritable(folder, true))
+    if (!Fixtures::makeUnwritable(folder, true))
         QSKIP("cannot make a folder unwritable here");
-    auto restore = qScopeGuard([&] { makeUnwritable(folder, false); });
+    auto restore = qScopeGuard([&] { Fixtures::makeUnwritable(folder, false); });
     OpportunityFile file;
     const OpportunityFile::OpenResult opened = file.open(folder + QStringLiteral("/Quorrins"));
     QCOMPARE(opened.result, int(Vmx::CannotCreate));

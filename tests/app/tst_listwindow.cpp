@@ -1,0 +1,396 @@
+// The list's controls end to end: date options and refreshes, the filter
+// lists, the customer selector and overlays, the column chooser, delete and copy.
+#include "fixtures.h"
+#include "windowfixture.h"
+
+#include <calendar/frmcalendar.h>
+#include <list/customerframe.h>
+#include <list/filterframe.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <editor/listfile.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WindowFixture;
+
+class TestListWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { isolate(m_config.path()); }
+    void init();
+    void cleanup();
+
+    void dateOptions_data();
+    void dateOptions();
+    void refreshCounts();
+    void projectAndStatusLists();
+    void allClientsIsOneShot();
+    void autocompleteSelectsAndLists();
+    void overlayUnfiled();
+    void hidingAllColumns();
+    void deleteNonAdjacentRows();
+    void deleteAnsweredNoOrOnTheTotal();
+    void refusedDeleteIsReported();
+    void copyTwoRowsWithAHiddenColumn();
+
+private:
+    std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
+    {
+        return start(m_data->path() + u'|' + customer + QStringLiteral("||"));
+    }
+    void selectRows(Report *report, const QList<int> &gridRows);
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestListWindow::init()
+{
+    clearSettings();
+    m_data = std::make_unique<QTemporaryDir>();
+    writeData(m_data->path());
+}
+
+void TestListWindow::cleanup()
+{
+    if (FrmCalendar *open = FrmCalendar::instance())
+        open->close();
+    m_data.reset();
+}
+
+void TestListWindow::selectRows(Report *report, const QList<int> &gridRows)
+{
+    GridView *view = report->gridView();
+    view->clearSelection();
+    for (int row : gridRows) {
+        const QRect cell = view->visualRect(report->grid()->index(row - 1, GridModel::Item));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier, cell.center());
+    }
+}
+
+void TestListWindow::dateOptions_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("thru");
+    QTest::newRow("10 March, range") << QDate(2026, 3, 10) << 0 << "3/1/2026" << "3/31/2026";
+    QTest::newRow("10 March, future") << QDate(2026, 3, 10) << 1 << "3/1/2026" << "~All~";
+    QTest::newRow("10 March, past") << QDate(2026, 3, 10) << 2 << "~All~" << "2/28/2026";
+    QTest::newRow("10 March, all") << QDate(2026, 3, 10) << 3 << "~All~" << "~All~";
+    QTest::newRow("January, range") << QDate(2026, 1, 20) << 0 << "1/1/2026" << "1/31/2026";
+    QTest::newRow("January, past") << QDate(2026, 1, 20) << 2 << "~All~" << "12/31/2025";
+    QTest::newRow("New Year's Eve, future") << QDate(2026, 12, 31) << 1 << "12/1/2026" << "~All~";
+    QTest::newRow("New Year's Day, past") << QDate(2027, 1, 1) << 2 << "~All~" << "12/31/2026";
+    QTest::newRow("leap February, range") << QDate(2024, 2, 10) << 0 << "2/1/2024" << "2/29/2024";
+}
+
+void TestListWindow::dateOptions()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, option);
+    QFETCH(QString, from);
+    QFETCH(QString, thru);
+    FilterFrame frame;
+    frame.setToday([today] { return today; });
+    frame.show();
+    QSignalSpy changed(&frame, &FilterFrame::dateFilterChanged);
+    QTest::mouseClick(frame.dateOption(option), Qt::LeftButton, {}, QPoint(6, frame.dateOption(option)->height() / 2));
+    QCOMPARE(frame.dateFilterMode(), option);
+    QCOMPARE(frame.fromCombo()->currentText(), from);
+    QCOMPARE(frame.thruCombo()->currentText(), thru);
+    QCOMPARE(frame.fromCombo()->isEnabled(), option == 0);
+    QCOMPARE(frame.thruCombo()->isEnabled(), option == 0);
+    QCOMPARE(changed.size(), 1); // once, not once per text
+}
+
+void TestListWindow::refreshCounts()
+{
+    auto app = std::make_unique<Running>();
+    app->report = std::make_unique<Report>(app->session, app->prompts);
+    app->report->setToday(&today);
+    QSignalSpy refreshes(app->report.get(), &Report::listRefreshed);
+    // Loading reads the list itself; the filters it sets do not refresh.
+    app->report->startUp(SplitCommandLine(m_data->path() + QStringLiteral("|0000000001||")));
+    QCOMPARE(refreshes.size(), 0);
+    app->report->show();
+    QVERIFY(QTest::qWaitForWindowExposed(app->report.get()));
+
+    FilterFrame *filters = app->report->filterFrame();
+    QRadioButton *range = filters->dateOption(ListFilter::DateRange);
+    QTest::mouseClick(range, Qt::LeftButton, {}, QPoint(6, range->height() / 2));
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(column(app->report->grid(), GridModel::Item), (QStringList{"Boat", "Compass"}));
+
+    // Every keystroke in From refreshes.
+    QLineEdit *from = filters->fromCombo()->lineEdit();
+    from->selectAll();
+    QTest::keyClicks(from, QStringLiteral("3/5/2026"));
+    QCOMPARE(refreshes.size(), 1 + 8);
+    QCOMPARE(column(app->report->grid(), GridModel::Item), QStringList{"Boat"});
+
+    // A day picked in the date picker: two texts, two refreshes.
+    filters->fromCombo()->showPopup();
+    FrmCalendar *picker = FrmCalendar::instance();
+    QVERIFY(picker);
+    QCOMPARE(picker->target(), filters->fromCombo());
+    QTest::mouseClick(picker->dayGrid(), Qt::LeftButton, {}, picker->cellCentre(picker->month().leadCells() + 2));
+    QCOMPARE(refreshes.size(), 1 + 8 + 2);
+    QCOMPARE(filters->fromCombo()->currentText(), QStringLiteral("3/2/2026"));
+}
+
+void TestListWindow::projectAndStatusLists()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord other = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Alpha"),
+                                                        QStringLiteral("Kite"), 50000);
+        other.salesStatus = QStringLiteral("Won");
+        QCOMPARE(file.put(QStringLiteral(" 6"), other), int(Vmx::Ok));
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    QComboBox *project = report->filterFrame()->projectCombo();
+    QCOMPARE(project->count(), 3); // "~All~", "Alpha", "Misc"
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+
+    project->setFocus();
+    QTest::keyClick(project, Qt::Key_M); // typed characters pick nothing
+    QCOMPARE(project->currentText(), QStringLiteral("~All~"));
+    QCOMPARE(refreshes.size(), 0);
+    QTest::keyClick(project, Qt::Key_Down); // the next entry, picked
+    QCOMPARE(app->session.filter.projectFilterText, QStringLiteral("Alpha"));
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Kite"});
+    QVERIFY(report->gridView()->hasFocus());
+    // Leaving the list shows the project the list is filtered by.
+    project->setCurrentIndex(project->findText(QStringLiteral("Misc")));
+    project->setFocus();
+    report->gridView()->setFocus();
+    QCOMPARE(project->currentText(), QStringLiteral("Alpha"));
+
+    // A status added since start-up is offered at the next drop-down.
+    QVERIFY(ListFile::write(QDir(m_data->path()).filePath(QStringLiteral("status.dat")), {"Lead", "Proposal", "Won"}));
+    QComboBox *status = report->filterFrame()->statusCombo();
+    QCOMPARE(status->count(), 3);
+    status->showPopup();
+    QCOMPARE(status->count(), 4);
+    QCOMPARE(status->currentText(), QStringLiteral("~All~"));
+    status->hidePopup();
+}
+
+void TestListWindow::allClientsIsOneShot()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QCheckBox *all = report->customerFrame()->allClients();
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(6, all->height() / 2));
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    // Every customer's, sorted by customer.
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Sail", "Boat", "Anchor", "Compass"}));
+    QVERIFY(!all->isChecked());
+    QVERIFY(!all->isEnabled());
+    QCOMPARE(report->grid()->currentRow(), 1);
+    // The next refresh enables it again.
+    QRadioButton *future = report->filterFrame()->dateOption(ListFilter::Future);
+    QTest::mouseClick(future, Qt::LeftButton, {}, QPoint(6, future->height() / 2));
+    QVERIFY(all->isEnabled());
+}
+
+void TestListWindow::autocompleteSelectsAndLists()
+{
+    auto app = startOn(QString());
+    Report *report = app->report.get();
+    QComboBox *customers = report->customerFrame()->customerCombo();
+    customers->setFocus();
+    QCOMPARE(customers->count(), 2); // filled on the first focus
+    QCOMPARE(customers->itemText(0), QStringLiteral("Jones, Ann"));
+    QCOMPARE(customers->itemData(1).toLongLong(), 1);
+
+    customers->lineEdit()->clear();
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    QTest::keyClick(customers->lineEdit(), Qt::Key_S);
+    QTest::keyClick(customers->lineEdit(), Qt::Key_M);
+    QCOMPARE(customers->currentText(), QStringLiteral("Smith, John"));
+    QCOMPARE(customers->lineEdit()->selectedText(), QStringLiteral("ith, John"));
+    QCOMPARE(customers->lineEdit()->cursorPosition(), 2);
+    QCOMPARE(app->session.currentCustomerKey, QStringLiteral("0000000001"));
+    QCOMPARE(refreshes.size(), 2);
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Boat", "Anchor", "Compass"}));
+
+    // No entry begins so: the character goes in as typed, nothing is chosen.
+    customers->lineEdit()->clear();
+    QTest::keyClick(customers->lineEdit(), Qt::Key_X);
+    QCOMPARE(customers->currentText(), QStringLiteral("x"));
+    QCOMPARE(refreshes.size(), 2);
+    // Later focuses do not read the telephone book again.
+    Fixtures::writePhoneBook(m_data->path(), {{"0000000003", "Adams", "", "", "Zoe"}});
+    report->gridView()->setFocus();
+    customers->setFocus();
+    QCOMPARE(customers->count(), 2);
+}
+
+void TestListWindow::overlayUnfiled()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QComboBox *customers = report->customerFrame()->customerCombo();
+    customers->setFocus();
+    QCOMPARE(customers->count(), 2);
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+
+    // A click on the overlay label pops the Overlay menu up under it.
+    QMenu *overlays = report->findChild<QMenu *>(QStringLiteral("MOverLay"));
+    QTest::mouseClick(report->customerFrame()->overlayLabel(), Qt::LeftButton);
+    QTRY_VERIFY(overlays->isVisible());
+    overlays->hide();
+
+    QAction *unfiled = report->findChild<QAction *>(QStringLiteral("pOver3"));
+    QCOMPARE(unfiled->text(), QStringLiteral("Unfiled"));
+    unfiled->trigger();
+    QVERIFY(unfiled->isChecked());
+    QVERIFY(!report->findChild<QAction *>(QStringLiteral("pOver0"))->isChecked());
+    QCOMPARE(report->customerFrame()->overlayLabel()->text(), QStringLiteral("Unfiled"));
+    QCOMPARE(app->session.settings.text(SettingsStore::Overlay, QString()), QStringLiteral("Unfiled"));
+    QCOMPARE(customers->count(), 0);
+    QCOMPARE(customers->currentText(), QString());
+    // The list is not re-read: the current customer stays listed.
+    QCOMPARE(refreshes.size(), 0);
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 3);
+    report->gridView()->setFocus();
+    customers->setFocus();
+    QCOMPARE(customers->count(), 1);
+    QCOMPARE(customers->itemText(0), QStringLiteral("Smith, John"));
+}
+
+void TestListWindow::hidingAllColumns()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    for (int c = 1; c < GridModel::ColumnCount; ++c)
+        report->findChild<QAction *>(QStringLiteral("mCol%1").arg(c))->trigger();
+    for (int c = 0; c < GridModel::ColumnCount; ++c) {
+        QVERIFY(report->grid()->isColumnHidden(c));
+        QVERIFY(report->gridView()->isColumnHidden(c));
+    }
+    // The total label waits for the next sort.
+    report->SortMenu(SortAscending);
+    const int total = report->grid()->gridRowCount() - 1;
+    QCOMPARE(report->grid()->cellText(total, GridModel::Customer), QString());
+    QCOMPARE(report->grid()->cellText(total, GridModel::ItemTotal), QStringLiteral("$35.00"));
+
+    // Shown again with no width: 300 twips.
+    report->grid()->setColumnWidth(4, 0);
+    QAction *date = report->findChild<QAction *>(QStringLiteral("mCol4"));
+    date->trigger();
+    QVERIFY(date->isChecked());
+    QVERIFY(!report->gridView()->isColumnHidden(4));
+    QCOMPARE(report->grid()->columnWidth(4), 300);
+    // The check marks follow the grid when the menu opens.
+    report->grid()->setColumnHidden(4, true);
+    QMenu *columns = report->findChild<QMenu *>(QStringLiteral("mColumns"));
+    Q_EMIT columns->aboutToShow();
+    QVERIFY(!date->isChecked());
+}
+
+void TestListWindow::deleteNonAdjacentRows()
+{
+    auto app = startOn(QString());
+    Report *report = app->report.get();
+    QRadioButton *all = report->filterFrame()->dateOption(ListFilter::AllDates);
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(6, all->height() / 2));
+    QCheckBox *allClients = report->customerFrame()->allClients();
+    QTest::mouseClick(allClients, Qt::LeftButton, {}, QPoint(6, allClients->height() / 2));
+    QCOMPARE(report->grid()->gridRowCount(), 7); // captions, five rows, total
+
+    const QStringList before = column(report->grid(), GridModel::Item);
+    selectRows(report, {1, 3, 5});
+    report->findChild<QAction *>(QStringLiteral("mDel"))->trigger();
+    QCOMPARE(app->prompts.messages.last(),
+             QStringLiteral("You are about to permenently delete the selected record(s).  Is this really what you want to do?"));
+    QStringList expected = before;
+    expected.removeAt(4);
+    expected.removeAt(2);
+    expected.removeAt(0);
+    QCOMPARE(column(report->grid(), GridModel::Item), expected);
+
+    // Gone from the file, not only from the grid.
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    int left = 0;
+    file.scanAll([&](const QString &, const OpportunityRecord &) { ++left; });
+    QCOMPARE(left, 2);
+}
+
+void TestListWindow::deleteAnsweredNoOrOnTheTotal()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QStringList before = column(report->grid(), GridModel::Item);
+    selectRows(report, {2});
+    app->prompts.answer = false;
+    QTest::keyClick(report->gridView(), Qt::Key_Delete); // the key asks the same question
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QVERIFY(app->prompts.messages.last().startsWith(QStringLiteral("You are about to permenently delete")));
+    QCOMPARE(column(report->grid(), GridModel::Item), before);
+
+    // Nothing selected and the current row on the total: nothing goes, the list is re-read.
+    app->prompts.answer = true;
+    report->gridView()->clearSelection();
+    report->grid()->setCurrentCell(report->grid()->gridRowCount() - 1, GridModel::ItemTotal);
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    report->DeleteSelected();
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(column(report->grid(), GridModel::Item), before);
+}
+
+void TestListWindow::refusedDeleteIsReported()
+{
+    const QString path = QDir(m_data->path()).filePath(OpportunityFile::fileName());
+    if (!Fixtures::makeUnwritable(path, true))
+        QSKIP("cannot make a file unwritable here");
+    auto restore = qScopeGuard([&] { Fixtures::makeUnwritable(path, false); });
+    auto app = startOn();
+    Report *report = app->report.get();
+    selectRows(report, {1, 2});
+    report->DeleteSelected();
+    QVERIFY2(app->prompts.messages.last().startsWith(QStringLiteral("2 of the 2 selected opportunities could not be deleted")),
+             qPrintable(app->prompts.messages.last()));
+    // The list shows what the file holds: all three still there.
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 3);
+}
+
+void TestListWindow::copyTwoRowsWithAHiddenColumn()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    report->findChild<QAction *>(QStringLiteral("mCol6"))->trigger(); // hide "Comments"
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    report->gridView()->clearSelection();
+    report->CopyToClipboard();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString()); // nothing selected: empty
+
+    selectRows(report, {1, 3});
+    report->findChild<QAction *>(QStringLiteral("mCopy"))->trigger();
+    const QString expected =
+        QStringLiteral("Smith, John\tMisc\t\t3/15/2026\tBoat\t\t1\t0\t$10.00\t\r\n"
+                       "Smith, John\tMisc\t\t3/1/2026\tCompass\t\t1\t0\t$5.00\t\r\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), expected);
+}
+
+QTEST_MAIN(TestListWindow)
+#include "tst_listwindow.moc"

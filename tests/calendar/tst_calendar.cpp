@@ -1,0 +1,268 @@
+// The date picker: month arithmetic, hit-testing, and the hand-back to its
+// combo box.
+#include <calendar/calendarmonth.h>
+#include <calendar/frmcalendar.h>
+
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QDate Today(2026, 3, 10);
+
+CalendarMonth monthOf(int year, int month, int day = 1)
+{
+    CalendarMonth m([] { return Today; });
+    m.start(QDate(year, month, day));
+    m.DrawMonth(1800);
+    return m;
+}
+
+} // namespace
+
+class TestCalendar : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void months_data();
+    void months();
+    void stepping_data();
+    void stepping();
+    void outOfRangeReplacedByToday();
+    void hitTesting();
+
+    void opensOnTheComboDate_data();
+    void opensOnTheComboDate();
+    void clickingADayWritesItTwice();
+    void stepButtonsTitleOnPressGridOnRelease();
+    void keyboard();
+    void retargetWhileOpen();
+
+private:
+    QWidget *m_window = nullptr;
+    QComboBox *m_combo = nullptr;
+};
+
+void TestCalendar::initTestCase()
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    FrmCalendar::setTodayProvider([] { return Today; });
+    m_window = new QWidget;
+    m_window->resize(400, 300);
+    m_combo = new QComboBox(m_window);
+    m_combo->setEditable(true);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestCalendar::cleanup()
+{
+    if (FrmCalendar *open = FrmCalendar::instance())
+        open->close();
+    QTRY_VERIFY(!FrmCalendar::instance());
+}
+
+void TestCalendar::months_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("days");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("leadCells");
+    QTest::newRow("February 2015, Sunday the 1st") << 2015 << 2 << 28 << 4 << 0;
+    QTest::newRow("February 2000") << 2000 << 2 << 29 << 5 << 2;
+    QTest::newRow("February 1900") << 1900 << 2 << 28 << 5 << 4;
+    QTest::newRow("February 2023") << 2023 << 2 << 28 << 5 << 3;
+    QTest::newRow("February 2024") << 2024 << 2 << 29 << 5 << 4;
+    QTest::newRow("31 days from a Friday") << 2021 << 1 << 31 << 6 << 5;
+    QTest::newRow("31 days from a Saturday") << 2022 << 1 << 31 << 6 << 6;
+    QTest::newRow("30 days from a Saturday") << 2018 << 9 << 30 << 6 << 6;
+}
+
+void TestCalendar::months()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, days);
+    QFETCH(int, rows);
+    QFETCH(int, leadCells);
+    const CalendarMonth m = monthOf(year, month);
+    QCOMPARE(m.monthDays(), days);
+    QCOMPARE(m.rows(), rows);
+    QCOMPARE(m.leadCells(), leadCells);
+    QCOMPARE(m.rowHeight(), int(std::nearbyint((1800 - 50) / double(rows))));
+    QCOMPARE(m.selectedCell(), 1 + leadCells);
+    QCOMPARE(CalendarMonth::IsLeapYear(year), month == 2 && days == 29);
+}
+
+void TestCalendar::stepping_data()
+{
+    QTest::addColumn<QDate>("start");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("31st into a 30-day month") << QDate(2026, 3, 31) << QList<int>{1} << QDate(2026, 4, 30);
+    QTest::newRow("and back keeps the 30th") << QDate(2026, 3, 31) << QList<int>{1, -1} << QDate(2026, 3, 30);
+    QTest::newRow("next year from February 29th") << QDate(2024, 2, 29) << QList<int>{12} << QDate(2025, 2, 28);
+    QTest::newRow("over the year's turn") << QDate(2026, 12, 15) << QList<int>{1} << QDate(2027, 1, 15);
+    QTest::newRow("January 100 back") << QDate(100, 1, 5) << QList<int>{-1} << QDate(100, 12, 5);
+    QTest::newRow("December 9999 on") << QDate(9999, 12, 5) << QList<int>{1} << QDate(9999, 1, 5);
+}
+
+void TestCalendar::stepping()
+{
+    QFETCH(QDate, start);
+    QFETCH(QList<int>, steps);
+    QFETCH(QDate, shown);
+    CalendarMonth m([] { return Today; });
+    m.start(start);
+    m.DrawMonth(1800);
+    for (int months : steps) {
+        m.step(months);
+        m.DrawMonth(1800);
+    }
+    QCOMPARE(m.selectedDate(), shown);
+}
+
+void TestCalendar::outOfRangeReplacedByToday()
+{
+    CalendarMonth m([] { return Today; });
+    int year = 10000;
+    int month = 13;
+    QCOMPARE(m.DaysInMonth(year, month), 31);
+    QCOMPARE(year, 2026);
+    QCOMPARE(month, 3);
+}
+
+void TestCalendar::hitTesting()
+{
+    CalendarMonth m = monthOf(2015, 2, 10); // 4 rows, no lead cells
+    m.setColUnit(120);
+    const QRect first = m.cellRect(1);
+    QCOMPARE(first, QRect(QPoint(0, 0), QPoint(240, m.rowHeight())));
+    // A point on the edge two cells share goes to the lower-numbered cell.
+    QVERIFY(m.press(QPoint(240, 10)));
+    QCOMPARE(m.day(), 1);
+    QVERIFY(m.press(QPoint(241, 10)));
+    QCOMPARE(m.day(), 2);
+    // Below the last row: no cell of the month; the selection stays.
+    QVERIFY(!m.press(QPoint(100, 5 * m.rowHeight())));
+    QCOMPARE(m.day(), 2);
+
+    CalendarMonth lead = monthOf(2021, 1, 5); // the 1st in cell 6
+    lead.setColUnit(120);
+    QVERIFY(!lead.press(lead.cellRect(3).center())); // an empty cell before the 1st
+    QCOMPARE(lead.day(), 5);
+    QVERIFY(lead.press(lead.cellRect(6).center()));
+    QCOMPARE(lead.day(), 1);
+    QVERIFY(lead.isTodayCell(0) == false);
+}
+
+void TestCalendar::opensOnTheComboDate_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("day");
+    QTest::newRow("last day of 1999") << "12/31/1999" << "December 1999" << 31;
+    QTest::newRow("empty: today") << "" << "March 2026" << 10;
+    QTest::newRow("no date: today") << "~All~" << "March 2026" << 10;
+}
+
+void TestCalendar::opensOnTheComboDate()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(int, day);
+    m_combo->setEditText(text);
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QVERIFY(picker);
+    QCOMPARE(picker->windowTitle(), title);
+    QCOMPARE(picker->month().day(), day);
+    QCOMPARE(picker->pos(), m_combo->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(picker->stepButton(3)->toolTip(), QStringLiteral("Previous Year"));
+    QCOMPARE(picker->todayButton()->toolTip(), QStringLiteral("Today"));
+}
+
+void TestCalendar::clickingADayWritesItTwice()
+{
+    m_combo->setEditText(QStringLiteral("12/31/1999"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QSignalSpy changes(m_combo, &QComboBox::editTextChanged);
+    const int cell = picker->month().leadCells() + 15;
+    QTest::mouseClick(picker->dayGrid(), Qt::LeftButton, {}, picker->cellCentre(cell));
+    QCOMPARE(changes.size(), 2);
+    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("15-Dec-1999"));
+    QCOMPARE(changes.at(1).at(0).toString(), QStringLiteral("12/15/1999"));
+    QCOMPARE(m_combo->currentText(), QStringLiteral("12/15/1999"));
+    QTRY_VERIFY(!FrmCalendar::instance());
+
+    // A release with another button anywhere hands back the day selected.
+    m_combo->setEditText(QStringLiteral("1/20/2026"));
+    picker = FrmCalendar::ComboBox_Control(m_combo);
+    QTest::mousePress(picker->dayGrid(), Qt::RightButton, {}, picker->cellCentre(2));
+    QTest::mouseRelease(picker->dayGrid(), Qt::RightButton, {}, picker->cellCentre(2));
+    QCOMPARE(m_combo->currentText(), QStringLiteral("1/20/2026"));
+}
+
+void TestCalendar::stepButtonsTitleOnPressGridOnRelease()
+{
+    m_combo->setEditText(QStringLiteral("3/31/2026"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QTest::mousePress(picker->stepButton(2), Qt::RightButton);
+    QCOMPARE(picker->windowTitle(), QStringLiteral("April 2026"));
+    QCOMPARE(picker->month().monthDays(), 31); // the grid still shows March
+    QTest::mouseRelease(picker->stepButton(2), Qt::RightButton);
+    QCOMPARE(picker->month().monthDays(), 30);
+    QCOMPARE(picker->month().day(), 30);
+    QTest::mouseClick(picker->stepButton(4), Qt::LeftButton);
+    QCOMPARE(picker->windowTitle(), QStringLiteral("April 2027"));
+    // Today shows today's month and writes nothing.
+    QTest::mouseClick(picker->todayButton(), Qt::LeftButton);
+    QCOMPARE(picker->month().selectedDate(), Today);
+    QCOMPARE(m_combo->currentText(), QStringLiteral("3/31/2026"));
+    QVERIFY(FrmCalendar::instance());
+}
+
+void TestCalendar::keyboard()
+{
+    m_combo->setEditText(QStringLiteral("3/31/2026"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QTest::keyClick(picker, Qt::Key_Right);
+    QCOMPARE(picker->windowTitle(), QStringLiteral("April 2026"));
+    QTest::keyClick(picker, Qt::Key_Up);
+    QCOMPARE(picker->month().selectedDate(), QDate(2026, 3, 25));
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QTRY_VERIFY(!FrmCalendar::instance());
+    QCOMPARE(m_combo->currentText(), QStringLiteral("3/31/2026"));
+
+    picker = FrmCalendar::ComboBox_Control(m_combo);
+    QTest::keyClick(picker, Qt::Key_Down);
+    QTest::keyClick(picker, Qt::Key_Return);
+    QCOMPARE(m_combo->currentText(), QStringLiteral("4/7/2026"));
+}
+
+void TestCalendar::retargetWhileOpen()
+{
+    auto *other = new QComboBox(m_window);
+    other->setEditable(true);
+    other->move(100, 150);
+    other->show();
+    m_combo->setEditText(QStringLiteral("5/5/2026"));
+    other->setEditText(QStringLiteral("1/1/2000"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QCOMPARE(FrmCalendar::ComboBox_Control(other), picker);
+    // The month stays; the picker moves; the next day goes to the new combo.
+    QCOMPARE(picker->windowTitle(), QStringLiteral("May 2026"));
+    QCOMPARE(picker->pos(), other->mapToGlobal(QPoint(0, 0)));
+    QTest::mouseClick(picker->dayGrid(), Qt::LeftButton, {}, picker->cellCentre(picker->month().leadCells() + 9));
+    QCOMPARE(other->currentText(), QStringLiteral("5/9/2026"));
+    QCOMPARE(m_combo->currentText(), QStringLiteral("5/5/2026"));
+    delete other;
+}
+
+QTEST_MAIN(TestCalendar)
+#include "tst_calendar.moc"
