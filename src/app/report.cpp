@@ -3,6 +3,7 @@
 #include <common/dateformats.h>
 #include <common/twips.h>
 #include <common/userprompts.h>
+#include <editor/editorpanel.h>
 #include <editor/listfile.h>
 #include <list/customerframe.h>
 #include <list/filterframe.h>
@@ -33,6 +34,7 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     windowFont.setPointSizeF(8.25);
     setFont(windowFont);
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
+    openEditorNew = [this] { OpenEditorNew(); };
     helpFolder = QCoreApplication::applicationDirPath();
     buildPanels();
     buildMenus();
@@ -100,11 +102,31 @@ void Report::buildPanels()
     connect(m_filters, &FilterFrame::statusDroppingDown, this, &Report::LoadStatusFilter);
 
     connect(m_customers, &CustomerFrame::customerListNeeded, this, &Report::FillCustomerList);
-    connect(m_customers, &CustomerFrame::customerChosen, this, &Report::RefreshList);
+    connect(m_customers, &CustomerFrame::customerChosen, this, [this] { RefreshList(); });
     connect(m_customers, &CustomerFrame::overlayMenuRequested, this,
             [this](const QPoint &at) { m_overlayMenu->popup(at); });
     connect(m_customers->allClients(), &QCheckBox::clicked, this, &Report::AllClientsClicked);
     connect(m_gridView, &GridView::deletePressed, this, &Report::DeleteSelected);
+
+    // The editor panel lies over the grid, hidden until used.
+    m_editor = new EditorPanel(EditorContext{m_session.files.opportunities, m_session.files.phoneBook,
+                                             m_session.nameCache, m_session.options, m_prompts,
+                                             m_session.programTitle, m_session.dataPath,
+                                             m_session.currentCustomerKey},
+                               m_gridView);
+    connect(m_editor, &EditorPanel::opened, this, [this](bool isNew) {
+        lockForEditor(true);
+        setWindowTitle(isNew ? QStringLiteral("Sales Opportunity - New") : QStringLiteral("Sales Opportunity - Edit"));
+    });
+    connect(m_editor, &EditorPanel::closed, this, [this](bool saved) {
+        lockForEditor(false);
+        setWindowTitle(m_session.programTitle);
+        if (saved)
+            RefreshList(false);
+    });
+    connect(m_buttons[0], &QPushButton::clicked, this, &Report::OpenEditorNew);
+    connect(m_buttons[1], &QPushButton::clicked, this, &Report::OpenEditorEdit);
+    connect(m_gridView, &QAbstractItemView::doubleClicked, this, &Report::OpenEditorEdit);
     applyLayout();
 }
 
@@ -116,6 +138,8 @@ void Report::applyLayout()
                                             m_layout.grid.width(), m_layout.grid.height()));
     m_bottom->setGeometry(Twips::toPixels(this, m_layout.bottomFrame.x(), m_layout.bottomFrame.y(),
                                           m_layout.bottomFrame.width(), m_layout.bottomFrame.height()));
+    if (m_editor) // covers the grid exactly
+        m_editor->setGeometry(QRect(QPoint(0, 0), m_gridView->size()));
 }
 
 void Report::startUp(const CommandLine &commandLine)
@@ -249,7 +273,7 @@ QString Report::customerKeyForRefresh()
     return m_session.currentCustomerKey;
 }
 
-void Report::RefreshList()
+void Report::RefreshList(bool resetAllClients)
 {
     Session &s = m_session;
     const QString customerKey = customerKeyForRefresh();
@@ -261,8 +285,10 @@ void Report::RefreshList()
     m_filters->setProjectIds(projects, s.filter.projectFilterText);
     SortThem(*m_grid, s.sortOrder);
     QApplication::restoreOverrideCursor();
-    m_customers->allClients()->setChecked(false);
-    m_customers->allClients()->setEnabled(true);
+    if (resetAllClients) {
+        m_customers->allClients()->setChecked(false);
+        m_customers->allClients()->setEnabled(true);
+    }
     Q_EMIT listRefreshed();
 }
 
@@ -301,7 +327,6 @@ void Report::LayoutOnResize()
     const QWidget *client = centralWidget();
     m_layout.resize(Twips::fromPixelsX(this, client->width()), Twips::fromPixelsY(this, client->height()));
     applyLayout();
-    // The editor panel, once there, covers m_layout.editorPanel inside the grid.
 }
 
 bool Report::eventFilter(QObject *watched, QEvent *event)

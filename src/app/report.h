@@ -10,6 +10,7 @@
 #include <functional>
 
 class CustomerFrame;
+class EditorPanel;
 class FilterFrame;
 class GridModel;
 class GridView;
@@ -36,19 +37,23 @@ public:
     // "Today" for the date filters; tests fix it.
     void setToday(std::function<QDate()> today);
 
-    void RefreshList();
+    // Reads the list afresh; a save leaves the "all prospects" box alone.
+    void RefreshList(bool resetAllClients = true);
     void SortMenu(int order);
     void FillCustomerList();
     void OverlayChosen(int item);
     void AllClientsClicked(bool checked);
     void DeleteSelected();
     void CopyToClipboard();
+    void OpenEditorNew();
+    void OpenEditorEdit();
     void LoadStatusFilter();
     void LayoutOnResize();
     void ShowHelpContents();
     void ShowPreferences();
 
     GridModel *grid() const { return m_grid; }
+    EditorPanel *editor() const { return m_editor; }
     GridView *gridView() const { return m_gridView; }
     FilterFrame *filterFrame() const { return m_filters; }
     CustomerFrame *customerFrame() const { return m_customers; }
@@ -81,6 +86,8 @@ private:
     void restoreWindowPlace();
     void onGridPressed(int gridRow, int column);
     void toggleColumn(int column);
+    void lockForEditor(bool locked);
+    QStringList projectIds() const;
     void firstActivation();
     void shutdown();
     QString customerKeyForRefresh();
@@ -89,6 +96,7 @@ private:
     UserPrompts &m_prompts;
     GridModel *m_grid = nullptr;
     GridView *m_gridView = nullptr;
+    EditorPanel *m_editor = nullptr;
     FilterFrame *m_filters = nullptr;
     CustomerFrame *m_customers = nullptr;
     QLabel *m_typeLabel = nullptr;

@@ -3,7 +3,9 @@
 #include "report.h"
 
 #include <common/userprompts.h>
+#include <editor/editorpanel.h>
 #include <list/customerframe.h>
+#include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
 #include <list/rowcommands.h>
@@ -87,4 +89,40 @@ void Report::CopyToClipboard()
     const QString text = CopyRowsText(*m_grid, m_gridView->selectedGridRows());
     if (!text.isEmpty())
         clipboard->setText(text);
+}
+
+QStringList Report::projectIds() const
+{
+    QStringList ids;
+    const QComboBox *projects = m_filters->projectCombo();
+    for (int i = 0; i < projects->count(); ++i)
+        ids << projects->itemText(i);
+    return ids;
+}
+
+void Report::lockForEditor(bool locked)
+{
+    m_filters->setEnabled(!locked);
+    m_customers->setEnabled(!locked);
+    m_bottom->setEnabled(!locked);
+    for (const char *menu : {"mFile", "MEdit", "MSort"}) {
+        if (QMenu *m = findChild<QMenu *>(QLatin1String(menu)))
+            m->menuAction()->setEnabled(!locked);
+    }
+}
+
+void Report::OpenEditorNew()
+{
+    if (const std::optional<QString> chosen = m_customers->chosenCustomerKey())
+        m_session.currentCustomerKey = *chosen;
+    m_editor->OpenEditorNew(m_customers->customerCombo()->currentText(), projectIds());
+}
+
+void Report::OpenEditorEdit()
+{
+    const QString reference = m_grid->cellText(m_grid->currentRow(), GridModel::RecordRef);
+    if (reference.section(u'|', 0, 0).isEmpty())
+        return; // the caption or the total row
+    if (!m_editor->OpenEditorEdit(reference, projectIds()))
+        RefreshList(); // the record is gone: show what the file holds
 }

@@ -77,7 +77,8 @@ bool CustomerFrame::eventFilter(QObject *watched, QEvent *event)
         && m_customer->count() == 0) {
         Q_EMIT customerListNeeded();
     }
-    if (watched == m_customer->lineEdit() && event->type() == QEvent::KeyPress) {
+    // Typed keys reach the combo box, its line edit's focus proxy.
+    if (watched == m_customer && event->type() == QEvent::KeyPress) {
         const QString text = static_cast<QKeyEvent *>(event)->text();
         if (text.size() == 1 && ComboAutoComplete(m_customer, text.at(0), true))
             return true;

@@ -9,10 +9,6 @@
 #include <QHash>
 #include <QStringList>
 
-// Customer key to display name for the whole run; the first name stored for
-// a key stays.
-using CustomerNameCache = QHash<QString, QString>;
-
 // What the list query reads and fills besides the grid.
 struct ListSources {
     OpportunityFile &opportunities;

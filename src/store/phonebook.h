@@ -2,6 +2,7 @@
 
 #include "recordfile.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,10 @@ QString CustomerDisplayName(const PhoneBookRecord &entry, const QString &display
 QString customerKeyText(qint64 number); // 1234 -> "0000001234"
 std::optional<qint64> customerKeyNumber(const QString &text);
 bool isCustomerKey(const QString &text); // exactly ten digits
+
+// Customer key to display name for the whole run; the first name stored for
+// a key stays. The list fills it, the editor reads and adds to it.
+using CustomerNameCache = QHash<QString, QString>;
 
 struct CustomerListEntry {
     QString displayName;

@@ -223,8 +223,8 @@ void TestListWindow::autocompleteSelectsAndLists()
 
     customers->lineEdit()->clear();
     QSignalSpy refreshes(report, &Report::listRefreshed);
-    QTest::keyClick(customers->lineEdit(), Qt::Key_S);
-    QTest::keyClick(customers->lineEdit(), Qt::Key_M);
+    QTest::keyClick(customers, Qt::Key_S);
+    QTest::keyClick(customers, Qt::Key_M);
     QCOMPARE(customers->currentText(), QStringLiteral("Smith, John"));
     QCOMPARE(customers->lineEdit()->selectedText(), QStringLiteral("ith, John"));
     QCOMPARE(customers->lineEdit()->cursorPosition(), 2);
@@ -234,7 +234,7 @@ void TestListWindow::autocompleteSelectsAndLists()
 
     // No entry begins so: the character goes in as typed, nothing is chosen.
     customers->lineEdit()->clear();
-    QTest::keyClick(customers->lineEdit(), Qt::Key_X);
+    QTest::keyClick(customers, Qt::Key_X);
     QCOMPARE(customers->currentText(), QStringLiteral("x"));
     QCOMPARE(refreshes.size(), 2);
     // Later focuses do not read the telephone book again.

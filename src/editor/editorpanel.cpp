@@ -1,0 +1,332 @@
+#include "editorpanel.h"
+
+#include "picklistfield.h"
+
+#include <calendar/datecombo.h>
+#include <common/userprompts.h>
+
+#include <QDir>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+QLabel *captionFor(QWidget *field, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setBuddy(field);
+    field->setAccessibleName(text);
+    return label;
+}
+
+} // namespace
+
+EditorPanel::EditorPanel(EditorContext context, QWidget *parent)
+    : QFrame(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("TransFrameOS"));
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setAutoFillBackground(true);
+    buildFields();
+    hide();
+}
+
+void EditorPanel::buildFields()
+{
+    m_caption = new QLabel(this);
+    m_caption->setObjectName(QStringLiteral("EntryCaption"));
+    QFont bold = m_caption->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    m_caption->setFont(bold);
+
+    m_phoneList = new QLineEdit(this);
+    m_phoneList->setObjectName(QStringLiteral("PhoneList"));
+    m_phoneList->setReadOnly(true); // the customer comes from the selection, never from typing
+    m_projectId = new QComboBox(this);
+    m_projectId->setObjectName(QStringLiteral("ProjID"));
+    m_projectId->setEditable(true);
+    m_projectId->setInsertPolicy(QComboBox::NoInsert);
+    m_projectId->setCompleter(nullptr);
+    m_projectId->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date."));
+    m_projectId->installEventFilter(this);
+    const QDir data(m_context.dataPath);
+    m_status = new PickListField(this);
+    m_status->setObjectName(QStringLiteral("Status"));
+    m_status->setFile(data.filePath(QStringLiteral("status.dat")));
+    m_itemCode = new PickListField(this);
+    m_itemCode->setObjectName(QStringLiteral("ItemCode"));
+    m_itemCode->setFile(data.filePath(QStringLiteral("activit.dat")));
+    m_qty = new QLineEdit(this);
+    m_qty->setObjectName(QStringLiteral("Qty"));
+    m_rate = new PickListField(this);
+    m_rate->setObjectName(QStringLiteral("RateField"));
+    m_rate->setFile(data.filePath(QStringLiteral("rates.dat")));
+    m_rate->setToolTip(QStringLiteral("Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it."));
+    m_rate->installEventFilter(this);
+    m_dollar = new QLineEdit(QStringLiteral("0.00"), this);
+    m_dollar->setObjectName(QStringLiteral("DollarField"));
+    m_dollar->setToolTip(QStringLiteral("Billable Amount"));
+    m_date = new DateCombo(this);
+    m_date->setObjectName(QStringLiteral("DateField"));
+    m_date->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date."));
+    m_comment = new QLineEdit(this);
+    m_comment->setObjectName(QStringLiteral("Comment"));
+    m_save = new QPushButton(QStringLiteral("Save Record"), this);
+    m_save->setObjectName(QStringLiteral("Command4"));
+    m_save->setAutoDefault(false);
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName(QStringLiteral("Command5"));
+    m_cancel->setAutoDefault(false);
+    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    // Three rows: customer and project; status, item, quantity, price and
+    // amount; date and comment. The buttons at the bottom right.
+    auto *grid = new QGridLayout(this);
+    grid->addWidget(m_caption, 0, 0, 1, 5);
+    grid->addWidget(captionFor(m_phoneList, QStringLiteral("Customer, Prospect"), this), 1, 0, 1, 3);
+    grid->addWidget(captionFor(m_projectId, QStringLiteral("Project ID"), this), 1, 3, 1, 2);
+    grid->addWidget(m_phoneList, 2, 0, 1, 3);
+    grid->addWidget(m_projectId, 2, 3, 1, 2);
+    const QList<QPair<QWidget *, QString>> middle = {
+        {m_status, QStringLiteral("Sales Status")}, {m_itemCode, QStringLiteral("Item Being Sold")},
+        {m_qty, QStringLiteral("Item Qty")},        {m_rate, QStringLiteral("Unit Price")},
+        {m_dollar, QStringLiteral("Item Amount")}};
+    for (int i = 0; i < middle.size(); ++i) {
+        grid->addWidget(captionFor(middle[i].first, middle[i].second, this), 3, i);
+        grid->addWidget(middle[i].first, 4, i);
+    }
+    grid->addWidget(captionFor(m_date, QStringLiteral("Estimated Sale Date"), this), 5, 0);
+    grid->addWidget(captionFor(m_comment, QStringLiteral("Comment"), this), 5, 1, 1, 4);
+    grid->addWidget(m_date, 6, 0);
+    grid->addWidget(m_comment, 6, 1, 1, 4);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
+    grid->addLayout(buttons, 8, 0, 1, 5);
+    grid->setRowStretch(7, 1);
+    grid->setColumnStretch(1, 2);
+
+    QWidget *order[] = {m_phoneList, m_projectId, m_status, m_itemCode, m_qty, m_rate,
+                        m_dollar,    m_date,      m_comment, m_save,    m_cancel};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(m_save, &QPushButton::clicked, this, &EditorPanel::SaveOpportunity);
+    connect(m_cancel, &QPushButton::clicked, this, &EditorPanel::CloseEditor);
+    // The amount follows quantity and price.
+    connect(m_qty, &QLineEdit::textChanged, this, [this](const QString &qty) {
+        if (qty.isEmpty())
+            return;
+        if (const std::optional<QString> amount = RecalcAmount(qty, m_rate->currentText()))
+            m_dollar->setText(*amount);
+    });
+    connect(m_rate, &QComboBox::activated, this, &EditorPanel::recalcFromPrice);
+    connect(m_rate, &PickListField::focusLost, this, &EditorPanel::recalcFromPrice);
+}
+
+void EditorPanel::recalcFromPrice()
+{
+    if (m_rate->currentText().isEmpty())
+        return;
+    if (const std::optional<QString> amount = RecalcAmount(m_qty->text(), m_rate->currentText()))
+        m_dollar->setText(*amount);
+}
+
+bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QFrame::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const QString text = key->text();
+    if (watched == m_projectId && text == u"|") {
+        m_context.prompts.information(m_context.programTitle,
+                                      QStringLiteral("The 'Pipe' ( | ) character is a reserved character."));
+        m_projectId->lineEdit()->deselect();
+        m_projectId->lineEdit()->end(false);
+        return true;
+    }
+    if (watched == m_rate) {
+        // Digits, the period and Backspace; Enter is swallowed too, but still
+        // teaches the list.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_rate->learn();
+            return true;
+        }
+        const QChar c = text.isEmpty() ? QChar() : text.at(0);
+        if (c.isPrint() && !(c >= u'0' && c <= u'9') && c != u'.')
+            return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void EditorPanel::loadLists(const QStringList &projectIds)
+{
+    m_projectId->clear();
+    for (const QString &id : projectIds) {
+        if (id != u"~All~")
+            m_projectId->addItem(id);
+    }
+    m_itemCode->load();
+    m_rate->load();
+    m_status->load();
+}
+
+void EditorPanel::OpenEditorNew(const QString &customerText, const QStringList &projectIds)
+{
+    m_isNew = true;
+    m_editRecordKey.clear();
+    m_newCustomerText = customerText;
+    m_caption->setText(QStringLiteral("New Sales Opportunity"));
+    show();
+    raise();
+    loadLists(projectIds);
+    TransTypeCode();
+    m_projectId->setFocus();
+    Q_EMIT opened(true);
+}
+
+bool EditorPanel::OpenEditorEdit(const QString &rowReference, const QStringList &projectIds)
+{
+    const qsizetype bar = rowReference.indexOf(u'|');
+    if (bar <= 0)
+        return false; // the caption row or the total row
+    const QString recordKey = rowReference.left(bar);
+    OpportunityRecord record;
+    if (!m_context.opportunities.read(recordKey, record)) {
+        // Gone since the list was read: never show another record's values.
+        m_context.prompts.information(m_context.programTitle,
+                                      QStringLiteral("This opportunity is no longer in the file; another "
+                                                     "program may have deleted it. The list is read again."));
+        return false;
+    }
+    m_editRecordKey = recordKey;
+    m_context.currentCustomerKey = rowReference.mid(bar + 1);
+    m_buffer = record;
+    m_caption->setText(QStringLiteral("Edit Sales Opportunity"));
+    m_isNew = false;
+    show();
+    raise();
+    loadLists(projectIds);
+    TransTypeCode();
+    m_projectId->setFocus();
+    Q_EMIT opened(false);
+    return true;
+}
+
+void EditorPanel::TransTypeCode()
+{
+    OpportunityForm f;
+    if (m_isNew) {
+        f.customer = m_newCustomerText;
+        f.amount = QStringLiteral("0.00");
+    } else {
+        // A customer missing from the cache shows no name (and cannot be saved),
+        // never the name of an earlier opportunity.
+        f.show(m_buffer, m_context.names.value(m_buffer.customerKey));
+    }
+    showForm(f);
+}
+
+void EditorPanel::showForm(const OpportunityForm &f)
+{
+    const QSignalBlocker quiet(m_qty); // showing a record is not typing a quantity
+    m_phoneList->setText(f.customer);
+    m_projectId->setEditText(f.projectId);
+    m_status->setEditText(f.status);
+    m_itemCode->setEditText(f.item);
+    m_comment->setText(f.comment);
+    m_date->setEditText(f.saleDate);
+    m_qty->setText(f.qty);
+    m_rate->setEditText(f.unitPrice);
+    m_dollar->setText(f.amount);
+}
+
+OpportunityForm EditorPanel::form() const
+{
+    OpportunityForm f;
+    f.customer = m_phoneList->text();
+    f.projectId = m_projectId->currentText();
+    f.status = m_status->currentText();
+    f.item = m_itemCode->currentText();
+    f.qty = m_qty->text();
+    f.unitPrice = m_rate->currentText();
+    f.amount = m_dollar->text();
+    f.saleDate = m_date->currentText();
+    f.comment = m_comment->text();
+    return f;
+}
+
+QWidget *EditorPanel::fieldWidget(OpportunityForm::Field field) const
+{
+    switch (field) {
+    case OpportunityForm::Customer:
+        return m_phoneList;
+    case OpportunityForm::SaleDate:
+        return m_date;
+    case OpportunityForm::Item:
+        return m_itemCode;
+    case OpportunityForm::UnitPrice:
+        return m_rate;
+    case OpportunityForm::Amount:
+        return m_dollar;
+    default:
+        return m_projectId;
+    }
+}
+
+void EditorPanel::refuse(const QString &message, QWidget *field)
+{
+    m_context.prompts.information(m_context.programTitle, message);
+    field->setFocus();
+}
+
+void EditorPanel::SaveOpportunity()
+{
+    OpportunityForm f = form();
+    const std::optional<OpportunityForm::Problem> problem = f.check();
+    // The defaults show in the fields even when a later check fails.
+    if (m_projectId->currentText() != f.projectId && f.projectId == u"Misc")
+        m_projectId->setEditText(f.projectId);
+    if (m_dollar->text().isEmpty() && f.amount == u"0.00")
+        m_dollar->setText(f.amount);
+    if (problem) {
+        refuse(problem->message, fieldWidget(problem->field));
+        return;
+    }
+
+    const QString customerKey = m_context.currentCustomerKey;
+    if (!m_context.names.contains(customerKey)) {
+        PhoneBookRecord entry;
+        if (m_context.phoneBook.read(customerKey, entry) && !m_context.names.contains(entry.key))
+            m_context.names.insert(entry.key, CustomerDisplayName(entry, m_context.options.displayOption));
+    }
+    const OpportunityRecord record = f.record(customerKey, m_isNew ? QString() : m_buffer.spare);
+    const QString key = m_editRecordKey.isEmpty() ? m_context.opportunities.newRecordKey() : m_editRecordKey;
+    if (m_context.opportunities.put(key, record) != Vmx::Ok) {
+        // Nothing is lost: the panel stays open with everything typed.
+        m_context.prompts.information(
+            m_context.programTitle,
+            QStringLiteral("The opportunity could not be saved: %1").arg(m_context.opportunities.errorText()));
+        return;
+    }
+    m_buffer = record;
+    if (m_isNew && m_context.options.remainTrans != u"No")
+        return; // ready for the next one; the list is read at the next refresh
+    m_isNew = false;
+    m_editRecordKey.clear();
+    hide();
+    Q_EMIT closed(true);
+}
+
+void EditorPanel::CloseEditor()
+{
+    m_isNew = false;
+    m_editRecordKey.clear();
+    hide();
+    Q_EMIT closed(false);
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "opportunityform.h"
+
+#include <common/settingsstore.h>
+#include <store/opportunityfile.h>
+#include <store/phonebook.h>
+
+#include <QFrame>
+
+class DateCombo;
+class PickListField;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class UserPrompts;
+
+// What the editor works with, owned by the app for the whole run.
+struct EditorContext {
+    OpportunityFile &opportunities;
+    PhoneBook &phoneBook;
+    CustomerNameCache &names;
+    Options &options;
+    UserPrompts &prompts;
+    const QString &programTitle;
+    const QString &dataPath;
+    QString &currentCustomerKey;
+};
+
+// The editor panel "TransFrameOS": enters a new opportunity or changes one,
+// over the list. It tells the app when it opens and closes; the app locks
+// the rest of the window and refreshes the list.
+class EditorPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    EditorPanel(EditorContext context, QWidget *parent = nullptr);
+
+    // Opens on a new opportunity for the customer shown in the selector.
+    void OpenEditorNew(const QString &customerText, const QStringList &projectIds);
+    // Opens the opportunity of a list row (its "record key|customer key").
+    // False, and nothing changes, for a row without a record key or a
+    // record that is no longer in the file.
+    bool OpenEditorEdit(const QString &rowReference, const QStringList &projectIds);
+    void CloseEditor();
+    void SaveOpportunity();
+
+    bool isOpen() const { return isVisible(); }
+    bool editorIsNew() const { return m_isNew; }
+    QString editRecordKey() const { return m_editRecordKey; }
+
+    // The fields, by their names.
+    QLineEdit *phoneList() const { return m_phoneList; }
+    QComboBox *projectId() const { return m_projectId; }
+    PickListField *status() const { return m_status; }
+    PickListField *itemCode() const { return m_itemCode; }
+    QLineEdit *qty() const { return m_qty; }
+    PickListField *rateField() const { return m_rate; }
+    QLineEdit *dollarField() const { return m_dollar; }
+    DateCombo *dateField() const { return m_date; }
+    QLineEdit *comment() const { return m_comment; }
+
+Q_SIGNALS:
+    void opened(bool isNew);
+    // The panel closed; after a save the list wants reading again.
+    void closed(bool saved);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildFields();
+    void loadLists(const QStringList &projectIds);
+    void TransTypeCode();
+    void recalcFromPrice();
+    OpportunityForm form() const;
+    void showForm(const OpportunityForm &form);
+    void refuse(const QString &message, QWidget *field);
+    QWidget *fieldWidget(OpportunityForm::Field field) const;
+
+    EditorContext m_context;
+    bool m_isNew = false;
+    QString m_editRecordKey;
+    OpportunityRecord m_buffer;
+    QString m_newCustomerText;
+
+    QLabel *m_caption = nullptr;
+    QLineEdit *m_phoneList = nullptr;
+    QComboBox *m_projectId = nullptr;
+    PickListField *m_status = nullptr;
+    PickListField *m_itemCode = nullptr;
+    QLineEdit *m_qty = nullptr;
+    PickListField *m_rate = nullptr;
+    QLineEdit *m_dollar = nullptr;
+    DateCombo *m_date = nullptr;
+    QLineEdit *m_comment = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_cancel = nullptr;
+};
