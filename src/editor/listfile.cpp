@@ -46,7 +46,11 @@ QStringList parse(const QByteArray &bytes)
             ++i;
         QString field;
         if (i < n && text.at(i) == u'"') {
-            const qsizetype close = text.indexOf(u'"', i + 1);
+            // The closing quote is the next one that ends the field, so that
+            // an entry holding a quote (written unescaped) reads back whole.
+            qsizetype close = text.indexOf(u'"', i + 1);
+            while (close >= 0 && close + 1 < n && !isSeparator(text.at(close + 1)))
+                close = text.indexOf(u'"', close + 1);
             const qsizetype end = close < 0 ? n : close;
             field = text.mid(i + 1, end - i - 1);
             i = end + 1;

@@ -19,7 +19,7 @@ QString GridModel::caption(int column)
 
 int GridModel::designWidth(int column)
 {
-    static const int widths[ColumnCount] = {0, 1600, 850, 850, 1000, 1350, 1300, 450, 850, 1000};
+    static const int widths[ColumnCount] = {0, 1600, 850, 850, 1000, 1300, 1150, 450, 850, 1200};
     return column >= 0 && column < ColumnCount ? widths[column] : 0;
 }
 

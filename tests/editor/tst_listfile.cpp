@@ -22,6 +22,8 @@ void TestListFile::roundTrip_data()
     QTest::newRow("three") << QStringList{"Lead", "Proposal", "Won"}
                            << QStringList{"Lead", "Proposal", "Won"};
     QTest::newRow("comma inside") << QStringList{"Smith, Jones", "x"} << QStringList{"Smith, Jones", "x"};
+    QTest::newRow("quotes inside") << QStringList{"12\" pipe", "say \"hi\" then go"}
+                                   << QStringList{"12\" pipe", "say \"hi\" then go"};
     QTest::newRow("non-Latin") << QStringList{QString::fromUtf8("Café €5"), QString::fromUtf8("日本")}
                                << QStringList{QString::fromUtf8("Café €5"), QString::fromUtf8("日本")};
     QStringList many;
@@ -55,6 +57,7 @@ void TestListFile::reading_data()
     QTest::newRow("Windows-1252") << QByteArray("\"Caf\xe9\"\r\n\"\x80 5\"\r\n")
                                   << QStringList{QString::fromUtf8("Café"), QString::fromUtf8("€ 5")};
     QTest::newRow("no line end at the end") << QByteArray("\"x\"") << QStringList{"x"};
+    QTest::newRow("quoted fields on one line") << QByteArray("\"a, b\",\"c\"\r\n") << QStringList{"a, b", "c"};
 }
 
 void TestListFile::reading()
