@@ -53,18 +53,14 @@ void EditorPanel::buildFields()
     m_projectId->setCompleter(nullptr);
     m_projectId->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date."));
     m_projectId->installEventFilter(this);
-    const QDir data(m_context.dataPath);
     m_status = new PickListField(this);
     m_status->setObjectName(QStringLiteral("Status"));
-    m_status->setFile(data.filePath(QStringLiteral("status.dat")));
     m_itemCode = new PickListField(this);
     m_itemCode->setObjectName(QStringLiteral("ItemCode"));
-    m_itemCode->setFile(data.filePath(QStringLiteral("activit.dat")));
     m_qty = new QLineEdit(this);
     m_qty->setObjectName(QStringLiteral("Qty"));
     m_rate = new PickListField(this);
     m_rate->setObjectName(QStringLiteral("RateField"));
-    m_rate->setFile(data.filePath(QStringLiteral("rates.dat")));
     m_rate->setToolTip(QStringLiteral("Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it."));
     m_rate->installEventFilter(this);
     m_dollar = new QLineEdit(QStringLiteral("0.00"), this);
@@ -81,7 +77,6 @@ void EditorPanel::buildFields()
     m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("Command5"));
     m_cancel->setAutoDefault(false);
-    m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
 
     // Three rows: customer and project; status, item, quantity, price and
     // amount; date and comment. The buttons at the bottom right.
@@ -129,6 +124,16 @@ void EditorPanel::buildFields()
     connect(m_rate, &PickListField::focusLost, this, &EditorPanel::recalcFromPrice);
 }
 
+void EditorPanel::keyPressEvent(QKeyEvent *event)
+{
+    // Escape anywhere in the panel is Cancel; Enter saves nothing.
+    if (event->key() == Qt::Key_Escape) {
+        m_cancel->click();
+        return;
+    }
+    QFrame::keyPressEvent(event);
+}
+
 void EditorPanel::recalcFromPrice()
 {
     if (m_rate->currentText().isEmpty())
@@ -171,6 +176,11 @@ void EditorPanel::loadLists(const QStringList &projectIds)
         if (id != u"~All~")
             m_projectId->addItem(id);
     }
+    // The data directory is known once the window has started.
+    const QDir data(m_context.dataPath);
+    m_itemCode->setFile(data.filePath(QStringLiteral("activit.dat")));
+    m_rate->setFile(data.filePath(QStringLiteral("rates.dat")));
+    m_status->setFile(data.filePath(QStringLiteral("status.dat")));
     m_itemCode->load();
     m_rate->load();
     m_status->load();

@@ -43,7 +43,8 @@ void PickListField::load()
 
 void PickListField::write()
 {
-    ListFile::write(m_path, entries());
+    if (!m_path.isEmpty())
+        ListFile::write(m_path, entries());
 }
 
 bool PickListField::learn()

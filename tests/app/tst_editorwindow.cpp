@@ -1,0 +1,407 @@
+// The editor panel end to end on the main window: new, edit, cancel, the
+// checks with their messages and focus, the pick lists learning, and the
+// failures that must not lose what was typed.
+#include "fixtures.h"
+#include "windowfixture.h"
+
+#include <calendar/datecombo.h>
+#include <editor/editorpanel.h>
+#include <editor/listfile.h>
+#include <editor/picklistfield.h>
+#include <list/customerframe.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <common/daynumber.h>
+
+#include <QMenu>
+#include <QSet>
+
+using namespace WindowFixture;
+
+class TestEditorWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { isolate(m_config.path()); }
+    void init();
+    void cleanup() { m_data.reset(); }
+
+    void newWithCustomerDateAndItemOnly();
+    void refusalsInOrder();
+    void pipeAndLettersAreRefused();
+    void amountFollowsQuantityAndPrice();
+    void editKeepsKeyAndSpare();
+    void remainOpenForThreeNewOnes();
+    void escapeCancelsAndEnterDoesNotSave();
+    void doubleClicks();
+    void pickListsLearn();
+    void failedSaveKeepsEverything();
+    void vanishedRecordDoesNotOpen();
+    void customerMissingFromTheBook();
+
+private:
+    std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
+    {
+        auto app = start(m_data->path() + u'|' + customer + QStringLiteral("||"));
+        app->report->activateWindow();
+        return app;
+    }
+    QList<QPair<QString, OpportunityRecord>> records()
+    {
+        OpportunityFile file;
+        QList<QPair<QString, OpportunityRecord>> all;
+        if (file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result == Vmx::Ok)
+            file.scanAll([&](const QString &key, const OpportunityRecord &r) { all.append({key, r}); });
+        return all;
+    }
+    void clickRow(Report *report, int gridRow, bool twice = false)
+    {
+        const QRect cell = report->gridView()->visualRect(report->grid()->index(gridRow - 1, GridModel::Item));
+        QTest::mouseClick(report->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
+        if (twice)
+            QTest::mouseDClick(report->gridView()->viewport(), Qt::LeftButton, {}, cell.center());
+    }
+    void save(Report *report) { QTest::mouseClick(report->editor()->findChild<QPushButton *>(QStringLiteral("Command4")), Qt::LeftButton); }
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestEditorWindow::init()
+{
+    clearSettings();
+    m_data = std::make_unique<QTemporaryDir>();
+    writeData(m_data->path());
+}
+
+void TestEditorWindow::newWithCustomerDateAndItemOnly()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->editorIsNew());
+    QCOMPARE(report->windowTitle(), QStringLiteral("Sales Opportunity - New"));
+    QCOMPARE(editor->geometry(), QRect(QPoint(0, 0), report->gridView()->size()));
+    QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("0.00"));
+    QVERIFY(editor->projectId()->hasFocus());
+    QCOMPARE(editor->projectId()->count(), 1); // "Misc", without "~All~"
+    QVERIFY(!report->findChild<QMenu *>(QStringLiteral("mFile"))->menuAction()->isEnabled());
+    QVERIFY(!report->customerFrame()->isEnabled());
+    QVERIFY(report->findChild<QMenu *>(QStringLiteral("mColumns"))->menuAction()->isEnabled());
+
+    editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+    editor->itemCode()->setEditText(QStringLiteral("Kite"));
+    editor->dollarField()->clear();
+    save(report);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(report->windowTitle(), app->session.programTitle);
+    QVERIFY(report->customerFrame()->isEnabled());
+    const auto all = records();
+    QCOMPARE(all.size(), 6);
+    OpportunityRecord saved;
+    for (const auto &entry : all) {
+        if (entry.second.itemSold == u"Kite")
+            saved = entry.second;
+    }
+    QCOMPARE(saved.customerKey, QStringLiteral("0000000001"));
+    QCOMPARE(saved.projectId, QStringLiteral("Misc"));
+    QCOMPARE(saved.salesStatus, QString());
+    QCOMPARE(saved.itemSold, QStringLiteral("Kite"));
+    QCOMPARE(saved.quantity, QString());
+    QCOMPARE(saved.unitPrice, qint64(0));
+    QCOMPARE(saved.itemAmount, qint64(0));
+    QCOMPARE(saved.saleDate, QString::number(DayNumber::fromDate(QDate(2026, 3, 20))));
+    QVERIFY(column(report->grid(), GridModel::Item).contains(QStringLiteral("Kite")));
+}
+
+void TestEditorWindow::refusalsInOrder()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    report->OpenEditorNew();
+    editor->projectId()->setEditText(QString());
+    struct Step {
+        std::function<void()> fill;
+        QString message;
+        QWidget *focus;
+    };
+    const QList<Step> steps = {
+        {[] {}, QStringLiteral("Transaction Date must be supplied."), editor->dateField()},
+        {[&] { editor->dateField()->setEditText(QStringLiteral("2/30/2026")); }, QStringLiteral("Not a valid date."),
+         editor->dateField()},
+        {[&] { editor->dateField()->setEditText(QStringLiteral("3/20/2026")); },
+         QStringLiteral("Item being sold must be supplied."), editor->itemCode()},
+        {[&] {
+             editor->itemCode()->setEditText(QStringLiteral("Kite"));
+             editor->rateField()->setEditText(QStringLiteral("1.2.3"));
+         },
+         QStringLiteral("Not a valid Unit Price."), editor->rateField()},
+        {[&] {
+             editor->rateField()->setEditText(QStringLiteral("2"));
+             editor->dollarField()->setText(QStringLiteral("plenty"));
+         },
+         QStringLiteral("Not a valid Item Amount."), editor->dollarField()},
+    };
+    for (const Step &step : steps) {
+        step.fill();
+        report->editor()->SaveOpportunity();
+        QCOMPARE(app->prompts.messages.last(), step.message);
+        QCOMPARE(app->prompts.captions.last(), app->session.programTitle);
+        QVERIFY2(step.focus->hasFocus(), qPrintable(step.message));
+        // "Misc" went in before the first refusal and stays.
+        QCOMPARE(editor->projectId()->currentText(), QStringLiteral("Misc"));
+    }
+    QCOMPARE(records().size(), 5);
+    QVERIFY(editor->isVisible());
+
+    // "~All~" as the customer is refused before anything else.
+    editor->CloseEditor();
+    report->customerFrame()->customerCombo()->setEditText(QStringLiteral("~All~"));
+    report->OpenEditorNew();
+    QCOMPARE(editor->phoneList()->text(), QStringLiteral("~All~"));
+    editor->SaveOpportunity();
+    QCOMPARE(app->prompts.messages.last(), QStringLiteral("Customer, Prospect must be supplied."));
+    QVERIFY(editor->phoneList()->hasFocus());
+}
+
+void TestEditorWindow::pipeAndLettersAreRefused()
+{
+    auto app = startOn();
+    EditorPanel *editor = app->report->editor();
+    app->report->OpenEditorNew();
+    QTest::keyClicks(editor->projectId(), QStringLiteral("A|B"));
+    QCOMPARE(editor->projectId()->currentText(), QStringLiteral("AB"));
+    QCOMPARE(app->prompts.messages, QStringList{"The 'Pipe' ( | ) character is a reserved character."});
+    QTest::keyClicks(editor->rateField(), QStringLiteral("1a2.x5"));
+    QCOMPARE(editor->rateField()->currentText(), QStringLiteral("12.5"));
+    QTest::keyClicks(editor->phoneList(), QStringLiteral("zz"));
+    QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
+}
+
+void TestEditorWindow::amountFollowsQuantityAndPrice()
+{
+    auto app = startOn();
+    EditorPanel *editor = app->report->editor();
+    app->report->OpenEditorNew();
+    editor->rateField()->setEditText(QStringLiteral("12.5"));
+    QTest::keyClicks(editor->qty(), QStringLiteral("2"));
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("$25.00"));
+    editor->qty()->clear(); // an empty quantity leaves the amount
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("$25.00"));
+    // Typing the price does not recalculate; leaving the field does.
+    editor->qty()->setText(QStringLiteral("3"));
+    editor->rateField()->setFocus();
+    editor->rateField()->setEditText(QStringLiteral("2"));
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("$37.50"));
+    editor->comment()->setFocus();
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("$6.00"));
+}
+
+void TestEditorWindow::editKeepsKeyAndSpare()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord r = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                    QStringLiteral("Mast"), DayNumber::fromDate(QDate(2030, 12, 31)),
+                                                    125000, 250000);
+        r.spare = QStringLiteral("someone else's");
+        QCOMPARE(file.put(QStringLiteral(" 9"), r), int(Vmx::Ok));
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    // Right after a refresh the total row is current: Edit does nothing.
+    QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+    QVERIFY(!editor->isVisible());
+
+    const int row = column(report->grid(), GridModel::Item).indexOf(QStringLiteral("Mast")) + 1;
+    clickRow(report, row);
+    QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(report->windowTitle(), QStringLiteral("Sales Opportunity - Edit"));
+    QCOMPARE(editor->editRecordKey(), QStringLiteral(" 9"));
+    QCOMPARE(editor->rateField()->currentText(), QStringLiteral("$12.50"));
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("$25.00"));
+    QCOMPARE(editor->dateField()->currentText(), QStringLiteral("12/31/2030"));
+    // Leaving the price recalculates without error.
+    editor->rateField()->setFocus();
+    editor->comment()->setFocus();
+    QCOMPARE(editor->dollarField()->text(), QStringLiteral("$12.50"));
+    save(report);
+    QVERIFY(!editor->isVisible());
+    const auto all = records();
+    QCOMPARE(all.size(), 6);
+    OpportunityRecord saved;
+    for (const auto &[key, r] : all) {
+        if (key == u" 9")
+            saved = r;
+    }
+    QCOMPARE(saved.unitPrice, qint64(125000));
+    QCOMPARE(saved.spare, QStringLiteral("someone else's"));
+    QCOMPARE(saved.saleDate, QString::number(DayNumber::fromDate(QDate(2030, 12, 31))));
+}
+
+void TestEditorWindow::remainOpenForThreeNewOnes()
+{
+    auto app = startOn();
+    app->session.options.remainTrans = QStringLiteral("Yes");
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    report->OpenEditorNew();
+    editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+    editor->itemCode()->setEditText(QStringLiteral("Kite"));
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    for (int i = 0; i < 3; ++i)
+        editor->SaveOpportunity();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->itemCode()->currentText(), QStringLiteral("Kite"));
+    QCOMPARE(refreshes.size(), 0);
+    const auto all = records();
+    QCOMPARE(all.size(), 8);
+    QSet<QString> keys;
+    for (const auto &entry : all)
+        keys.insert(entry.first);
+    QCOMPARE(keys.size(), 8);
+}
+
+void TestEditorWindow::escapeCancelsAndEnterDoesNotSave()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    report->OpenEditorNew();
+    editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+    editor->itemCode()->setEditText(QStringLiteral("Kite"));
+    QTest::keyClick(editor->comment(), Qt::Key_Return);
+    QVERIFY(editor->isVisible());
+    QTest::keyClick(editor->comment(), Qt::Key_Escape);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(report->windowTitle(), app->session.programTitle);
+    QCOMPARE(records().size(), 5);
+    QVERIFY(report->findChild<QMenu *>(QStringLiteral("MSort"))->menuAction()->isEnabled());
+}
+
+void TestEditorWindow::doubleClicks()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QHeaderView *header = report->gridView()->horizontalHeader();
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, QPoint(header->sectionViewportPosition(5) + 5, 5));
+    QVERIFY(!report->editor()->isVisible());
+    clickRow(report, 1, true);
+    QVERIFY(report->editor()->isVisible());
+    QVERIFY(!report->editor()->editorIsNew());
+}
+
+void TestEditorWindow::pickListsLearn()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    const QString statusFile = QDir(m_data->path()).filePath(QStringLiteral("status.dat"));
+    report->OpenEditorNew();
+    QCOMPARE(editor->status()->count(), 2);
+
+    // Delete forgets the entry shown; leaving the field with it shown learns it back.
+    editor->status()->setFocus();
+    editor->status()->setEditText(QStringLiteral("Lead"));
+    QTest::keyClick(editor->status(), Qt::Key_Delete);
+    QCOMPARE(ListFile::read(statusFile), QStringList{"Won"});
+    editor->comment()->setFocus();
+    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Won"}));
+
+    // Enter learns, in its sorted place.
+    editor->itemCode()->setFocus();
+    editor->itemCode()->setEditText(QStringLiteral("kite"));
+    QTest::keyClick(editor->itemCode(), Qt::Key_Return);
+    QCOMPARE(ListFile::read(QDir(m_data->path()).filePath(QStringLiteral("activit.dat"))), QStringList{"kite"});
+
+    // A value typed before a click on Cancel is learnt all the same.
+    editor->status()->setFocus();
+    editor->status()->setEditText(QStringLiteral("Proposal"));
+    QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Command5")), Qt::LeftButton);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Proposal", "Won"}));
+}
+
+void TestEditorWindow::failedSaveKeepsEverything()
+{
+    const QString path = QDir(m_data->path()).filePath(OpportunityFile::fileName());
+    if (!Fixtures::makeUnwritable(path, true))
+        QSKIP("cannot make a file unwritable here");
+    auto restore = qScopeGuard([&] { Fixtures::makeUnwritable(path, false); });
+    auto app = startOn();
+    EditorPanel *editor = app->report->editor();
+    app->report->OpenEditorNew();
+    editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+    editor->itemCode()->setEditText(QStringLiteral("Kite"));
+    editor->comment()->setText(QStringLiteral("typed with care"));
+    editor->SaveOpportunity();
+    QVERIFY2(app->prompts.messages.last().startsWith(QStringLiteral("The opportunity could not be saved: ")),
+             qPrintable(app->prompts.messages.last()));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->comment()->text(), QStringLiteral("typed with care"));
+    QCOMPARE(editor->itemCode()->currentText(), QStringLiteral("Kite"));
+}
+
+void TestEditorWindow::vanishedRecordDoesNotOpen()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    clickRow(report, 1);
+    const QString key = report->grid()->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
+    {
+        OpportunityFile other; // another program deletes it meanwhile
+        QCOMPARE(other.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        QCOMPARE(other.remove(key), int(Vmx::Ok));
+    }
+    report->OpenEditorEdit();
+    QVERIFY(!report->editor()->isVisible());
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 2); // the list shows what is left
+}
+
+void TestEditorWindow::customerMissingFromTheBook()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 7"), Fixtures::opportunity(QStringLiteral("0000000077"), QStringLiteral("Misc"),
+                                                                      QStringLiteral("Orphan"), DayNumber::fromDate(QDate(2026, 6, 1)))),
+                 int(Vmx::Ok));
+    }
+    auto app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    // First an opportunity of a known customer, so that the panel held a name.
+    clickRow(report, 1);
+    report->OpenEditorEdit();
+    QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
+    editor->CloseEditor();
+    report->customerFrame()->customerCombo()->setEditText(QStringLiteral("~All~"));
+    report->RefreshList();
+    const int row = column(report->grid(), GridModel::Item).indexOf(QStringLiteral("Orphan")) + 1;
+    clickRow(report, row);
+    report->OpenEditorEdit();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->phoneList()->text(), QString());
+    editor->SaveOpportunity();
+    QCOMPARE(app->prompts.messages.last(), QStringLiteral("Customer, Prospect must be supplied."));
+}
+
+QTEST_MAIN(TestEditorWindow)
+#include "tst_editorwindow.moc"
