@@ -23,6 +23,7 @@
 
 #include <QMenu>
 #include <QSet>
+#include <QSettings>
 
 using namespace WindowFixture;
 
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void failedSaveKeepsEverything();
     void vanishedRecordDoesNotOpen();
     void customerMissingFromTheBook();
+    void newTransAutoOpensTheEditor();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -401,6 +403,17 @@ void TestEditorWindow::customerMissingFromTheBook()
     QCOMPARE(editor->phoneList()->text(), QString());
     editor->SaveOpportunity();
     QCOMPARE(app->prompts.messages.last(), QStringLiteral("Customer, Prospect must be supplied."));
+}
+
+void TestEditorWindow::newTransAutoOpensTheEditor()
+{
+    QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"))
+        .setValue(QStringLiteral("Main/New Trans Auto"), QStringLiteral("Yes"));
+    auto app = startOn();
+    QVERIFY(app->report->editor()->isVisible());
+    QVERIFY(app->report->editor()->editorIsNew());
+    QCOMPARE(app->report->editor()->phoneList()->text(), QStringLiteral("Smith, John"));
+    QVERIFY(!app->session.startingUp);
 }
 
 QTEST_MAIN(TestEditorWindow)
