@@ -64,7 +64,7 @@ int OpportunityFile::scan(qint16 index, qint16 nextOperation, const QString &key
     int result = Vmx::Ok;
     while ((result = m_file.get(index, nextOperation, key, indexKey, recordKey, m_area))
            == Vmx::Ok) {
-        buffer.readFrom(m_area);
+        buffer.takeFrom(m_area);
         visit(recordKey, buffer);
     }
     return result == Vmx::NotFound ? Vmx::Ok : result;

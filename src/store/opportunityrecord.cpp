@@ -30,3 +30,27 @@ OpportunityRecord OpportunityRecord::fromArea(const RecordArea &area)
     record.readFrom(area);
     return record;
 }
+
+void OpportunityRecord::takeFrom(RecordArea &area)
+{
+    if (area.size() < 10) {
+        *this = OpportunityRecord();
+        return;
+    }
+    auto take = [&area](int i) -> QString {
+        QVariant &value = area[i];
+        if (value.typeId() != QMetaType::QString)
+            return value.toString();
+        return std::move(*static_cast<QString *>(value.data()));
+    };
+    customerKey = take(0);
+    projectId = take(1);
+    salesStatus = take(2);
+    itemSold = take(3);
+    commentText = take(4);
+    saleDate = take(5);
+    quantity = take(6);
+    unitPrice = area[7].toLongLong();
+    itemAmount = area[8].toLongLong();
+    spare = take(9);
+}

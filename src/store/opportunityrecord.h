@@ -21,6 +21,8 @@ struct OpportunityRecord {
     // Reads an area of the opportunity layout; missing fields stay empty.
     static OpportunityRecord fromArea(const RecordArea &area);
     void readFrom(const RecordArea &area);
+    // The same, moving the texts out of the area (which a scan then refills).
+    void takeFrom(RecordArea &area);
 
     bool operator==(const OpportunityRecord &) const = default;
 };

@@ -430,15 +430,22 @@ int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexK
     for (int i = 0; i < count; ++i) {
         const FieldSpec &spec = m_layout.fields()[i];
         const int column = i + 2;
-        if (spec.arrayCount > 0)
-            (*area)[i] = decodeArray(sqlite3_column_blob(stmt, column),
-                                     sqlite3_column_bytes(stmt, column), m_emptyArea[i]);
-        else if (spec.type == FieldSpec::Text)
-            (*area)[i] = columnText(stmt, column);
+        QVariant &value = (*area)[i];
+        if (spec.arrayCount > 0) {
+            value = decodeArray(sqlite3_column_blob(stmt, column), sqlite3_column_bytes(stmt, column),
+                                m_emptyArea[i]);
+        } else if (spec.type == FieldSpec::Text) {
+            // Scans read the same area over and over: write into the string
+            // already there rather than build a new QVariant for every field.
+            if (value.typeId() == QMetaType::QString)
+                *static_cast<QString *>(value.data()) = columnText(stmt, column);
+            else
+                value = columnText(stmt, column);
+        }
         else if (spec.type == FieldSpec::Currency)
-            (*area)[i] = qint64(sqlite3_column_int64(stmt, column));
+            value = qint64(sqlite3_column_int64(stmt, column));
         else
-            (*area)[i] = sqlite3_column_int(stmt, column);
+            value = sqlite3_column_int(stmt, column);
     }
     return Vmx::Ok;
 }
