@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -401,6 +403,17 @@ static QByteArray columnBytes(sqlite3_stmt *stmt, int column)
     return QByteArray(text, sqlite3_column_bytes(stmt, column));
 }
 
+// Copies a column into `bytes`, reusing its buffer: the position moves on
+// every row of a scan.
+static void copyColumn(sqlite3_stmt *stmt, int column, QByteArray &bytes)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    bytes.resize(size);
+    if (size > 0)
+        std::memcpy(bytes.data(), text, size_t(size));
+}
+
 // Steps `stmt` once. On a row, fills the outputs and stands on that entry.
 // With `expectedKey`, a row whose index key differs counts as none.
 int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexKeyValue,
@@ -418,8 +431,8 @@ int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexK
         return Vmx::NotFound;
     m_index = index;
     m_position = Position::On;
-    m_positionRecordKey = columnBytes(stmt, 0);
-    m_positionKey = index == 0 ? m_positionRecordKey : columnBytes(stmt, 1);
+    copyColumn(stmt, 0, m_positionRecordKey);
+    copyColumn(stmt, index == 0 ? 0 : 1, m_positionKey);
     recordKey = QString::fromUtf8(m_positionRecordKey);
     indexKeyValue = index == 0 ? recordKey : QString::fromUtf8(m_positionKey);
     if (keyOnly || !area)
