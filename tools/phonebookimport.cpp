@@ -286,10 +286,12 @@ QString importFile(const QString &dataDirectory, const QString &file, int *impor
 
     // Check every key before anything is written.
     QSet<QString> taken;
+    qint64 nextKey = 0; // new keys follow the greatest one in the book
     const QList<PhoneBookRecord> existing = book.entries();
-    for (const PhoneBookRecord &entry : existing)
+    for (const PhoneBookRecord &entry : existing) {
         taken.insert(entry.key);
-    qint64 nextKey = book.greatestKey();
+        nextKey = std::max(nextKey, customerKeyNumber(entry.key).value_or(0));
+    }
     QList<Contact> contacts = parsed.contacts;
     QString failure;
     for (const Contact &contact : std::as_const(contacts)) {

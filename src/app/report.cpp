@@ -192,12 +192,7 @@ void Report::startUp(const CommandLine &commandLine)
                                                                     : displayName);
 
     s.currentCustomerKey = customerKey;
-    ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
-    m_filters->fillDateFilter(s.filter);
-    const QStringList projects =
-        FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
-    m_filters->setProjectIds(projects, s.filter.projectFilterText);
-    SortThem(*m_grid, s.sortOrder);
+    fillAndSort(customerKey);
 
     m_customers->allClients()->setChecked(false);
     m_customers->allClients()->setEnabled(true);
@@ -273,17 +268,21 @@ QString Report::customerKeyForRefresh()
     return m_session.currentCustomerKey;
 }
 
-void Report::RefreshList(bool resetAllClients)
+void Report::fillAndSort(const QString &customerKey)
 {
     Session &s = m_session;
-    const QString customerKey = customerKeyForRefresh();
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
     m_filters->fillDateFilter(s.filter);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QStringList projects =
         FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
     m_filters->setProjectIds(projects, s.filter.projectFilterText);
     SortThem(*m_grid, s.sortOrder);
+}
+
+void Report::RefreshList(bool resetAllClients)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    fillAndSort(customerKeyForRefresh());
     QApplication::restoreOverrideCursor();
     if (resetAllClients) {
         m_customers->allClients()->setChecked(false);

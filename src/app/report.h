@@ -91,6 +91,7 @@ private:
     void firstActivation();
     void shutdown();
     QString customerKeyForRefresh();
+    void fillAndSort(const QString &customerKey);
 
     Session &m_session;
     UserPrompts &m_prompts;

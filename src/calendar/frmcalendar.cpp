@@ -192,7 +192,6 @@ QPoint FrmCalendar::cellCentre(int cell) const
 
 void FrmCalendar::load(const QString &startText)
 {
-    m_startDate = startText;
     const QFontMetrics metrics(font());
     const int colUnit = roundHalfEven(Twips::fromPixelsX(this, metrics.horizontalAdvance(u'M')) * 0.9);
     m_month.setColUnit(colUnit);
@@ -213,14 +212,14 @@ void FrmCalendar::load(const QString &startText)
         m_steps[i]->setGeometry(px(lefts[i]), pyPixels(45), px(imageSize), pyPixels(imageSize));
     m_grid->setGeometry(px(40), pyPixels(315), px(clientWidth - 40), pyPixels(clientHeight - 315));
 
-    m_month.start(DateFormats::parse(m_startDate));
+    m_month.start(DateFormats::parse(startText));
     DrawMonth();
 }
 
 void FrmCalendar::retarget(QComboBox *combo)
 {
+    // The month and day on display stay; the next day picked goes to `combo`.
     m_target = combo;
-    m_startDate = combo->currentText();
 }
 
 void FrmCalendar::updateTitle()
@@ -241,7 +240,6 @@ void FrmCalendar::handBack()
     if (m_month.day() <= 0)
         return;
     const QDate date = m_month.selectedDate();
-    m_startDate = DateFormats::shortDate(date);
     if (m_target) {
         // Two changes, as a typed date would make them: medium, then short.
         m_target->setEditText(DateFormats::mediumDate(date));

@@ -52,7 +52,6 @@ private:
 
     CalendarMonth m_month;
     QPointer<QComboBox> m_target;
-    QString m_startDate;
     DayGrid *m_grid = nullptr;
     StepImage *m_steps[5] = {};
     StepImage *m_todayButton = nullptr;

@@ -299,10 +299,10 @@ void EditorPanel::SaveOpportunity()
 {
     OpportunityForm f = form();
     const std::optional<OpportunityForm::Problem> problem = f.check();
-    // The defaults show in the fields even when a later check fails.
-    if (m_projectId->currentText() != f.projectId && f.projectId == u"Misc")
+    // The defaults ("Misc", "0.00") show in the fields even when a later check fails.
+    if (m_projectId->currentText() != f.projectId)
         m_projectId->setEditText(f.projectId);
-    if (m_dollar->text().isEmpty() && f.amount == u"0.00")
+    if (m_dollar->text() != f.amount)
         m_dollar->setText(f.amount);
     if (problem) {
         refuse(problem->message, fieldWidget(problem->field));

@@ -161,15 +161,3 @@ QList<PhoneBookRecord> PhoneBook::entries()
         list.append(fromArea(recordKey, m_area));
     return list;
 }
-
-qint64 PhoneBook::greatestKey()
-{
-    qint64 greatest = 0;
-    if (m_file.bof(0) != Vmx::Ok)
-        return greatest;
-    QString indexKey;
-    QString recordKey;
-    while (m_file.get(0, Vmx::OpNextKeyOnly, QString(), indexKey, recordKey, m_area) == Vmx::Ok)
-        greatest = std::max(greatest, customerKeyNumber(recordKey).value_or(0));
-    return greatest;
-}

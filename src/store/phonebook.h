@@ -73,8 +73,6 @@ public:
     int endBatch(bool commit) { return m_file.endBatch(commit); }
     // Every entry in key order (for listing).
     QList<PhoneBookRecord> entries();
-    // The greatest key in the book as a number, 0 when empty.
-    qint64 greatestKey();
 
 private:
     RecordArea emptyArea() const;

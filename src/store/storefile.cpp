@@ -397,12 +397,6 @@ static QString columnText(sqlite3_stmt *stmt, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
 }
 
-static QByteArray columnBytes(sqlite3_stmt *stmt, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return QByteArray(text, sqlite3_column_bytes(stmt, column));
-}
-
 // Copies a column into `bytes`, reusing its buffer: the position moves on
 // every row of a scan.
 static void copyColumn(sqlite3_stmt *stmt, int column, QByteArray &bytes)
@@ -427,8 +421,12 @@ int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexK
         return Vmx::ReadError;
     }
     // An entry under another key is not taken: position and area stay.
-    if (expectedKey && columnBytes(stmt, 1) != *expectedKey)
-        return Vmx::NotFound;
+    if (expectedKey) {
+        const int size = sqlite3_column_bytes(stmt, 1);
+        const void *text = sqlite3_column_text(stmt, 1);
+        if (size != expectedKey->size() || (size > 0 && std::memcmp(text, expectedKey->constData(), size_t(size)) != 0))
+            return Vmx::NotFound;
+    }
     m_index = index;
     m_position = Position::On;
     copyColumn(stmt, 0, m_positionRecordKey);
