@@ -24,8 +24,9 @@ const char Usage[] =
     "the overlay; FN stands in for the last name of a card without N and ORG.\n"
     "\n"
     "Keys are ten digits. Entries without one get the next free key after the\n"
-    "greatest in the book. An import goes in whole or not at all: on any error\n"
-    "the telephone book is left as it was and the exit status is 1.\n"
+    "greatest in the book, or the lowest free key once 9999999999 is taken. An\n"
+    "import goes in whole or not at all: on any error nothing is written and the\n"
+    "exit status is 1.\n"
     "\n"
     "list prints one entry a line: key, last name, first name, company, overlay,\n"
     "separated by tabs.\n";
@@ -49,10 +50,17 @@ int list(const QString &dataDirectory)
         err << path << ": " << book.errorText() << Qt::endl;
         return 1;
     }
-    const QList<PhoneBookRecord> entries = book.entries();
+    int read = Vmx::Ok;
+    const QList<PhoneBookRecord> entries = book.entries(&read);
     for (const PhoneBookRecord &entry : entries) {
         out << entry.key << '\t' << oneLine(entry.lastName) << '\t' << oneLine(entry.firstName)
             << '\t' << oneLine(entry.company) << '\t' << oneLine(entry.overlay) << '\n';
+    }
+    out.flush();
+    if (read != Vmx::Ok) {
+        // What was listed is only part of the book.
+        err << path << ": " << book.errorText() << Qt::endl;
+        return 1;
     }
     return 0;
 }

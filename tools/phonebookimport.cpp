@@ -254,6 +254,65 @@ Parsed parse(const QByteArray &bytes)
     return parseCsv(text);
 }
 
+namespace {
+
+// The smallest key above `from` that is free, or none.
+std::optional<qint64> freeKeyFrom(qint64 from, const QSet<qint64> &taken)
+{
+    for (qint64 key = std::max<qint64>(from, 1); key <= MaxCustomerKey; ++key) {
+        if (!taken.contains(key))
+            return key;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QString assignKeys(PhoneBook &book, const QString &file, QList<Contact> &contacts)
+{
+    int read = Vmx::Ok;
+    const QList<PhoneBookRecord> existing = book.entries(&read);
+    if (read != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(PhoneBook::fileName(), book.errorText());
+    QSet<qint64> taken;
+    qint64 greatest = 0;
+    for (const PhoneBookRecord &entry : existing) {
+        if (const std::optional<qint64> key = customerKeyNumber(entry.key)) {
+            taken.insert(*key);
+            greatest = std::max(greatest, *key);
+        }
+    }
+    for (const Contact &contact : std::as_const(contacts)) {
+        if (contact.entry.key.isEmpty())
+            continue;
+        const std::optional<qint64> key = customerKeyNumber(contact.entry.key);
+        if (!key)
+            return QStringLiteral("%1:%2: the key \"%3\" is not ten digits")
+                .arg(file).arg(contact.line).arg(contact.entry.key);
+        if (taken.contains(*key))
+            return QStringLiteral("%1:%2: the key %3 is in the telephone book already")
+                .arg(file).arg(contact.line).arg(contact.entry.key);
+        taken.insert(*key);
+        greatest = std::max(greatest, *key);
+    }
+    // New keys follow the greatest one; once the last key is taken, the
+    // lowest free ones are used.
+    qint64 next = greatest + 1;
+    for (Contact &contact : contacts) {
+        if (!contact.entry.key.isEmpty())
+            continue;
+        std::optional<qint64> key = freeKeyFrom(next, taken);
+        if (!key)
+            key = freeKeyFrom(1, taken);
+        if (!key)
+            return QStringLiteral("%1:%2: no ten-digit key is left for this entry").arg(file).arg(contact.line);
+        taken.insert(*key);
+        next = *key + 1;
+        contact.entry.key = customerKeyText(*key);
+    }
+    return QString();
+}
+
 QString importFile(const QString &dataDirectory, const QString &file, int *imported)
 {
     if (imported)
@@ -271,76 +330,37 @@ QString importFile(const QString &dataDirectory, const QString &file, int *impor
     const QString bookPath = dir.filePath(PhoneBook::fileName());
 
     PhoneBook book;
-    bool created = false;
     int result = book.openForWriting(bookPath);
     if (result == Vmx::NoSuchFile) {
+        // Another import may create it at the same moment: that is fine.
         result = PhoneBook::create(bookPath);
-        if (result != Vmx::Ok)
+        if (result != Vmx::Ok && !QFileInfo::exists(bookPath))
             return QStringLiteral("%1: %2 (%3)")
                 .arg(bookPath, Vmx::resultText(result), Vmx::lastErrorText());
-        created = true;
         result = book.openForWriting(bookPath);
     }
     if (result != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
 
-    // Check every key before anything is written.
-    QSet<QString> taken;
-    qint64 nextKey = 0; // new keys follow the greatest one in the book
-    const QList<PhoneBookRecord> existing = book.entries();
-    for (const PhoneBookRecord &entry : existing) {
-        taken.insert(entry.key);
-        nextKey = std::max(nextKey, customerKeyNumber(entry.key).value_or(0));
-    }
+    // The keys in the book are read, checked and given out inside the write
+    // transaction, so that a second import at the same time cannot take them.
+    // On failure nothing is written; a book this import created stays, empty,
+    // since another process may have written to it meanwhile.
+    result = book.beginBatch();
+    if (result != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
     QList<Contact> contacts = parsed.contacts;
-    QString failure;
-    for (const Contact &contact : std::as_const(contacts)) {
-        if (contact.entry.key.isEmpty())
-            continue;
-        if (!isCustomerKey(contact.entry.key)) {
-            failure = QStringLiteral("%1:%2: the key \"%3\" is not ten digits")
-                          .arg(file).arg(contact.line).arg(contact.entry.key);
-            break;
-        }
-        if (taken.contains(contact.entry.key)) {
-            failure = QStringLiteral("%1:%2: the key %3 is in the telephone book already")
-                          .arg(file).arg(contact.line).arg(contact.entry.key);
-            break;
-        }
-        taken.insert(contact.entry.key);
-        nextKey = std::max(nextKey, *customerKeyNumber(contact.entry.key));
-    }
+    QString failure = assignKeys(book, file, contacts);
     if (failure.isEmpty()) {
-        for (Contact &contact : contacts) {
-            if (!contact.entry.key.isEmpty())
-                continue;
-            if (++nextKey > 9999999999LL) {
-                failure = QStringLiteral("%1:%2: no ten-digit key is left for this entry")
-                              .arg(file).arg(contact.line);
-                break;
-            }
-            contact.entry.key = customerKeyText(nextKey);
-        }
-    }
-    if (failure.isEmpty()) {
-        result = book.beginBatch();
         for (int i = 0; result == Vmx::Ok && i < contacts.size(); ++i)
-            result = book.put(contacts[i].entry);
+            result = book.insert(contacts[i].entry);
         if (result == Vmx::Ok)
             result = book.endBatch(true);
-        else
-            book.endBatch(false);
         if (result != Vmx::Ok)
             failure = QStringLiteral("%1: %2").arg(bookPath, book.errorText());
     }
-    book.close();
     if (!failure.isEmpty()) {
-        if (created) {
-            // The book did not exist before: leave none rather than an empty one.
-            QFile::remove(bookPath);
-            QFile::remove(bookPath + QStringLiteral("-wal"));
-            QFile::remove(bookPath + QStringLiteral("-shm"));
-        }
+        book.endBatch(false);
         return failure;
     }
     if (imported)

@@ -35,9 +35,17 @@ Parsed parseVCard(const QString &text);
 // Decodes UTF-8 (a byte-order mark is dropped) and picks the format by content.
 Parsed parse(const QByteArray &bytes);
 
+constexpr qint64 MaxCustomerKey = 9999999999LL;
+
+// Checks the contacts' keys against the book and each other, and gives the
+// ones without a key free keys. Returns the first problem, or an empty text.
+// Run it inside the write transaction that puts the contacts.
+QString assignKeys(PhoneBook &book, const QString &file, QList<Contact> &contacts);
+
 // Imports `file` into the telephone book of `dataDirectory`. Returns an empty
 // text on success, else the reason as "FILE:LINE: message" or "PATH: message".
-// On failure an existing telephone book is left as it was.
+// On failure nothing is written (a telephone book the import created stays,
+// empty: another process may be writing to it by then).
 QString importFile(const QString &dataDirectory, const QString &file, int *imported = nullptr);
 
 } // namespace PhoneBookImport

@@ -277,6 +277,24 @@ void Report::fillAndSort(const QString &customerKey)
         FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
     m_filters->setProjectIds(projects, s.filter.projectFilterText);
     SortThem(*m_grid, s.sortOrder);
+    noteReadResult(OpportunityFile::fileName(), sources.opportunityResult, s.files.opportunities.errorText());
+    noteReadResult(PhoneBook::fileName(), sources.phoneBookResult, s.files.phoneBook.errorText());
+}
+
+void Report::noteReadResult(const QString &fileName, int result, const QString &detail)
+{
+    if (result != Vmx::ReadError) {
+        m_damagedFiles.removeAll(fileName);
+        return;
+    }
+    if (m_damagedFiles.contains(fileName))
+        return;
+    m_damagedFiles.append(fileName);
+    const QString path = QDir::toNativeSeparators(m_session.dataDirectory().filePath(fileName));
+    m_prompts.information(m_session.programTitle,
+                          QStringLiteral("The file %1 is damaged: only part of it can be read, so "
+                                         "what is listed may be incomplete.\n\n%2")
+                              .arg(path, detail));
 }
 
 void Report::RefreshList(bool resetAllClients)

@@ -92,6 +92,7 @@ private:
     void shutdown();
     QString customerKeyForRefresh();
     void fillAndSort(const QString &customerKey);
+    void noteReadResult(const QString &fileName, int result, const QString &detail);
 
     Session &m_session;
     UserPrompts &m_prompts;
@@ -111,4 +112,5 @@ private:
     MainLayout m_layout;
     bool m_activated = false;
     bool m_shutDown = false;
+    QStringList m_damagedFiles; // told once, until a read succeeds again
 };

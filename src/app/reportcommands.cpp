@@ -21,9 +21,11 @@
 void Report::FillCustomerList()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    int read = Vmx::Ok;
     m_customers->setCustomers(m_session.files.phoneBook.customerList(
-        m_customers->overlayLabel()->text(), m_session.options.displayOption));
+        m_customers->overlayLabel()->text(), m_session.options.displayOption, &read));
     QApplication::restoreOverrideCursor();
+    noteReadResult(PhoneBook::fileName(), read, m_session.files.phoneBook.errorText());
 }
 
 void Report::OverlayChosen(int item)

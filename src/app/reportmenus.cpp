@@ -108,7 +108,9 @@ void Report::buildOverlayMenu()
     auto *group = new QActionGroup(m_overlayMenu);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     const QString shown = m_customers->overlayLabel()->text();
-    const QStringList captions = m_session.files.phoneBook.overlayMenuCaptions();
+    int read = Vmx::Ok;
+    const QStringList captions = m_session.files.phoneBook.overlayMenuCaptions(&read);
+    noteReadResult(PhoneBook::fileName(), read, m_session.files.phoneBook.errorText());
     for (int i = 0; i < captions.size(); ++i) {
         QAction *item = m_overlayMenu->addAction(captions[i]);
         item->setObjectName(QStringLiteral("pOver%1").arg(i));

@@ -316,8 +316,12 @@ void EditorPanel::SaveOpportunity()
             m_context.names.insert(entry.key, CustomerDisplayName(entry, m_context.options.displayOption));
     }
     const OpportunityRecord record = f.record(customerKey, m_isNew ? QString() : m_buffer.spare);
-    const QString key = m_editRecordKey.isEmpty() ? m_context.opportunities.newRecordKey() : m_editRecordKey;
-    if (m_context.opportunities.put(key, record) != Vmx::Ok) {
+    // A new record gets its key as it is inserted, so that another instance
+    // saving at the same moment cannot take the same one; an edit rewrites its own.
+    QString key = m_editRecordKey;
+    const int saved = key.isEmpty() ? m_context.opportunities.add(record, key)
+                                    : m_context.opportunities.put(key, record);
+    if (saved != Vmx::Ok) {
         // Nothing is lost: the panel stays open with everything typed.
         m_context.prompts.information(
             m_context.programTitle,

@@ -102,10 +102,13 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
         if (name == names.end()) {
             PhoneBookRecord entry;
             std::optional<QString> found;
-            if (sources.phoneBook.read(customerKey, entry)) {
+            int read = Vmx::Ok;
+            if (sources.phoneBook.read(customerKey, entry, &read)) {
                 found = CustomerDisplayName(entry, sources.displayOption);
                 if (!sources.nameCache.contains(entry.key))
                     sources.nameCache.insert(entry.key, *found);
+            } else if (read == Vmx::ReadError) {
+                sources.phoneBookResult = read;
             }
             name = names.insert(customerKey, found);
         }
@@ -132,11 +135,10 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
         row[GridModel::ItemTotal] = money(amounts, record.itemAmount, true);
         rows.push_back(std::move(row));
     };
+    sources.phoneBookResult = Vmx::Ok;
     const bool batch = sources.phoneBook.beginBatch() == Vmx::Ok;
-    if (allCustomers)
-        sources.opportunities.scanAll(visit);
-    else
-        sources.opportunities.scanCustomer(customerSelector, visit);
+    sources.opportunityResult = allCustomers ? sources.opportunities.scanAll(visit)
+                                             : sources.opportunities.scanCustomer(customerSelector, visit);
     if (batch)
         sources.phoneBook.endBatch(true);
 

@@ -15,6 +15,10 @@ struct ListSources {
     PhoneBook &phoneBook;
     QString displayOption;          // "LF" or "C"
     CustomerNameCache &nameCache;
+    // What the fill met: Vmx::ReadError when a file is damaged and only part
+    // of the list could be read.
+    int opportunityResult = Vmx::Ok;
+    int phoneBookResult = Vmx::Ok;
 };
 
 // Reads the opportunities of one customer ("*.*": all) that pass the filter

@@ -15,6 +15,8 @@ struct FieldSpec {
     Type type = Text;
     int arrayCount = 0; // 0: a single value
     int indexWidth = 0; // 0: not indexed
+
+    bool operator==(const FieldSpec &) const = default;
 };
 
 class Layout
@@ -29,6 +31,10 @@ public:
     bool hasIndex(int index) const;
     int indexWidth(int index) const;
     QList<int> indexes() const;
+
+    // Same fields, types and indexes: the commas and spelling of the
+    // templates may differ.
+    bool sameFieldsAs(const Layout &other) const { return m_fields == other.m_fields; }
 
     // The value a field holds in an empty record.
     QVariant emptyValue(int field) const;

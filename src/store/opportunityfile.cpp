@@ -6,9 +6,9 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
 {
     OpenResult open;
     auto openWritableOrReadOnly = [&] {
-        open.result = m_file.open(path, Vmx::ModeReadWrite);
+        open.result = m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());
         if (open.result == Vmx::NotPossible) {
-            open.result = m_file.open(path, Vmx::ModeReadOnly);
+            open.result = m_file.open(path, Vmx::ModeReadOnly, layoutTemplate());
             open.readOnly = open.result == Vmx::Ok;
         }
     };
@@ -90,14 +90,25 @@ int OpportunityFile::remove(const QString &recordKey)
     return m_file.remove(recordKey);
 }
 
-QString OpportunityFile::newRecordKey(const QDateTime &now)
+int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, const QDateTime &now)
 {
     QDateTime time = now;
     time.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     if (m_lastKeyTime.isValid() && time <= m_lastKeyTime)
         time = m_lastKeyTime.addSecs(1);
-    while (contains(DayNumber::recordKeyText(time)))
-        time = time.addSecs(1);
-    m_lastKeyTime = time;
-    return DayNumber::recordKeyText(time);
+    const RecordArea area = record.toArea();
+    // Each insert is atomic and never replaces: a key taken, by this run or
+    // by anyone else meanwhile, moves on to the next second.
+    int result = Vmx::KeyExists;
+    for (int tries = 0; result == Vmx::KeyExists && tries < 100000; ++tries) {
+        recordKey = DayNumber::recordKeyText(time);
+        result = m_file.insert(recordKey, area);
+        if (result == Vmx::KeyExists)
+            time = time.addSecs(1);
+    }
+    if (result == Vmx::Ok)
+        m_lastKeyTime = time;
+    else
+        recordKey.clear();
+    return result;
 }

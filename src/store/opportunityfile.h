@@ -41,18 +41,19 @@ public:
     int scanCustomer(const QString &customerKey, const Visitor &visit);
     int scanAll(const Visitor &visit);
 
-    // Stores the record under its key, replacing one with the same key. Each
-    // put is its own transaction and durable when it returns.
+    // Stores the record under its key, replacing one with the same key (an
+    // edit). Each put is its own transaction and durable when it returns.
     int put(const QString &recordKey, const OpportunityRecord &record);
+    // Adds a new record under a new key from the clock, moved on to the next
+    // free second: the key is chosen by the insert itself, so a second process
+    // adding at the same moment never replaces it. `recordKey` gets the key.
+    int add(const OpportunityRecord &record, QString &recordKey,
+            const QDateTime &now = QDateTime::currentDateTime());
     int remove(const QString &recordKey);
 
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
     int endBatch(bool commit) { return m_file.endBatch(commit); }
-
-    // A new record key from the clock, moved on to the next second that is
-    // neither in the file nor handed out before in this run.
-    QString newRecordKey(const QDateTime &now = QDateTime::currentDateTime());
 
 private:
     int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);

@@ -48,12 +48,12 @@ QString PhoneBook::layoutTemplate()
 
 int PhoneBook::open(const QString &path)
 {
-    return m_file.open(path, Vmx::ModeShared);
+    return m_file.open(path, Vmx::ModeShared, layoutTemplate());
 }
 
 int PhoneBook::openForWriting(const QString &path)
 {
-    return m_file.open(path, Vmx::ModeReadWrite);
+    return m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());
 }
 
 int PhoneBook::create(const QString &path)
@@ -72,28 +72,34 @@ PhoneBookRecord PhoneBook::fromArea(const QString &key, const RecordArea &area)
     return entry;
 }
 
-bool PhoneBook::read(const QString &customerKey, PhoneBookRecord &entry)
+bool PhoneBook::read(const QString &customerKey, PhoneBookRecord &entry, int *result)
 {
     QString indexKey;
     QString recordKey;
     entry = PhoneBookRecord();
-    if (m_file.get(0, Vmx::OpFind, customerKey, indexKey, recordKey, m_area) != Vmx::Ok)
+    const int status = m_file.get(0, Vmx::OpFind, customerKey, indexKey, recordKey, m_area);
+    if (result)
+        *result = status;
+    if (status != Vmx::Ok)
         return false;
     entry = fromArea(recordKey, m_area);
     return true;
 }
 
 QList<CustomerListEntry> PhoneBook::customerList(const QString &overlayText,
-                                                 const QString &displayOption)
+                                                 const QString &displayOption, int *result)
 {
     QList<CustomerListEntry> list;
-    if (m_file.bof(0) != Vmx::Ok)
+    int status = m_file.bof(0);
+    if (result)
+        *result = status;
+    if (status != Vmx::Ok)
         return list;
     const bool all = overlayText == QLatin1String(OverlayAll);
     const QString overlay = overlayText == QLatin1String(OverlayUnfiled) ? QString() : overlayText;
     QString indexKey;
     QString recordKey;
-    while (m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area) == Vmx::Ok) {
+    while ((status = m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area)) == Vmx::Ok) {
         const PhoneBookRecord entry = fromArea(recordKey, m_area);
         if (!all && entry.overlay != overlay)
             continue;
@@ -104,16 +110,19 @@ QList<CustomerListEntry> PhoneBook::customerList(const QString &overlayText,
         if (const std::optional<qint64> key = customerKeyNumber(recordKey))
             list.append({name, *key});
     }
+    if (result)
+        *result = status == Vmx::NotFound ? Vmx::Ok : status;
     return list;
 }
 
-QStringList PhoneBook::overlayMenuCaptions()
+QStringList PhoneBook::overlayMenuCaptions(int *result)
 {
     QStringList captions{QLatin1String(OverlayAll)};
-    if (m_file.bof(OverlayIndex) == Vmx::Ok) {
+    int status = m_file.bof(OverlayIndex);
+    if (status == Vmx::Ok) {
         QString value;
         QString recordKey;
-        while (m_file.get(OverlayIndex, Vmx::OpNextKeyOnly, QString(), value, recordKey, m_area)
+        while ((status = m_file.get(OverlayIndex, Vmx::OpNextKeyOnly, QString(), value, recordKey, m_area))
                == Vmx::Ok) {
             captions.append(value);
             // Jump past every entry filed under this name.
@@ -124,6 +133,8 @@ QStringList PhoneBook::overlayMenuCaptions()
         }
     }
     captions.append(QLatin1String(OverlayUnfiled));
+    if (result)
+        *result = status == Vmx::NotFound ? Vmx::Ok : status;
     return captions;
 }
 
@@ -138,26 +149,41 @@ RecordArea PhoneBook::emptyArea() const
     return area;
 }
 
-int PhoneBook::put(const PhoneBookRecord &entry)
+RecordArea PhoneBook::areaOf(const PhoneBookRecord &entry) const
 {
     RecordArea area = emptyArea();
     if (area.size() < FirstNameField)
-        return Vmx::BadHandle;
+        return area;
     area[LastNameField - 1] = entry.lastName;
     area[CompanyField - 1] = entry.company;
     area[OverlayField - 1] = entry.overlay;
     area[FirstNameField - 1] = entry.firstName;
-    return m_file.put(entry.key, area);
+    return area;
 }
 
-QList<PhoneBookRecord> PhoneBook::entries()
+int PhoneBook::put(const PhoneBookRecord &entry)
+{
+    const RecordArea area = areaOf(entry);
+    return area.isEmpty() ? int(Vmx::BadHandle) : m_file.put(entry.key, area);
+}
+
+int PhoneBook::insert(const PhoneBookRecord &entry)
+{
+    const RecordArea area = areaOf(entry);
+    return area.isEmpty() ? int(Vmx::BadHandle) : m_file.insert(entry.key, area);
+}
+
+QList<PhoneBookRecord> PhoneBook::entries(int *result)
 {
     QList<PhoneBookRecord> list;
-    if (m_file.bof(0) != Vmx::Ok)
-        return list;
+    int status = m_file.bof(0);
     QString indexKey;
     QString recordKey;
-    while (m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area) == Vmx::Ok)
-        list.append(fromArea(recordKey, m_area));
+    if (status == Vmx::Ok) {
+        while ((status = m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area)) == Vmx::Ok)
+            list.append(fromArea(recordKey, m_area));
+    }
+    if (result)
+        *result = status == Vmx::NotFound ? Vmx::Ok : status;
     return list;
 }

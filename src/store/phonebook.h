@@ -52,30 +52,35 @@ public:
     QString errorText() const { return m_file.errorText(); }
 
     // Exact read by customer key. A key not found gives false and an empty entry.
-    bool read(const QString &customerKey, PhoneBookRecord &entry);
+    // `result` gets the code, which tells a damaged file from a missing key.
+    bool read(const QString &customerKey, PhoneBookRecord &entry, int *result = nullptr);
 
     // The entries offered by the customer selector for an overlay ("All",
     // "Unfiled" for the empty overlay, or a name), in key order; entries
     // without a display name are left out.
-    QList<CustomerListEntry> customerList(const QString &overlayText, const QString &displayOption);
+    // A scan that fails part-way (a damaged file) sets `result` to its code.
+    QList<CustomerListEntry> customerList(const QString &overlayText, const QString &displayOption,
+                                          int *result = nullptr);
 
     // The Overlay menu: "All", each distinct overlay name in index order
     // (names agreeing in their first 14 characters once), then "Unfiled".
-    QStringList overlayMenuCaptions();
+    QStringList overlayMenuCaptions(int *result = nullptr);
 
     // The host's side: create the file, open it for writing, add entries.
     static int create(const QString &path);
     int openForWriting(const QString &path);
     int put(const PhoneBookRecord &entry);
+    int insert(const PhoneBookRecord &entry); // never replaces an entry
     // Many puts at once (the host's side), or many reads of one state of the
     // book (the list looks up every customer it shows).
     int beginBatch() { return m_file.beginBatch(); }
     int endBatch(bool commit) { return m_file.endBatch(commit); }
     // Every entry in key order (for listing).
-    QList<PhoneBookRecord> entries();
+    QList<PhoneBookRecord> entries(int *result = nullptr);
 
 private:
     RecordArea emptyArea() const;
+    RecordArea areaOf(const PhoneBookRecord &entry) const;
     static PhoneBookRecord fromArea(const QString &key, const RecordArea &area);
 
     RecordFile m_file;

@@ -11,11 +11,11 @@ int RecordFile::check(int result)
     return result;
 }
 
-int RecordFile::open(const QString &path, qint16 mode)
+int RecordFile::open(const QString &path, qint16 mode, const QString &expectedLayout)
 {
     close();
     qint32 handle = 0;
-    const int result = check(VmxOpen(path, 0, mode, handle));
+    const int result = check(VmxOpenLayout(path, mode, expectedLayout, handle));
     if (result == Vmx::Ok)
         m_handle = handle;
     return result;
@@ -47,6 +47,11 @@ int RecordFile::get(qint16 index, qint16 operation, const QString &key, QString 
 int RecordFile::put(const QString &recordKey, const RecordArea &area)
 {
     return check(VmxPut(m_handle, recordKey, area, 0));
+}
+
+int RecordFile::insert(const QString &recordKey, const RecordArea &area)
+{
+    return check(VmxInsert(m_handle, recordKey, area));
 }
 
 int RecordFile::remove(const QString &recordKey)

@@ -12,7 +12,8 @@ public:
     RecordFile(const RecordFile &) = delete;
     RecordFile &operator=(const RecordFile &) = delete;
 
-    int open(const QString &path, qint16 mode);
+    // A non-empty `expectedLayout` refuses a file of another layout.
+    int open(const QString &path, qint16 mode, const QString &expectedLayout = QString());
     static int create(const QString &path, const QString &layoutTemplate);
     void close();
 
@@ -26,6 +27,7 @@ public:
     int get(qint16 index, qint16 operation, const QString &key, QString &indexKeyValue,
             QString &recordKey, RecordArea &area);
     int put(const QString &recordKey, const RecordArea &area);
+    int insert(const QString &recordKey, const RecordArea &area); // never replaces
     int remove(const QString &recordKey);
     int beginBatch();
     int endBatch(bool commit);

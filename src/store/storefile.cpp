@@ -3,11 +3,13 @@
 #include "vmx.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -131,6 +133,40 @@ void syncDirectory(const QString &dir)
     }
 }
 
+// A create is built under ".NAME.XXXXXX" and linked into place. One that was
+// killed on the way leaves that file behind, often as a second link to the
+// live database, with its logs. A fresh one may be another process's create
+// under way, so only linked or stale ones go.
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo target(path);
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".");
+    const QDir dir = target.absoluteDir();
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    const QDateTime stale = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (const QString &name : names) {
+        if (!name.startsWith(prefix))
+            continue;
+        QString rest = name.mid(prefix.size());
+        bool log = false;
+        for (const char *suffix : {"-wal", "-shm", "-journal"}) {
+            if (rest.endsWith(QLatin1String(suffix))) {
+                rest.chop(qsizetype(std::strlen(suffix)));
+                log = true;
+            }
+        }
+        if (rest.size() != 6)
+            continue;
+        const QByteArray file = QFile::encodeName(dir.filePath(name));
+        struct stat st {};
+        if (::lstat(file.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool linked = !log && st.st_nlink > 1;
+        if (linked || QDateTime::fromSecsSinceEpoch(st.st_mtime, Qt::UTC) < stale)
+            ::unlink(file.constData());
+    }
+}
+
 } // namespace
 
 StoreFile::StoreFile(sqlite3 *db, Layout layout, bool readOnly)
@@ -157,6 +193,7 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
         return Vmx::BadArgument;
     }
     const QFileInfo target(path);
+    removeLeftovers(path);
     if (target.exists() || target.isSymLink()) {
         error = QStringLiteral("%1 exists already").arg(path);
         return Vmx::CannotCreate;
@@ -217,8 +254,96 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
     return Vmx::Ok;
 }
 
-int StoreFile::open(const QString &path, int mode, std::unique_ptr<StoreFile> &file,
-                    QString &error)
+namespace {
+
+QString walPath(const QString &path)
+{
+    return path + QStringLiteral("-wal");
+}
+
+// Opens `path` for reading only. Without a "-wal" file beside it the whole
+// file is in the database itself: it is opened immutable, which creates no
+// "-wal" or "-shm" beside it (the folder may not even be writable).
+int openForReading(const QString &path, bool immutable, sqlite3 *&db)
+{
+    QByteArray name = QFile::encodeName(path);
+    int flags = SQLITE_OPEN_READONLY;
+    if (immutable) {
+        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    // A reader never folds a write-ahead log into the file, whoever's it is.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return rc;
+}
+
+struct StoreInfo {
+    QString format;
+    QString version;
+    QString layout;
+};
+
+// Reads our own table; fails on any file that does not have it.
+int readStoreInfo(sqlite3 *db, StoreInfo &info)
+{
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT name, value FROM store_info", -1, &stmt, nullptr);
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString name = QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+        const QString value = QString::fromUtf8(
+            reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        if (name == u"format")
+            info.format = value;
+        else if (name == u"version")
+            info.version = value;
+        else if (name == u"layout")
+            info.layout = value;
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+// Checks, without writing a byte, that `path` is a record file of ours with
+// the expected layout (any, when `expected` is empty).
+int checkStore(const QString &path, const QString &expected, std::optional<Layout> &layout,
+               QString &error)
+{
+    sqlite3 *db = nullptr;
+    int rc = openForReading(path, !QFileInfo::exists(walPath(path)), db);
+    StoreInfo info;
+    if (rc == SQLITE_OK)
+        rc = readStoreInfo(db, info);
+    if (rc != SQLITE_DONE) {
+        error = sqliteError(db);
+        const int code = sqlite3_errcode(db);
+        sqlite3_close(db);
+        const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        return damaged ? Vmx::NotAStore : Vmx::ReadError;
+    }
+    sqlite3_close(db);
+    layout = Layout::parse(info.layout);
+    if (info.format != QLatin1String(FormatName) || info.version != QLatin1String(FormatVersion)
+        || !layout) {
+        error = QStringLiteral("not a record file of this program");
+        return Vmx::NotAStore;
+    }
+    if (!expected.isEmpty()) {
+        const std::optional<Layout> wanted = Layout::parse(expected);
+        if (!wanted || !layout->sameFieldsAs(*wanted)) {
+            error = QStringLiteral("a record file of another kind (layout \"%1\")").arg(info.layout);
+            return Vmx::NotAStore;
+        }
+    }
+    return Vmx::Ok;
+}
+
+} // namespace
+
+int StoreFile::open(const QString &path, int mode, const QString &expectedLayout,
+                    std::unique_ptr<StoreFile> &file, QString &error)
 {
     if (mode != Vmx::ModeReadOnly && mode != Vmx::ModeShared && mode != Vmx::ModeReadWrite) {
         error = QStringLiteral("unknown open mode %1").arg(mode);
@@ -236,17 +361,34 @@ int StoreFile::open(const QString &path, int mode, std::unique_ptr<StoreFile> &f
         error = QStringLiteral("%1 is not a file").arg(path);
         return Vmx::NotAStore;
     }
+    removeLeftovers(path);
     const bool readWrite = mode == Vmx::ModeReadWrite;
+    const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
     if (readWrite && !info.isWritable()) {
         error = QStringLiteral("%1 cannot be written").arg(path);
         return Vmx::NotPossible;
     }
+    // Writing needs the write-ahead log and its index beside the file.
+    if (readWrite && !folderWritable) {
+        error = QStringLiteral("the folder %1 cannot be written").arg(info.absolutePath());
+        return Vmx::NotPossible;
+    }
     if (const int header = checkHeader(path, error); header != Vmx::Ok)
         return header;
+    // A file that is not ours, or of another layout, is never opened for writing.
+    std::optional<Layout> layout;
+    if (const int checked = checkStore(path, expectedLayout, layout, error); checked != Vmx::Ok)
+        return checked;
 
     sqlite3 *db = nullptr;
-    const int flags = readWrite ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    int rc = SQLITE_OK;
+    if (readWrite) {
+        rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    } else {
+        // Readers follow what the host and other instances write, except in a
+        // folder where no log can appear beside the file.
+        rc = openForReading(path, !folderWritable && !QFileInfo::exists(walPath(path)), db);
+    }
     if (rc != SQLITE_OK) {
         error = sqliteError(db);
         sqlite3_close(db);
@@ -258,39 +400,12 @@ int StoreFile::open(const QString &path, int mode, std::unique_ptr<StoreFile> &f
     sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr,
                  nullptr);
 
-    // Reading our own table proves the file is one of ours, and writes nothing.
-    QString format;
-    QString version;
-    QString layoutText;
-    sqlite3_stmt *stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT name, value FROM store_info", -1, &stmt, nullptr);
-    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const QString name = QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
-        const QString value = QString::fromUtf8(
-            reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
-        if (name == u"format")
-            format = value;
-        else if (name == u"version")
-            version = value;
-        else if (name == u"layout")
-            layoutText = value;
-        rc = SQLITE_OK;
-    }
-    const int readResult = rc;
-    sqlite3_finalize(stmt);
-    if (readResult != SQLITE_DONE) {
+    // Read the table again on this connection: the first read proves it can.
+    StoreInfo again;
+    if (const int read = readStoreInfo(db, again); read != SQLITE_DONE) {
         error = sqliteError(db);
-        const int code = sqlite3_errcode(db);
         sqlite3_close(db);
-        const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-        return damaged ? Vmx::NotAStore : Vmx::ReadError;
-    }
-    const std::optional<Layout> layout = Layout::parse(layoutText);
-    if (format != QLatin1String(FormatName) || version != QLatin1String(FormatVersion) || !layout) {
-        error = QStringLiteral("not a record file of this program");
-        sqlite3_close(db);
-        return Vmx::NotAStore;
+        return readWrite ? Vmx::NotPossible : Vmx::ReadError;
     }
     if (readWrite && sqlite3_db_readonly(db, "main") == 1) {
         error = QStringLiteral("%1 cannot be written").arg(path);
@@ -344,7 +459,8 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
                        query == Query::Before ? descending + QStringLiteral(" LIMIT 1") : order);
         break;
     }
-    case Query::Put: {
+    case Query::Put:
+    case Query::Insert: {
         QString names = QStringLiteral("rkey");
         QString values = QStringLiteral("?1");
         int parameter = 1;
@@ -356,7 +472,9 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
             names += QStringLiteral(", x%1").arg(i);
             values += QStringLiteral(", ?%1").arg(++parameter);
         }
-        sql = QStringLiteral("INSERT OR REPLACE INTO records(%1) VALUES(%2)").arg(names, values);
+        sql = QStringLiteral("%1 INTO records(%2) VALUES(%3)")
+                  .arg(query == Query::Put ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
+                       names, values);
         break;
     }
     case Query::Delete:
@@ -556,7 +674,7 @@ int StoreFile::get(int index, int operation, const QString &key, QString &indexK
     }
 }
 
-int StoreFile::put(const QString &recordKey, const RecordArea &area)
+int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insertOnly)
 {
     if (m_readOnly) {
         m_error = QStringLiteral("the file is open for reading only");
@@ -567,7 +685,7 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area)
         return Vmx::BadArgument;
     }
     stopStream();
-    sqlite3_stmt *stmt = statement(Query::Put, 0, false);
+    sqlite3_stmt *stmt = statement(insertOnly ? Query::Insert : Query::Put, 0, false);
     if (!stmt)
         return Vmx::CannotWrite;
     const QByteArray key = recordKey.toUtf8();
@@ -603,7 +721,8 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area)
     sqlite3_clear_bindings(stmt);
     if (rc != SQLITE_DONE) {
         m_error = sqliteError(m_db);
-        return Vmx::CannotWrite;
+        const bool taken = insertOnly && sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
+        return taken ? Vmx::KeyExists : Vmx::CannotWrite;
     }
     return Vmx::Ok;
 }

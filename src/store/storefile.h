@@ -21,8 +21,9 @@ public:
     StoreFile &operator=(const StoreFile &) = delete;
 
     // Results are Vmx::Result codes; the reason of a failure is in `error`.
-    static int open(const QString &path, int mode, std::unique_ptr<StoreFile> &file,
-                    QString &error);
+    // A non-empty `expectedLayout` refuses a file of any other layout.
+    static int open(const QString &path, int mode, const QString &expectedLayout,
+                    std::unique_ptr<StoreFile> &file, QString &error);
     static int create(const QString &path, const QString &layoutTemplate, QString &error);
 
     const Layout &layout() const { return m_layout; }
@@ -32,14 +33,15 @@ public:
     int bof(int index);
     int get(int index, int operation, const QString &key, QString &indexKeyValue,
             QString &recordKey, RecordArea &area);
-    int put(const QString &recordKey, const RecordArea &area);
+    // Adds or replaces; with `insertOnly` an existing key gives KeyExists.
+    int put(const QString &recordKey, const RecordArea &area, bool insertOnly = false);
     int remove(const QString &recordKey);
     int beginBatch();
     int endBatch(bool commit);
 
 private:
     enum class Position { BeforeFirst, On, Gap };
-    enum class Query { Find, FromStart, After, FromGap, Before, Put, Delete };
+    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
     sqlite3_stmt *statement(Query query, int index, bool keyOnly);

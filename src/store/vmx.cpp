@@ -71,7 +71,9 @@ QString resultText(int result)
     case BadArgument:
         return QStringLiteral("invalid request");
     case ReadError:
-        return QStringLiteral("the file cannot be read");
+        return QStringLiteral("the file cannot be read or is damaged");
+    case KeyExists:
+        return QStringLiteral("a record with this key exists already");
     }
     return QStringLiteral("error %1").arg(result);
 }
@@ -87,9 +89,15 @@ QString lastErrorText()
 
 int VmxOpen(const QString &fileName, qint16, qint16 openMode, qint32 &handle)
 {
+    return VmxOpenLayout(fileName, openMode, QString(), handle);
+}
+
+int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expectedLayout,
+                  qint32 &handle)
+{
     std::unique_ptr<StoreFile> file;
     QString error;
-    const int result = StoreFile::open(fileName, openMode, file, error);
+    const int result = StoreFile::open(fileName, openMode, expectedLayout, file, error);
     if (result != Vmx::Ok)
         return remember(result, error);
     HandleTable &t = table();
@@ -126,6 +134,12 @@ int VmxPut(qint32 handle, const QString &recordKey, const RecordArea &area, qint
 {
     const std::shared_ptr<StoreFile> file = lookup(handle);
     return file ? remember(file->put(recordKey, area), *file) : Vmx::BadHandle;
+}
+
+int VmxInsert(qint32 handle, const QString &recordKey, const RecordArea &area)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->put(recordKey, area, true), *file) : Vmx::BadHandle;
 }
 
 int VmxDelete(qint32 handle, const QString &recordKey)

@@ -22,6 +22,7 @@ enum Result : int {
     BadHandle = 104,
     BadArgument = 105,  // unknown mode, index or operation, or a record that does not fit the layout
     ReadError = 106,    // get: the file could not be read
+    KeyExists = 107,    // insert: a record with this key is in the file already
 };
 
 enum OpenMode : qint16 {
@@ -56,9 +57,13 @@ int VmxPut(qint32 handle, const QString &recordKey, const RecordArea &area, qint
 int VmxDelete(qint32 handle, const QString &recordKey);
 int VmxClose(qint32 handle);
 
-// Our own additions: many calls in one transaction (a tool's bulk load, an
+// Our own additions: an open that refuses a file of another layout, an
+// insert that never replaces a record (KeyExists instead), many calls in one transaction (a tool's bulk load, an
 // import that goes in whole or not at all; on a read-only handle, many reads
 // of one state of the file), and the layout of an open file.
+int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expectedLayout,
+                  qint32 &handle);
+int VmxInsert(qint32 handle, const QString &recordKey, const RecordArea &area);
 int VmxBeginBatch(qint32 handle);
 int VmxEndBatch(qint32 handle, bool commit);
 const Layout *VmxLayout(qint32 handle);

@@ -32,7 +32,7 @@ void TestCrash::killedWriterLosesNothingReturned()
     int next = 0;
     for (int round = 0; round < 12; ++round) {
         QProcess writer;
-        writer.start(QStringLiteral(CRASH_WRITER), {path, QString::number(next)});
+        writer.start(QStringLiteral(STORE_WRITER), {path, QString::number(next)});
         QVERIFY(writer.waitForStarted());
         // Let it write for a random while, then kill it wherever it is.
         QTest::qWait(int(random.bounded(20, 250)));

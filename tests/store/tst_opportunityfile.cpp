@@ -4,6 +4,8 @@
 #include <common/daynumber.h>
 
 #include <QDir>
+#include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +22,7 @@ private Q_SLOTS:
     void fullScanInRecordKeyOrder();
     void rewriteKeepsKeyAndSpare();
     void newKeysAreUniqueWithinASecond();
+    void simultaneousAddsFromTwoProcesses();
     void missingDataDirectoryCannotCreate();
     void dataFilesReportWhatCannotBeOpened();
 
@@ -122,22 +125,58 @@ void TestOpportunityFile::rewriteKeepsKeyAndSpare()
 void TestOpportunityFile::newKeysAreUniqueWithinASecond()
 {
     const QDateTime now(QDate(1900, 1, 1), QTime(9, 15, 27, 500));
-    const QString first = m_file.newRecordKey(now);
+    QString first;
+    QCOMPARE(m_file.add(Fixtures::opportunity(QStringLiteral("0000000001")), first, now), int(Vmx::Ok));
     QCOMPARE(first, QStringLiteral(" 2.38572916666667"));
-    put(first, Fixtures::opportunity(QStringLiteral("0000000001")));
     // Same second again: the key moves on, in the same form.
-    const QString second = m_file.newRecordKey(now);
+    QString second;
+    QCOMPARE(m_file.add(Fixtures::opportunity(QStringLiteral("0000000002")), second, now), int(Vmx::Ok));
     QCOMPARE(second, DayNumber::recordKeyText(QDateTime(QDate(1900, 1, 1), QTime(9, 15, 28))));
-    const QString third = m_file.newRecordKey(now);
-    QVERIFY(third != second && third != first);
 
-    // A key already in the file (written by an earlier run) is skipped too.
-    const QDateTime later(QDate(2026, 12, 12), QTime(12, 0));
-    put(DayNumber::recordKeyText(later), Fixtures::opportunity(QStringLiteral("0000000001")));
+    // Another handle (another instance) at the same second never takes a key
+    // in use: its insert finds it taken and moves on.
     OpportunityFile other;
     QCOMPARE(other.open(path()).result, int(Vmx::Ok));
-    QCOMPARE(other.newRecordKey(later),
-             DayNumber::recordKeyText(later.addSecs(1)));
+    QString third;
+    QCOMPARE(other.add(Fixtures::opportunity(QStringLiteral("0000000003")), third, now), int(Vmx::Ok));
+    QCOMPARE(third, DayNumber::recordKeyText(QDateTime(QDate(1900, 1, 1), QTime(9, 15, 29))));
+    OpportunityRecord record;
+    QVERIFY(m_file.read(first, record));
+    QCOMPARE(record.customerKey, QStringLiteral("0000000001"));
+
+    // An edit still replaces its own record.
+    record.itemSold = QStringLiteral("Edited");
+    put(first, record);
+    int count = 0;
+    m_file.scanAll([&](const QString &, const OpportunityRecord &) { ++count; });
+    QCOMPARE(count, 3);
+    QVERIFY(m_file.read(first, record));
+    QCOMPARE(record.itemSold, QStringLiteral("Edited"));
+}
+
+void TestOpportunityFile::simultaneousAddsFromTwoProcesses()
+{
+    // Both writers stamp every record with the same second: each of their
+    // keys collides with the other's, and none may replace a record.
+    constexpr int PerWriter = 60;
+    QProcess writers[2];
+    for (QProcess &writer : writers)
+        writer.start(QStringLiteral(STORE_WRITER), {QStringLiteral("add"), path(), QString::number(PerWriter)});
+    QSet<QString> handedOut;
+    for (QProcess &writer : writers) {
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitCode(), 0);
+        const QList<QByteArray> keys = writer.readAllStandardOutput().split('\n');
+        for (const QByteArray &key : keys) {
+            if (!key.isEmpty())
+                handedOut.insert(QString::fromUtf8(key));
+        }
+    }
+    QCOMPARE(handedOut.size(), 2 * PerWriter);
+    QSet<QString> stored;
+    QCOMPARE(m_file.scanAll([&](const QString &key, const OpportunityRecord &) { stored.insert(key); }),
+             int(Vmx::Ok));
+    QCOMPARE(stored, handedOut);
 }
 
 void TestOpportunityFile::missingDataDirectoryCannotCreate()

@@ -40,6 +40,10 @@ private Q_SLOTS:
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void importWhileTheProgramReads();
+    void simultaneousImportsKeepEveryEntry();
+    void freeKeyBelowTheLastOne();
+    void failedImportLeavesTheBookItCreated();
+    void damagedBookListsWithExitStatus1();
     void helpAndUsage();
 
 private:
@@ -188,6 +192,68 @@ void TestPhoneBookTool::importWhileTheProgramReads()
     PhoneBookRecord entry;
     QVERIFY(program.read(QStringLiteral("0000000002"), entry));
     QCOMPARE(entry.lastName, QStringLiteral("Second"));
+}
+
+void TestPhoneBookTool::simultaneousImportsKeepEveryEntry()
+{
+    QByteArray a = "LastName,FirstName,Company,Overlay\n";
+    QByteArray b = a;
+    for (int i = 0; i < 50; ++i) {
+        a += "A" + QByteArray::number(i) + ",,,\n";
+        b += "B" + QByteArray::number(i) + ",,,\n";
+    }
+    const QStringList inputs{file(QStringLiteral("a.csv"), a), file(QStringLiteral("b.csv"), b)};
+    QProcess tools[2];
+    for (int i = 0; i < 2; ++i)
+        tools[i].start(QStringLiteral(PHONEBOOK_TOOL), {QStringLiteral("import"), m_dir->path(), inputs[i]});
+    for (QProcess &tool : tools) {
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+    }
+    QCOMPARE(entries().size(), 100);
+}
+
+void TestPhoneBookTool::freeKeyBelowTheLastOne()
+{
+    Fixtures::writePhoneBook(m_dir->path(),
+                             {{QStringLiteral("0000000001"), QStringLiteral("First"), {}, {}, {}},
+                              {QStringLiteral("9999999999"), QStringLiteral("Last"), {}, {}, {}}});
+    const QString csv = file(QStringLiteral("new.csv"), "LastName,FirstName,Company,Overlay\nNew,,,\nNewer,,,\n");
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), csv});
+    QCOMPARE(run.exitCode, 0);
+    const QList<PhoneBookRecord> book = entries();
+    QCOMPARE(book.size(), 4);
+    QCOMPARE(book[1], (PhoneBookRecord{QStringLiteral("0000000002"), QStringLiteral("New"), {}, {}, {}}));
+    QCOMPARE(book[2].key, QStringLiteral("0000000003"));
+}
+
+void TestPhoneBookTool::failedImportLeavesTheBookItCreated()
+{
+    // The key check fails after the book was created; by then another
+    // import may have written to it, so it is never deleted.
+    const QString csv = file(QStringLiteral("dup.csv"),
+                             "LastName,FirstName,Company,Overlay,Key\nA,,,,0000000005\nB,,,,0000000005\n");
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), csv});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(QFile::exists(bookPath()));
+    PhoneBook book;
+    QCOMPARE(book.open(bookPath()), int(Vmx::Ok));
+    QVERIFY(book.entries().isEmpty());
+}
+
+void TestPhoneBookTool::damagedBookListsWithExitStatus1()
+{
+    QByteArray csv = "LastName,FirstName,Company,Overlay\n";
+    for (int i = 0; i < 40; ++i)
+        csv += "Name" + QByteArray::number(i) + "," + QByteArray(300, 'f') + ",,\n";
+    QCOMPARE(runTool({QStringLiteral("import"), m_dir->path(), file(QStringLiteral("b.csv"), csv)}).exitCode, 0);
+    QByteArray bytes = Fixtures::readAll(bookPath());
+    for (qsizetype i = bytes.size() - 4096; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) % 251);
+    Fixtures::writeAll(bookPath(), bytes);
+    const Run run = runTool({QStringLiteral("list"), m_dir->path()});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("damaged")), qPrintable(run.err));
 }
 
 void TestPhoneBookTool::helpAndUsage()

@@ -1,0 +1,191 @@
+// Files the store meets but did not make, or cannot write: another program's
+// database, a record file of the other kind, a damaged file, a read-only
+// folder, and what a killed create leaves behind.
+#include "fixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+class TestForeignFiles : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { m_dir.reset(); }
+
+    void foreignDatabaseWithPendingLogIsNotTouched();
+    void recordFileOfTheOtherKindIsRefused();
+    void damageFoundByAScanIsReported();
+    void readOnlyFolderOpensReadOnly();
+    void leftoversOfAKilledCreateAreRemoved();
+
+private:
+    QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestForeignFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestForeignFiles::foreignDatabaseWithPendingLogIsNotTouched()
+{
+    // Another program's WAL database, its last writes still in the log.
+    const QString quorrins = path(OpportunityFile::fileName());
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(quorrins).constData(), &db), SQLITE_OK);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    QCOMPARE(sqlite3_exec(db,
+                          "PRAGMA journal_mode=WAL; PRAGMA wal_autocheckpoint=0;"
+                          "CREATE TABLE notes(t TEXT); INSERT INTO notes VALUES('theirs');",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    const QString wal = quorrins + QStringLiteral("-wal");
+    QVERIFY(QFileInfo(wal).size() > 0);
+    const QByteArray fileBefore = Fixtures::readAll(quorrins);
+    const QByteArray walBefore = Fixtures::readAll(wal);
+
+    {
+        DataFiles files;
+        const QStringList problems = OpenDataFiles(m_dir->path(), files);
+        QVERIFY(problems.join(u'\n').contains(quorrins));
+        QVERIFY(!files.opportunities.isOpen());
+        CloseDataFiles(files);
+    }
+    QCOMPARE(Fixtures::readAll(quorrins), fileBefore);
+    QCOMPARE(Fixtures::readAll(wal), walBefore);
+}
+
+void TestForeignFiles::recordFileOfTheOtherKindIsRefused()
+{
+    // A telephone book copied over "Quorrins", and an opportunity file over "~phone.isd".
+    Fixtures::writePhoneBook(m_dir->path(), {{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                              QString(), QString(), QString()}});
+    QVERIFY(QFile::copy(path(PhoneBook::fileName()), path(OpportunityFile::fileName())));
+    const QByteArray before = Fixtures::readAll(path(OpportunityFile::fileName()));
+    OpportunityFile opportunities;
+    const OpportunityFile::OpenResult opened = opportunities.open(path(OpportunityFile::fileName()));
+    QCOMPARE(opened.result, int(Vmx::NotAStore));
+    QVERIFY2(opened.errorText.contains(QStringLiteral("another kind")), qPrintable(opened.errorText));
+    QCOMPARE(Fixtures::readAll(path(OpportunityFile::fileName())), before);
+
+    QVERIFY(QFile::remove(path(PhoneBook::fileName())));
+    QVERIFY(QFile::rename(path(OpportunityFile::fileName()), path(QStringLiteral("old"))));
+    QCOMPARE(opportunities.open(path(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    opportunities.close();
+    QVERIFY(QFile::copy(path(OpportunityFile::fileName()), path(PhoneBook::fileName())));
+    PhoneBook book;
+    QCOMPARE(book.open(path(PhoneBook::fileName())), int(Vmx::NotAStore));
+    QCOMPARE(book.openForWriting(path(PhoneBook::fileName())), int(Vmx::NotAStore));
+}
+
+void TestForeignFiles::damageFoundByAScanIsReported()
+{
+    // Entries of some size spread the book over several pages; the last one
+    // holds the last entries (larger ones would end in overflow pages, whose
+    // bytes are plain data that no reader can tell from damage).
+    QList<PhoneBookRecord> entries;
+    for (int i = 1; i <= 40; ++i)
+        entries.append({customerKeyText(i), QStringLiteral("Name %1").arg(i), QString(), QString(),
+                        QString(300, QChar(u'a' + i % 26))});
+    Fixtures::writePhoneBook(m_dir->path(), entries);
+    const QString bookPath = path(PhoneBook::fileName());
+    QByteArray bytes = Fixtures::readAll(bookPath);
+    QVERIFY(bytes.size() > 8 * 4096);
+    QRandomGenerator random(7);
+    for (qsizetype i = bytes.size() - 4096; i < bytes.size(); ++i)
+        bytes[i] = char(random.bounded(256));
+    Fixtures::writeAll(bookPath, bytes);
+
+    PhoneBook book;
+    QCOMPARE(book.open(bookPath), int(Vmx::Ok));
+    int result = Vmx::Ok;
+    const QList<PhoneBookRecord> read = book.entries(&result);
+    QVERIFY(read.size() < 40);
+    QCOMPARE(result, int(Vmx::ReadError));
+    QVERIFY(book.errorText().contains(QStringLiteral("malformed")));
+    book.customerList(QStringLiteral("All"), QStringLiteral("LF"), &result);
+    QCOMPARE(result, int(Vmx::ReadError));
+}
+
+void TestForeignFiles::readOnlyFolderOpensReadOnly()
+{
+    const QString folder = path(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(folder + QStringLiteral("/Quorrins")).result, int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 1"), Fixtures::opportunity(QStringLiteral("0000000001"))),
+                 int(Vmx::Ok));
+    }
+    Fixtures::writePhoneBook(folder, {{QStringLiteral("0000000001"), QStringLiteral("Smith"), QString(),
+                                       QString(), QString()}});
+    if (!Fixtures::makeUnwritable(folder, true))
+        QSKIP("cannot make a folder unwritable here");
+    auto restore = qScopeGuard([&] { Fixtures::makeUnwritable(folder, false); });
+
+    DataFiles files;
+    const QStringList problems = OpenDataFiles(folder, files);
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems.first().contains(QStringLiteral("reading only")), qPrintable(problems.first()));
+    int count = 0;
+    QCOMPARE(files.opportunities.scanAll([&](const QString &, const OpportunityRecord &) { ++count; }),
+             int(Vmx::Ok));
+    QCOMPARE(count, 1);
+    PhoneBookRecord entry;
+    QVERIFY(files.phoneBook.read(QStringLiteral("0000000001"), entry));
+    QCOMPARE(entry.lastName, QStringLiteral("Smith"));
+    CloseDataFiles(files);
+}
+
+void TestForeignFiles::leftoversOfAKilledCreateAreRemoved()
+{
+    // A create killed after linking its file into place, before removing the
+    // temporary name: a second link to the live file.
+    const QString quorrins = path(OpportunityFile::fileName());
+    OpportunityFile file;
+    QCOMPARE(file.open(quorrins).result, int(Vmx::Ok));
+    file.close();
+    const QString linked = path(QStringLiteral(".Quorrins.a1B2c3"));
+    QCOMPARE(::link(QFile::encodeName(quorrins).constData(), QFile::encodeName(linked).constData()), 0);
+    // And one killed before linking, long ago, with its log.
+    const QString stale = path(QStringLiteral(".Quorrins.zZ9yY8"));
+    Fixtures::writeAll(stale, "half made");
+    Fixtures::writeAll(stale + QStringLiteral("-wal"), "log");
+    for (const QString &old : {stale, stale + QStringLiteral("-wal")}) {
+        QFile f(old);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    // A fresh unlinked one may be another process's create under way: it stays.
+    const QString fresh = path(QStringLiteral(".Quorrins.Fr3sh1"));
+    Fixtures::writeAll(fresh, "under way");
+    // Files that only look alike stay too.
+    const QString other = path(QStringLiteral(".Quorrins.keep"));
+    Fixtures::writeAll(other, "mine");
+
+    QCOMPARE(file.open(quorrins).result, int(Vmx::Ok));
+    QVERIFY(!QFile::exists(linked));
+    QVERIFY(!QFile::exists(stale));
+    QVERIFY(!QFile::exists(stale + QStringLiteral("-wal")));
+    QVERIFY(QFile::exists(fresh));
+    QVERIFY(QFile::exists(other));
+    struct stat st {};
+    QCOMPARE(::stat(QFile::encodeName(quorrins).constData(), &st), 0);
+    QCOMPARE(st.st_nlink, nlink_t(1));
+}
+
+QTEST_GUILESS_MAIN(TestForeignFiles)
+#include "tst_foreignfiles.moc"
