@@ -108,12 +108,13 @@ void Report::buildPanels()
     connect(m_customers->allClients(), &QCheckBox::clicked, this, &Report::AllClientsClicked);
     connect(m_gridView, &GridView::deletePressed, this, &Report::DeleteSelected);
 
-    // The editor panel lies over the grid, hidden until used.
+    // The editor panel lies over the grid, hidden until used. It is the grid's
+    // sibling, not its child: its keys and its accessible tree are its own.
     m_editor = new EditorPanel(EditorContext{m_session.files.opportunities, m_session.files.phoneBook,
                                              m_session.nameCache, m_session.options, m_prompts,
                                              m_session.programTitle, m_session.dataPath,
                                              m_session.currentCustomerKey},
-                               m_gridView);
+                               client);
     connect(m_editor, &EditorPanel::opened, this, [this](bool isNew) {
         lockForEditor(true);
         setWindowTitle(isNew ? QStringLiteral("Sales Opportunity - New") : QStringLiteral("Sales Opportunity - Edit"));
@@ -139,7 +140,7 @@ void Report::applyLayout()
     m_bottom->setGeometry(Twips::toPixels(this, m_layout.bottomFrame.x(), m_layout.bottomFrame.y(),
                                           m_layout.bottomFrame.width(), m_layout.bottomFrame.height()));
     if (m_editor) // covers the grid exactly
-        m_editor->setGeometry(QRect(QPoint(0, 0), m_gridView->size()));
+        m_editor->setGeometry(m_gridView->geometry());
 }
 
 void Report::startUp(const CommandLine &commandLine)

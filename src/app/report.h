@@ -91,6 +91,7 @@ private:
     void firstActivation();
     void shutdown();
     QString customerKeyForRefresh();
+    QString customerName(const QString &customerKey);
     void fillAndSort(const QString &customerKey);
     void noteReadResult(const QString &fileName, int result, const QString &detail);
 

@@ -107,6 +107,8 @@ void Report::lockForEditor(bool locked)
     m_filters->setEnabled(!locked);
     m_customers->setEnabled(!locked);
     m_bottom->setEnabled(!locked);
+    // The grid under the panel takes no keys, clicks or focus meanwhile.
+    m_gridView->setEnabled(!locked);
     for (const char *menu : {"mFile", "MEdit", "MSort"}) {
         if (QMenu *m = findChild<QMenu *>(QLatin1String(menu)))
             m->menuAction()->setEnabled(!locked);
@@ -115,9 +117,25 @@ void Report::lockForEditor(bool locked)
 
 void Report::OpenEditorNew()
 {
-    if (const std::optional<QString> chosen = m_customers->chosenCustomerKey())
+    QComboBox *selector = m_customers->customerCombo();
+    if (const std::optional<QString> chosen = m_customers->chosenCustomerKey()) {
         m_session.currentCustomerKey = *chosen;
-    m_editor->OpenEditorNew(m_customers->customerCombo()->currentText(), projectIds());
+    } else if (selector->currentText() != QLatin1String(ListFilter::AllText)) {
+        // Typed text that names no entry chooses nobody: the new opportunity
+        // goes to the customer listed, so that is the one both fields show.
+        selector->setEditText(customerName(m_session.currentCustomerKey));
+    }
+    m_editor->OpenEditorNew(selector->currentText(), projectIds());
+}
+
+QString Report::customerName(const QString &customerKey)
+{
+    if (const auto known = m_session.nameCache.constFind(customerKey); known != m_session.nameCache.constEnd())
+        return *known;
+    PhoneBookRecord entry;
+    if (!m_session.files.phoneBook.read(customerKey, entry))
+        return QString();
+    return CustomerDisplayName(entry, m_session.options.displayOption);
 }
 
 void Report::OpenEditorEdit()

@@ -40,6 +40,20 @@ QDate fromPattern(const QString &text, const QString &pattern, const QLocale &lo
     return date;
 }
 
+QString asciiDigits(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const char32_t c : text.toUcs4()) {
+        const int digit = QChar::digitValue(c);
+        if (c > 0xFFFF && digit >= 0)
+            out += QChar(u'0' + digit);
+        else
+            out += QString::fromUcs4(&c, 1);
+    }
+    return out;
+}
+
 } // namespace
 
 QString shortDatePattern(const QLocale &locale)
@@ -93,7 +107,31 @@ QDate parse(const QString &input, const QLocale &locale)
             return date;
     }
     const QDateTime iso = QDateTime::fromString(text, Qt::ISODate);
-    return iso.isValid() ? iso.date() : QDate();
+    if (iso.isValid())
+        return iso.date();
+    // Qt shows digits and month names outside the Basic Multilingual Plane
+    // (Chakma, Adlam) but does not always read them back: read the digits as
+    // ASCII, the month names as their numbers.
+    const QString ascii = asciiDigits(text);
+    if (ascii == text)
+        return {};
+    if (const QDate date = parse(ascii, locale); date.isValid())
+        return date;
+    QString numeric = ascii;
+    for (int month = 1; month <= 12; ++month) {
+        for (QLocale::FormatType form : {QLocale::LongFormat, QLocale::ShortFormat}) {
+            const QString name = locale.monthName(month, form);
+            if (!name.isEmpty() && numeric.contains(name))
+                numeric.replace(name, QString::number(month));
+        }
+    }
+    static const QRegularExpression monthNames(QStringLiteral("M{3,4}"));
+    for (const QString &pattern : patterns) {
+        const QDate date = fromPattern(numeric, QString(pattern).replace(monthNames, QStringLiteral("M")), locale);
+        if (date.isValid())
+            return date;
+    }
+    return {};
 }
 
 } // namespace DateFormats

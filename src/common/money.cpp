@@ -17,6 +17,9 @@ struct LocaleTexts {
     QString groupSeparator;
     QString currencyPrefix; // the positive currency form around the number
     QString currencySuffix;
+    // What stands for the currency in the shown form: the symbol, or where a
+    // locale has none ("CHF 12.50" in en_CH) the code around the number.
+    QStringList currencyMarks;
 };
 
 const LocaleTexts &textsOf(const QLocale &locale)
@@ -33,6 +36,10 @@ const LocaleTexts &textsOf(const QLocale &locale)
         const qsizetype at = pattern.indexOf(u'1');
         t.currencyPrefix = at < 0 ? QString() : pattern.left(at);
         t.currencySuffix = at < 0 ? QString() : pattern.mid(at + 1);
+        for (const QString &mark : {t.symbol, t.currencyPrefix.trimmed(), t.currencySuffix.trimmed()}) {
+            if (!mark.isEmpty() && !t.currencyMarks.contains(mark))
+                t.currencyMarks.append(mark);
+        }
         cached = std::move(t);
     }
     return *cached;
@@ -76,10 +83,16 @@ std::optional<qint64> parse(const QString &input, const QLocale &locale)
     }
     // The symbol may stand before or after the sign ("-$1.50", "$-1.50").
     auto takeSymbol = [&] {
-        if (!t.symbol.isEmpty() && text.startsWith(t.symbol))
-            text = text.mid(t.symbol.size()).trimmed();
-        else if (!t.symbol.isEmpty() && text.endsWith(t.symbol))
-            text = text.chopped(t.symbol.size()).trimmed();
+        for (const QString &mark : t.currencyMarks) {
+            if (text.startsWith(mark)) {
+                text = text.mid(mark.size()).trimmed();
+                return;
+            }
+            if (text.endsWith(mark)) {
+                text = text.chopped(mark.size()).trimmed();
+                return;
+            }
+        }
     };
     takeSymbol();
     for (QStringView sign : {QStringView(t.negativeSign), QStringView(u"-")}) {

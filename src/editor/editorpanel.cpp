@@ -162,8 +162,15 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
             m_rate->learn();
             return true;
         }
+        // The decimal separator is the locale's: a period typed where it is
+        // another (the comma in de_DE) stands for it, never for grouping.
         const QChar c = text.isEmpty() ? QChar() : text.at(0);
-        if (c.isPrint() && !(c >= u'0' && c <= u'9') && c != u'.')
+        const QString point = QLocale().decimalPoint();
+        if (c == u'.' && point != u".") {
+            m_rate->lineEdit()->insert(point);
+            return true;
+        }
+        if (c.isPrint() && !(c >= u'0' && c <= u'9') && text != point)
             return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -31,11 +31,32 @@ QString decode(const QByteArray &bytes)
     return utf8.hasError() ? fromWindows1252(bytes) : text;
 }
 
+// A file this program wrote: exactly its number of lines, each one entry
+// between quotes. Each line is then one entry, whatever it holds ("5\" x 7\",
+// glossy" has a quote before a comma).
+std::optional<QStringList> parseOwnFormat(const QString &text)
+{
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    if (lines.size() != LineCount + 1 || !lines.last().isEmpty())
+        return std::nullopt;
+    lines.removeLast();
+    QStringList entries;
+    for (const QString &line : std::as_const(lines)) {
+        if (line.size() < 2 || !line.startsWith(u'"') || !line.endsWith(u'"') || line.contains(u'\n'))
+            return std::nullopt;
+        if (line.size() > 2)
+            entries.append(line.mid(1, line.size() - 2));
+    }
+    return entries;
+}
+
 } // namespace
 
 QStringList parse(const QByteArray &bytes)
 {
     const QString text = decode(bytes);
+    if (std::optional<QStringList> own = parseOwnFormat(text))
+        return *own;
     QStringList entries;
     qsizetype i = 0;
     const qsizetype n = text.size();

@@ -65,7 +65,9 @@ double QuantityValue(const QString &text)
     for (const QChar c : text) {
         if (c == u' ' || c == u'\t')
             continue;
-        if (c.isDigit() && c.unicode() < 128)
+        if ((c == u'-' || c == u'+') && number.isEmpty())
+            number += c; // a sign before the first digit
+        else if (c.isDigit() && c.unicode() < 128)
             number += c;
         else if (c == u'.' && !point) {
             point = true;

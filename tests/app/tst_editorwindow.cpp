@@ -19,7 +19,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <common/dateformats.h>
 #include <common/daynumber.h>
+#include <common/money.h>
+
+#include <QApplication>
 
 #include <QMenu>
 #include <QSet>
@@ -49,6 +53,10 @@ private Q_SLOTS:
     void vanishedRecordDoesNotOpen();
     void customerMissingFromTheBook();
     void newTransAutoOpensTheEditor();
+    void keysStayInThePanel();
+    void typedCustomerThatNamesNoEntry();
+    void pricesTypedInTheLocale_data();
+    void pricesTypedInTheLocale();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -94,7 +102,7 @@ void TestEditorWindow::newWithCustomerDateAndItemOnly()
     QVERIFY(editor->isVisible());
     QVERIFY(editor->editorIsNew());
     QCOMPARE(report->windowTitle(), QStringLiteral("Sales Opportunity - New"));
-    QCOMPARE(editor->geometry(), QRect(QPoint(0, 0), report->gridView()->size()));
+    QCOMPARE(editor->geometry(), report->gridView()->geometry());
     QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
     QCOMPARE(editor->dollarField()->text(), QStringLiteral("0.00"));
     QVERIFY(editor->projectId()->hasFocus());
@@ -417,4 +425,113 @@ void TestEditorWindow::newTransAutoOpensTheEditor()
 }
 
 QTEST_MAIN(TestEditorWindow)
+void TestEditorWindow::keysStayInThePanel()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    EditorPanel *editor = report->editor();
+    clickRow(report, 2);
+    report->OpenEditorEdit();
+    QVERIFY(editor->isVisible());
+    const int currentRow = report->grid()->currentRow();
+
+    // Delete on a button and arrows in a field never reach the grid below.
+    auto *saveButton = editor->findChild<QPushButton *>(QStringLiteral("Command4"));
+    auto *cancelButton = editor->findChild<QPushButton *>(QStringLiteral("Command5"));
+    saveButton->setFocus();
+    QTest::keyClick(saveButton, Qt::Key_Delete);
+    QTest::keyClick(cancelButton, Qt::Key_Delete);
+    QVERIFY(app->prompts.messages.isEmpty());
+    QCOMPARE(records().size(), 5);
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown})
+        QTest::keyClick(editor->qty(), key);
+    QCOMPARE(report->grid()->currentRow(), currentRow);
+
+    // Tab and Shift+Tab go through the fields in their order and stay in the panel.
+    const QList<QWidget *> order{editor->projectId(), editor->status(), editor->itemCode(), editor->qty(),
+                                 editor->rateField(), editor->dollarField(), editor->dateField(),
+                                 editor->comment(), saveButton, cancelButton, editor->phoneList()};
+    editor->projectId()->setFocus();
+    for (int i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(order[i]->hasFocus(), qPrintable(order[i]->objectName()));
+    }
+    for (int i = order.size() - 2; i >= 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY2(order[i]->hasFocus(), qPrintable(order[i]->objectName()));
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("P7"));
+    QCOMPARE(editor->projectId()->currentText(), QStringLiteral("P7"));
+}
+
+void TestEditorWindow::typedCustomerThatNamesNoEntry()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QComboBox *selector = report->customerFrame()->customerCombo();
+    selector->setFocus(); // fills the selector
+    selector->setEditText(QStringLiteral("Nobody Like This"));
+    report->OpenEditorNew();
+    EditorPanel *editor = report->editor();
+    // The field shows the customer the save will use, and so does the selector.
+    QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
+    QCOMPARE(selector->currentText(), QStringLiteral("Smith, John"));
+    editor->dateField()->setEditText(QStringLiteral("3/1/2026"));
+    editor->itemCode()->setEditText(QStringLiteral("Rope"));
+    save(report);
+    bool found = false;
+    for (const auto &[key, record] : records()) {
+        if (record.itemSold == u"Rope") {
+            found = true;
+            QCOMPARE(record.customerKey, QStringLiteral("0000000001"));
+        }
+    }
+    QVERIFY(found);
+}
+
+void TestEditorWindow::pricesTypedInTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // in Unit Price after typing
+    QTest::newRow("en_US") << "en_US" << "12.50" << "12.50";
+    QTest::newRow("de_DE comma") << "de_DE" << "12,50" << "12,50";
+    QTest::newRow("de_DE period stands for the comma") << "de_DE" << "12.50" << "12,50";
+    QTest::newRow("fr_FR") << "fr_FR" << "12,50" << "12,50";
+    QTest::newRow("fr_FR letters refused") << "fr_FR" << "1x2,5a0" << "12,50";
+}
+
+void TestEditorWindow::pricesTypedInTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QLocale::setDefault(QLocale(locale));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    report->OpenEditorNew();
+    editor->dateField()->setEditText(DateFormats::shortDate(QDate(2026, 3, 1)));
+    editor->itemCode()->setEditText(QStringLiteral("Paint"));
+    QTest::keyClicks(editor->qty(), QStringLiteral("30"));
+    editor->rateField()->setFocus();
+    QTest::keyClicks(editor->rateField(), typed);
+    QCOMPARE(editor->rateField()->currentText(), shown);
+    editor->comment()->setFocus(); // leaving the price recalculates the amount
+    QCOMPARE(editor->dollarField()->text(), Money::formatCurrency(3750000));
+    save(report);
+    QVERIFY2(!editor->isVisible() || editor->editorIsNew(), qPrintable(app->prompts.messages.join(u'\n')));
+    bool found = false;
+    for (const auto &[key, record] : records()) {
+        if (record.itemSold == u"Paint") {
+            found = true;
+            QCOMPARE(record.unitPrice, qint64(125000));
+            QCOMPARE(record.itemAmount, qint64(3750000));
+        }
+    }
+    QVERIFY(found);
+}
+
 #include "tst_editorwindow.moc"

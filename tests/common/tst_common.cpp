@@ -26,6 +26,7 @@ private Q_SLOTS:
     void shortDateKeepsFourDigitYear();
     void parseDate_data();
     void parseDate();
+    void everyLocaleReadsBackWhatItShows();
 };
 
 void TestCommon::dayNumbers_data()
@@ -194,4 +195,34 @@ void TestCommon::parseDate()
 }
 
 QTEST_GUILESS_MAIN(TestCommon)
+void TestCommon::everyLocaleReadsBackWhatItShows()
+{
+    // What the list and the editor show is read back by the sort and the
+    // save: in every locale Qt knows, each shown amount and date must parse
+    // to the value it came from.
+    const QList<QLocale> locales =
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory);
+    QVERIFY(locales.size() > 300);
+    const qint64 amounts[] = {0, 125000, -125000, 12345678900, -100, 99999999999900};
+    const QDate dates[] = {QDate(2026, 12, 13), QDate(1900, 1, 1), QDate(2030, 1, 5), QDate(2099, 12, 31)};
+    QStringList failures;
+    for (const QLocale &locale : locales) {
+        for (qint64 units : amounts) {
+            for (const QString &text : {Money::formatCurrency(units, locale), Money::formatPlain(units, locale)}) {
+                if (Money::parse(text, locale) != units)
+                    failures << QStringLiteral("%1: \"%2\"").arg(locale.name(), text);
+            }
+        }
+        for (QDate date : dates) {
+            for (const QString &text : {DateFormats::shortDate(date, locale), DateFormats::mediumDate(date, locale)}) {
+                if (DateFormats::parse(text, locale) != date)
+                    failures << QStringLiteral("%1: \"%2\"").arg(locale.name(), text);
+            }
+        }
+    }
+    QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("%1 texts do not read back, among them:\n%2")
+                                                .arg(failures.size())
+                                                .arg(failures.mid(0, 300).join(u'\n'))));
+}
+
 #include "tst_common.moc"

@@ -61,6 +61,8 @@ void TestEditorCore::recalc_data()
     QTest::newRow("number at the start") << " 3 boxes" << "2" << "$6.00";
     QTest::newRow("blanks inside ignored") << "1 0" << "1" << "$10.00";
     QTest::newRow("no number") << "some" << "2" << "$0.00";
+    QTest::newRow("negative quantity") << "-2" << "12.5" << "($25.00)";
+    QTest::newRow("sign alone") << "-" << "12.5" << "$0.00";
     QTest::newRow("price in currency form") << "1.5" << "$1,000.00" << "$1,500.00";
     QTest::newRow("rounded to cents") << "3" << "0.3333" << "$1.00";
     QTest::newRow("price no number") << "2" << "1.2.3" << "";

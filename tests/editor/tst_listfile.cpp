@@ -24,6 +24,8 @@ void TestListFile::roundTrip_data()
     QTest::newRow("comma inside") << QStringList{"Smith, Jones", "x"} << QStringList{"Smith, Jones", "x"};
     QTest::newRow("quotes inside") << QStringList{"12\" pipe", "say \"hi\" then go"}
                                    << QStringList{"12\" pipe", "say \"hi\" then go"};
+    QTest::newRow("quote before a comma") << QStringList{"5\" x 7\", glossy", "\"quoted\"", " padded "}
+                                          << QStringList{"5\" x 7\", glossy", "\"quoted\"", " padded "};
     QTest::newRow("non-Latin") << QStringList{QString::fromUtf8("Café €5"), QString::fromUtf8("日本")}
                                << QStringList{QString::fromUtf8("Café €5"), QString::fromUtf8("日本")};
     QStringList many;
