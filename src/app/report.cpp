@@ -5,6 +5,7 @@
 #include <common/userprompts.h>
 #include <editor/editorpanel.h>
 #include <editor/listfile.h>
+#include <list/buttonactivation.h>
 #include <list/customerframe.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
@@ -105,7 +106,7 @@ void Report::buildPanels()
     connect(m_customers, &CustomerFrame::customerChosen, this, [this] { RefreshList(); });
     connect(m_customers, &CustomerFrame::overlayMenuRequested, this,
             [this](const QPoint &at) { m_overlayMenu->popup(at); });
-    connect(m_customers->allClients(), &QCheckBox::clicked, this, &Report::AllClientsClicked);
+    onActivated(m_customers->allClients(), [this](bool checked) { AllClientsClicked(checked); });
     connect(m_gridView, &GridView::deletePressed, this, &Report::DeleteSelected);
 
     // The editor panel lies over the grid, hidden until used. It is the grid's
@@ -181,7 +182,7 @@ void Report::startUp(const CommandLine &commandLine)
                                   .arg(problems.join(u'\n')));
     }
 
-    m_customers->overlayLabel()->setText(
+    m_customers->setOverlay(
         s.settings.text(SettingsStore::Overlay, QLatin1String(PhoneBook::OverlayAll)));
     buildOverlayMenu();
 
@@ -195,7 +196,10 @@ void Report::startUp(const CommandLine &commandLine)
     s.currentCustomerKey = customerKey;
     fillAndSort(customerKey);
 
-    m_customers->allClients()->setChecked(false);
+    {
+        const QSignalBlocker quiet(m_customers->allClients());
+        m_customers->allClients()->setChecked(false);
+    }
     m_customers->allClients()->setEnabled(true);
     setWindowTitle(s.programTitle);
     buildColumnsMenu();
@@ -304,6 +308,7 @@ void Report::RefreshList(bool resetAllClients)
     fillAndSort(customerKeyForRefresh());
     QApplication::restoreOverrideCursor();
     if (resetAllClients) {
+        const QSignalBlocker quiet(m_customers->allClients());
         m_customers->allClients()->setChecked(false);
         m_customers->allClients()->setEnabled(true);
     }
@@ -319,6 +324,7 @@ void Report::SortMenu(int order)
                                descending ? QStringLiteral("D") : QStringLiteral("A"));
     m_session.sortOrder = descending ? SortDescending : SortAscending;
     SortThem(*m_grid, m_session.sortOrder);
+    m_gridView->scrollToTop();
 }
 
 void Report::onGridPressed(int gridRow, int column)
@@ -336,6 +342,8 @@ void Report::onGridPressed(int gridRow, int column)
         SortThem(*m_grid, s.sortOrder);
         s.headerToggle = true;
     }
+    // A new order is read from its top.
+    m_gridView->scrollToTop();
 }
 
 void Report::LayoutOnResize()

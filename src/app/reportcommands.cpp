@@ -23,7 +23,7 @@ void Report::FillCustomerList()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     int read = Vmx::Ok;
     m_customers->setCustomers(m_session.files.phoneBook.customerList(
-        m_customers->overlayLabel()->text(), m_session.options.displayOption, &read));
+        m_customers->overlay(), m_session.options.displayOption, &read));
     QApplication::restoreOverrideCursor();
     noteReadResult(PhoneBook::fileName(), read, m_session.files.phoneBook.errorText());
 }
@@ -36,7 +36,7 @@ void Report::OverlayChosen(int item)
     for (QAction *other : items)
         other->setChecked(other == items[item]);
     const QString overlay = items[item]->text();
-    m_customers->overlayLabel()->setText(overlay);
+    m_customers->setOverlay(overlay);
     m_session.settings.setText(SettingsStore::Overlay, overlay);
     // The selector offers the new overlay's entries from its next focus on;
     // the list keeps showing the current customer.

@@ -107,7 +107,7 @@ void Report::buildOverlayMenu()
     // (the saved overlay may be gone from the telephone book).
     auto *group = new QActionGroup(m_overlayMenu);
     group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    const QString shown = m_customers->overlayLabel()->text();
+    const QString shown = m_customers->overlay();
     int read = Vmx::Ok;
     const QStringList captions = m_session.files.phoneBook.overlayMenuCaptions(&read);
     noteReadResult(PhoneBook::fileName(), read, m_session.files.phoneBook.errorText());

@@ -43,6 +43,17 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Custom
     m_allClients->setGeometry(Twips::toPixels(this, 120, 930, 3600, 270));
 }
 
+void CustomerFrame::setOverlay(const QString &overlay)
+{
+    m_overlay->setText(overlay);
+    m_overlay->setAccessibleName(QStringLiteral("Overlay: %1").arg(overlay));
+}
+
+QString CustomerFrame::overlay() const
+{
+    return m_overlay->text();
+}
+
 void CustomerFrame::setCustomers(const QList<CustomerListEntry> &customers)
 {
     QList<CustomerListEntry> sorted = customers;

@@ -23,6 +23,10 @@ public:
     QLabel *overlayArrow() const { return m_arrow; }
     QCheckBox *allClients() const { return m_allClients; }
 
+    // Shows the overlay in force (the label, and its name for screen readers).
+    void setOverlay(const QString &overlay);
+    QString overlay() const;
+
     // Fills the selector, sorted by name, each entry carrying its key.
     void setCustomers(const QList<CustomerListEntry> &customers);
     // Empties the selector's list and text (after a change of overlay).

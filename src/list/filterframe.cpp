@@ -1,5 +1,6 @@
 #include "filterframe.h"
 
+#include "buttonactivation.h"
 #include "pickcombo.h"
 
 #include <calendar/datecombo.h>
@@ -25,8 +26,12 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
         m_options[i]->setObjectName(QStringLiteral("DateOption%1").arg(i));
         m_options[i]->setGeometry(Twips::toPixels(this, lefts[i], 270, 1380, 270));
         group->addButton(m_options[i], i);
+        // Turning an option off is part of turning another on.
+        onActivated(m_options[i], [this, i](bool checked) {
+            if (checked)
+                selectDateOption(i);
+        });
     }
-    connect(group, &QButtonGroup::idClicked, this, &FilterFrame::selectDateOption);
 
     m_from = new DateCombo(this);
     m_from->setObjectName(QStringLiteral("Combo1"));
@@ -77,7 +82,12 @@ void FilterFrame::selectDateOption(int index)
     if (index < 0 || index > 3)
         return;
     m_mode = index;
-    m_options[index]->setChecked(true);
+    for (int i = 0; i < 4; ++i) {
+        const QSignalBlocker quiet(m_options[i]);
+        m_options[i]->setChecked(i == index);
+        // Tab reaches the option in force; the arrows move between them.
+        m_options[i]->setFocusPolicy(i == index ? Qt::StrongFocus : Qt::ClickFocus);
+    }
     m_dateFilterBusy = true;
     const QDate today = m_today();
     const QDate first(today.year(), today.month(), 1);
@@ -111,6 +121,10 @@ void FilterFrame::selectDateOption(int index)
 // where a user looks for the way back to the whole list.
 static void fillSorted(QComboBox *combo, QStringList entries, const QString &shown)
 {
+    // The filter in force always shows, also when the rebuilt list lacks it
+    // (another customer without that project, a status taken off the list).
+    if (!shown.isEmpty() && !entries.contains(shown))
+        entries.append(shown);
     const QString all = QLatin1String(ListFilter::AllText);
     std::stable_sort(entries.begin(), entries.end(), [&all](const QString &a, const QString &b) {
         if ((a == all) != (b == all))

@@ -37,11 +37,29 @@ GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_gr
                 if (!m_applying && !m_grid->isColumnHidden(column) && pixels > 0)
                     m_grid->setColumnWidth(column, Twips::fromPixelsX(this, pixels));
             });
-    // A press on a caption makes its column current, then counts as a press on row 0.
-    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, [this](int column) {
-        m_grid->setCurrentCell(m_grid->currentRow(), column);
-        Q_EMIT gridPressed(0, column);
-    });
+    // A press on a caption makes its column current, then counts as a press on
+    // row 0. The header reports left presses only: the others are taken below.
+    connect(horizontalHeader(), &QHeaderView::sectionPressed, this, &GridView::captionPressed);
+    horizontalHeader()->viewport()->installEventFilter(this);
+}
+
+void GridView::captionPressed(int column)
+{
+    m_grid->setCurrentCell(m_grid->currentRow(), column);
+    Q_EMIT gridPressed(0, column);
+}
+
+bool GridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        const int column = horizontalHeader()->logicalIndexAt(press->position().toPoint());
+        if (press->button() != Qt::LeftButton && column >= 0) {
+            captionPressed(column);
+            return true;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 void GridView::applyColumn(int column)

@@ -25,11 +25,13 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     void applyColumn(int column);
     void showCurrentCell();
+    void captionPressed(int column);
 
     GridModel *m_grid;
     bool m_applying = false;

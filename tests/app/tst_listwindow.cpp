@@ -3,6 +3,8 @@
 #include "fixtures.h"
 #include "windowfixture.h"
 
+#include <common/daynumber.h>
+
 #include <calendar/frmcalendar.h>
 #include <list/customerframe.h>
 #include <list/filterframe.h>
@@ -10,6 +12,8 @@
 #include <list/gridview.h>
 #include <editor/listfile.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -45,6 +49,13 @@ private Q_SLOTS:
     void deleteAnsweredNoOrOnTheTotal();
     void refusedDeleteIsReported();
     void copyTwoRowsWithAHiddenColumn();
+    void sortShowsTheFirstRows();
+    void anyButtonOnACaptionSorts_data();
+    void anyButtonOnACaptionSorts();
+    void filterBoxesShowTheFilterInForce();
+    void accessibleToggleDoesWhatAClickDoes();
+    void tabReachesTheDateOptionInForce();
+    void overlayLabelIsNamedByItsOverlay();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -393,4 +404,133 @@ void TestListWindow::copyTwoRowsWithAHiddenColumn()
 }
 
 QTEST_MAIN(TestListWindow)
+void TestListWindow::sortShowsTheFirstRows()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        file.beginBatch();
+        for (int i = 0; i < 300; ++i)
+            file.put(QStringLiteral(" 9%1").arg(i, 3, 10, QLatin1Char('0')),
+                     Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                           QStringLiteral("Item %1").arg(i), DayNumber::fromDate(QDate(Year, 6, 1).addDays(i))));
+        file.endBatch(true);
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    pressHeader(report, GridModel::Date);
+    QCOMPARE(report->gridView()->rowAt(0), 0);
+    pressHeader(report, GridModel::Date); // the other way
+    QCOMPARE(report->gridView()->rowAt(0), 0);
+    QVERIFY(report->grid()->cellText(1, GridModel::Date) > report->grid()->cellText(2, GridModel::Date)
+            || report->grid()->cellText(1, GridModel::Item).startsWith(QStringLiteral("Item")));
+}
+
+void TestListWindow::anyButtonOnACaptionSorts_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestListWindow::anyButtonOnACaptionSorts()
+{
+    QFETCH(Qt::MouseButton, button);
+    auto app = startOn();
+    Report *report = app->report.get();
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    pressHeader(report, GridModel::Item, button);
+    QCOMPARE(app->session.lastClickedColumn, int(GridModel::Item));
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Anchor", "Boat", "Compass", "Rope"}));
+    pressHeader(report, GridModel::Item, button);
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Rope", "Compass", "Boat", "Anchor"}));
+}
+
+void TestListWindow::filterBoxesShowTheFilterInForce()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord r = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Harbour"),
+                                                    QStringLiteral("Buoy"), DayNumber::fromDate(QDate(Year, 3, 20)));
+        r.salesStatus = QStringLiteral("Lead");
+        QCOMPARE(file.put(QStringLiteral(" 8"), r), int(Vmx::Ok));
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    QComboBox *project = report->filterFrame()->projectCombo();
+    project->setCurrentIndex(project->findText(QStringLiteral("Harbour")));
+    Q_EMIT project->activated(project->currentIndex());
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Buoy"}));
+    // Another customer has no such project: the list is empty and the box still says why.
+    QComboBox *selector = report->customerFrame()->customerCombo();
+    selector->setFocus();
+    const int jones = selector->findText(QStringLiteral("Jones, Ann"));
+    selector->setCurrentIndex(jones);
+    Q_EMIT selector->activated(jones);
+    QCOMPARE(column(report->grid(), GridModel::Item), QStringList());
+    QCOMPARE(project->currentText(), QStringLiteral("Harbour"));
+
+    // A status taken off "status.dat" while it filters the list.
+    QComboBox *status = report->filterFrame()->statusCombo();
+    status->setCurrentIndex(status->findText(QStringLiteral("Lead")));
+    Q_EMIT status->activated(status->currentIndex());
+    QVERIFY(ListFile::write(QDir(m_data->path()).filePath(QStringLiteral("status.dat")), {"Won"}));
+    report->LoadStatusFilter();
+    QCOMPARE(status->currentText(), QStringLiteral("Lead"));
+}
+
+void TestListWindow::accessibleToggleDoesWhatAClickDoes()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    auto toggle = [](QWidget *widget) {
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(button && button->actionInterface());
+        QVERIFY(button->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        button->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    toggle(report->filterFrame()->dateOption(ListFilter::AllDates));
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(report->filterFrame()->dateFilterMode(), int(ListFilter::AllDates));
+    QCOMPARE(report->filterFrame()->fromCombo()->currentText(), QStringLiteral("~All~"));
+    toggle(report->customerFrame()->allClients());
+    QCOMPARE(refreshes.size(), 2);
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
+    // A mouse click still refreshes once.
+    QRadioButton *past = report->filterFrame()->dateOption(ListFilter::Past);
+    QTest::mouseClick(past, Qt::LeftButton, {}, QPoint(6, past->height() / 2));
+    QCOMPARE(refreshes.size(), 3);
+}
+
+void TestListWindow::tabReachesTheDateOptionInForce()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    FilterFrame *filters = report->filterFrame();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    // "Future" is in force: Tab stops there only.
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(bool(filters->dateOption(i)->focusPolicy() & Qt::TabFocus), i == ListFilter::Future);
+    filters->dateOption(ListFilter::Future)->setFocus();
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    QTest::keyClick(filters->dateOption(ListFilter::Future), Qt::Key_Right);
+    QCOMPARE(filters->dateFilterMode(), int(ListFilter::Past));
+    QVERIFY(filters->dateOption(ListFilter::Past)->hasFocus());
+    QCOMPARE(refreshes.size(), 1);
+    QVERIFY(filters->dateOption(ListFilter::Past)->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(filters->dateOption(ListFilter::Future)->focusPolicy() & Qt::TabFocus));
+}
+
+void TestListWindow::overlayLabelIsNamedByItsOverlay()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QCOMPARE(report->customerFrame()->overlayLabel()->accessibleName(), QStringLiteral("Overlay: All"));
+    report->OverlayChosen(2); // "All", the empty name of unfiled entries, "Sales"
+    QCOMPARE(report->customerFrame()->overlayLabel()->accessibleName(), QStringLiteral("Overlay: Sales"));
+}
+
 #include "tst_listwindow.moc"

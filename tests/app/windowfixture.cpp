@@ -74,12 +74,12 @@ QStringList column(const GridModel *grid, int c)
     return texts;
 }
 
-void pressHeader(Report *report, int c)
+void pressHeader(Report *report, int c, Qt::MouseButton button)
 {
     QHeaderView *header = report->gridView()->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(c) + header->sectionSize(c) / 2, header->height() / 2);
-    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, at);
+    QTest::mousePress(header->viewport(), button, {}, at);
+    QTest::mouseRelease(header->viewport(), button, {}, at);
 }
 
 } // namespace WindowFixture

@@ -35,6 +35,6 @@ void writeData(const QString &dataDir);
 std::unique_ptr<Running> start(const QString &commandLine);
 
 QStringList column(const GridModel *grid, int c);
-void pressHeader(Report *report, int column);
+void pressHeader(Report *report, int column, Qt::MouseButton button = Qt::LeftButton);
 
 } // namespace WindowFixture
