@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include "accessiblecombo.h"
+
 #include <common/dateformats.h>
 #include <common/twips.h>
 #include <common/userprompts.h>
@@ -30,6 +32,7 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("Report"));
+    installAccessibleCombos();
     // The layout is laid out in twips for a small dialog font.
     QFont windowFont = font();
     windowFont.setPointSizeF(8.25);

@@ -10,7 +10,9 @@
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <editor/editorpanel.h>
 #include <editor/listfile.h>
+#include <editor/picklistfield.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -56,6 +58,7 @@ private Q_SLOTS:
     void accessibleToggleDoesWhatAClickDoes();
     void tabReachesTheDateOptionInForce();
     void overlayLabelIsNamedByItsOverlay();
+    void combosAreNamedByTheirCaptions();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -531,6 +534,28 @@ void TestListWindow::overlayLabelIsNamedByItsOverlay()
     QCOMPARE(report->customerFrame()->overlayLabel()->accessibleName(), QStringLiteral("Overlay: All"));
     report->OverlayChosen(2); // "All", the empty name of unfiled entries, "Sales"
     QCOMPARE(report->customerFrame()->overlayLabel()->accessibleName(), QStringLiteral("Overlay: Sales"));
+}
+
+void TestListWindow::combosAreNamedByTheirCaptions()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    report->OpenEditorNew();
+    const QList<QPair<QComboBox *, QString>> combos = {
+        {report->customerFrame()->customerCombo(), "Customer, Prospect"},
+        {report->filterFrame()->fromCombo(), "From"},
+        {report->filterFrame()->thruCombo(), "Thru"},
+        {report->filterFrame()->projectCombo(), "Project ID"},
+        {report->filterFrame()->statusCombo(), "Sales Status"},
+        {report->editor()->rateField(), "Unit Price"},
+    };
+    for (const auto &[combo, caption] : combos) {
+        QAccessibleInterface *named = QAccessible::queryAccessibleInterface(combo);
+        QVERIFY(named);
+        QCOMPARE(named->text(QAccessible::Name), caption);
+        QCOMPARE(named->text(QAccessible::Value), combo->currentText());
+        QCOMPARE(named->role(), QAccessible::ComboBox);
+    }
 }
 
 #include "tst_listwindow.moc"
