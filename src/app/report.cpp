@@ -171,6 +171,8 @@ void Report::startUp(const CommandLine &commandLine)
 
     restoreWindowPlace();
     m_grid->setColumnHidden(GridModel::RecordRef, true);
+    m_gridView->fitDefaultWidths(ListFile::read(s.dataDirectory().filePath(QStringLiteral("status.dat"))),
+                                 m_layout.grid.width());
     for (int c = 1; c < GridModel::ColumnCount; ++c) {
         m_grid->setColumnWidth(c, s.settings.columnWidth(c).value_or(m_grid->columnWidth(c)));
         m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));

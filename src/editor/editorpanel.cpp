@@ -3,6 +3,8 @@
 #include "picklistfield.h"
 
 #include <calendar/datecombo.h>
+#include <common/dateformats.h>
+#include <common/money.h>
 #include <common/userprompts.h>
 
 #include <QDir>
@@ -104,7 +106,25 @@ void EditorPanel::buildFields()
     buttons->addWidget(m_cancel);
     grid->addLayout(buttons, 8, 0, 1, 5);
     grid->setRowStretch(7, 1);
-    grid->setColumnStretch(1, 2);
+
+    // The fields are as wide as their longest values, whatever they hold
+    // now: the row keeps its place between New and Edit, and a price of
+    // $9,999,999.99 shows whole.
+    const QLocale locale;
+    const QFontMetrics metrics(font());
+    const QString largest = Money::formatCurrency(99999999900, locale);
+    for (auto [combo, sample] : {std::pair<QComboBox *, QString>{m_projectId, QStringLiteral("Renewal 2027")},
+                                 {m_status, QStringLiteral("Negotiation")},
+                                 {m_itemCode, QStringLiteral("Hardware bundle")},
+                                 {m_rate, largest},
+                                 {m_date, DateFormats::shortDate(QDate(2026, 12, 28), locale)}}) {
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(int(sample.size()) + 1);
+    }
+    m_qty->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("99999")) + 12);
+    m_dollar->setMinimumWidth(metrics.horizontalAdvance(largest) + 12);
+    for (int column = 0; column < 5; ++column)
+        grid->setColumnStretch(column, column == 1 ? 2 : 1);
 
     QWidget *order[] = {m_phoneList, m_projectId, m_status, m_itemCode, m_qty, m_rate,
                         m_dollar,    m_date,      m_comment, m_save,    m_cancel};

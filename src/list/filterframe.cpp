@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 
 FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunity Filters"), parent)
@@ -46,12 +48,11 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     const char *labels[4] = {"From", "Thru", "Project ID", "Sales Status"};
     QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
     for (int i = 0; i < 4; ++i) {
-        auto *label = new QLabel(QLatin1String(labels[i]), this);
-        label->setGeometry(Twips::toPixels(this, 120 + i * 1380, 600, 1300, 240));
-        label->setBuddy(combos[i]);
+        m_labels[i] = new QLabel(QLatin1String(labels[i]), this);
+        m_labels[i]->setBuddy(combos[i]);
         combos[i]->setAccessibleName(QLatin1String(labels[i]));
-        combos[i]->setGeometry(Twips::toPixels(this, 120 + i * 1380, 840, 1300, 315));
     }
+    layoutFields();
     connect(project, &QComboBox::activated, this, [this] {
         if (m_filter)
             m_filter->projectFilterText = m_project->currentText();
@@ -75,6 +76,45 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
                 Q_EMIT dateFilterChanged();
         });
     }
+}
+
+int FilterFrame::dateFieldWidth() const
+{
+    // The widest date this locale shows, and the "~All~" of an open bound.
+    const QLocale locale;
+    int text = fontMetrics().horizontalAdvance(QLatin1String(ListFilter::AllText));
+    for (const QDate date : {QDate(2030, 12, 31), QDate(2026, 12, 28), QDate(2026, 9, 30)})
+        text = std::max(text, fontMetrics().horizontalAdvance(DateFormats::shortDate(date, locale)));
+    QStyleOptionComboBox option;
+    option.initFrom(m_from);
+    option.editable = true;
+    const QSize hint(text + 4, fontMetrics().height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, m_from).width();
+}
+
+void FilterFrame::layoutFields()
+{
+    // Design places in twips: four fields 1300 wide, 80 apart, from 120 on.
+    // From and Thru widen to a whole date; Project ID and Sales Status share
+    // what is left of the frame, never less than 800.
+    const int dateWidth = std::max(Twips::toPixelsX(this, 1300), dateFieldWidth());
+    const int gap = Twips::toPixelsX(this, 80);
+    int left = Twips::toPixelsX(this, 120);
+    const int room = width() - Twips::toPixelsX(this, 120) - left - 2 * (dateWidth + gap) - gap;
+    const int listWidth = std::clamp(room / 2, Twips::toPixelsX(this, 800), Twips::toPixelsX(this, 1300));
+    QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
+    for (int i = 0; i < 4; ++i) {
+        const int w = i < 2 ? dateWidth : listWidth;
+        m_labels[i]->setGeometry(left, Twips::toPixelsY(this, 600), w, Twips::toPixelsY(this, 240));
+        combos[i]->setGeometry(left, Twips::toPixelsY(this, 840), w, Twips::toPixelsY(this, 315));
+        left += w + gap;
+    }
+}
+
+void FilterFrame::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    layoutFields();
 }
 
 void FilterFrame::selectDateOption(int index)

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QRadioButton;
 
 // The frame "Opportunity Filters": the four date options, From and Thru, and
@@ -50,8 +51,15 @@ Q_SIGNALS:
     // The Sales Status list is about to drop down.
     void statusDroppingDown();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    int dateFieldWidth() const;
+    void layoutFields();
+
     QRadioButton *m_options[4] = {};
+    QLabel *m_labels[4] = {};
     QComboBox *m_from = nullptr;
     QComboBox *m_thru = nullptr;
     QComboBox *m_project = nullptr;

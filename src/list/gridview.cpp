@@ -1,10 +1,13 @@
 #include "gridview.h"
 
+#include <common/dateformats.h>
+#include <common/money.h>
 #include <common/twips.h>
 
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyle>
 
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
@@ -109,6 +112,53 @@ void GridView::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void GridView::fitDefaultWidths(const QStringList &statuses, int gridTwips)
+{
+    const QFontMetrics cells = fontMetrics();
+    const QFontMetrics captions = horizontalHeader()->fontMetrics();
+    // Room around the text: the cell's margins and the grid line, as the view draws them.
+    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const QLocale locale;
+    constexpr qint64 Largest = 99999999900; // 9,999,999.99
+    const QStringList samples[GridModel::ColumnCount] = {
+        {},
+        {},
+        {},
+        statuses,
+        {DateFormats::shortDate(QDate(2026, 12, 28), locale), DateFormats::shortDate(QDate(2026, 9, 30), locale)},
+        {},
+        {},
+        {},
+        {Money::formatPlain(Largest, locale)},
+        {Money::formatCurrency(Largest, locale)},
+    };
+    int total = 0;
+    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        // Only the columns measured by their values show their whole caption
+        // too: the others keep their design widths, Comments excepted.
+        int pixels = samples[c].isEmpty()
+                         ? 0
+                         : captions.horizontalAdvance(m_grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (const QString &text : samples[c])
+            pixels = std::max(pixels, cells.horizontalAdvance(text));
+        pixels = std::min(pixels, cells.averageCharWidth() * 24); // a status of a whole sentence
+        const int twips = std::max(GridModel::designWidth(c), Twips::fromPixelsX(this, pixels + padding));
+        m_grid->setColumnWidth(c, twips);
+        total += twips;
+    }
+    // Comments gives way first, then the names and the item, down to a few
+    // characters each; Comments takes any room left.
+    int spare = gridTwips - total - Twips::fromPixelsX(this, style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    for (const auto &[column, floor] : {std::pair{int(GridModel::Comments), 600}, {int(GridModel::Customer), 1200},
+                                       {int(GridModel::Item), 1000}, {int(GridModel::ProjectId), 700}}) {
+        const int width = m_grid->columnWidth(column);
+        const int fitted = spare > 0 && column == GridModel::Comments ? width + spare
+                                                                       : std::max(floor, width + std::min(spare, 0));
+        spare -= fitted - width;
+        m_grid->setColumnWidth(column, fitted);
+    }
 }
 
 QList<int> GridView::selectedGridRows() const

@@ -15,6 +15,12 @@ public:
     explicit GridView(GridModel *model, QWidget *parent = nullptr);
     GridModel *grid() const { return m_grid; }
 
+    // Widens the model's columns from their design widths so that the values
+    // users read fit in this font and locale: a four-digit-year date, amounts
+    // up to 9,999,999.99, the longest of `statuses`. Comments gives way to
+    // them, and takes what is left of `gridTwips`. Saved widths come after.
+    void fitDefaultWidths(const QStringList &statuses, int gridTwips);
+
     // The grid rows selected, in grid numbering.
     QList<int> selectedGridRows() const;
 

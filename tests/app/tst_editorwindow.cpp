@@ -57,6 +57,7 @@ private Q_SLOTS:
     void typedCustomerThatNamesNoEntry();
     void pricesTypedInTheLocale_data();
     void pricesTypedInTheLocale();
+    void fieldsFitAndKeepTheirPlace();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -532,6 +533,40 @@ void TestEditorWindow::pricesTypedInTheLocale()
         }
     }
     QVERIFY(found);
+}
+
+void TestEditorWindow::fieldsFitAndKeepTheirPlace()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord r = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Expansion"),
+                                                    QStringLiteral("Hardware bundle"), DayNumber::fromDate(QDate(Year, 10, 28)),
+                                                    24999900, 99999900);
+        r.salesStatus = QStringLiteral("Negotiation");
+        QCOMPARE(file.put(QStringLiteral(" 1"), r), int(Vmx::Ok));
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    report->OpenEditorNew();
+    QCoreApplication::processEvents();
+    const QList<QWidget *> middle{editor->status(), editor->itemCode(), editor->qty(), editor->rateField(),
+                                  editor->dollarField()};
+    QList<QRect> places;
+    for (QWidget *field : middle)
+        places << field->geometry();
+    editor->CloseEditor();
+    clickRow(report, 1);
+    report->OpenEditorEdit();
+    QCoreApplication::processEvents();
+    QCOMPARE(editor->rateField()->currentText(), QStringLiteral("$2,499.99"));
+    for (int i = 0; i < middle.size(); ++i)
+        QCOMPARE(middle[i]->geometry(), places[i]);
+    const QFontMetrics metrics(editor->font());
+    QVERIFY(editor->rateField()->lineEdit()->width() > metrics.horizontalAdvance(QStringLiteral("$9,999,999.99")));
+    QVERIFY(editor->dollarField()->width() > metrics.horizontalAdvance(QStringLiteral("$9,999,999.99")));
+    QVERIFY(editor->dateField()->lineEdit()->width() > metrics.horizontalAdvance(QStringLiteral("10/28/2026")));
 }
 
 #include "tst_editorwindow.moc"

@@ -3,7 +3,9 @@
 #include "fixtures.h"
 #include "windowfixture.h"
 
+#include <common/dateformats.h>
 #include <common/daynumber.h>
+#include <common/twips.h>
 
 #include <calendar/frmcalendar.h>
 #include <list/customerframe.h>
@@ -59,6 +61,8 @@ private Q_SLOTS:
     void tabReachesTheDateOptionInForce();
     void overlayLabelIsNamedByItsOverlay();
     void combosAreNamedByTheirCaptions();
+    void dateFieldsShowAWholeDate_data();
+    void dateFieldsShowAWholeDate();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -556,6 +560,37 @@ void TestListWindow::combosAreNamedByTheirCaptions()
         QCOMPARE(named->text(QAccessible::Value), combo->currentText());
         QCOMPARE(named->role(), QAccessible::ComboBox);
     }
+}
+
+void TestListWindow::dateFieldsShowAWholeDate_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en_US") << "en_US";
+    QTest::newRow("de_DE") << "de_DE";
+    QTest::newRow("fr_FR") << "fr_FR";
+    QTest::newRow("ja_JP") << "ja_JP";
+}
+
+void TestListWindow::dateFieldsShowAWholeDate()
+{
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    FilterFrame frame;
+    frame.resize(Twips::toPixelsX(&frame, 5685), Twips::toPixelsY(&frame, 1275));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QString widest = DateFormats::shortDate(QDate(2030, 12, 31));
+    for (QComboBox *date : {frame.fromCombo(), frame.thruCombo()}) {
+        date->setEditText(widest);
+        QVERIFY2(date->lineEdit()->width() >= date->fontMetrics().horizontalAdvance(widest),
+                 qPrintable(QStringLiteral("%1 in %2 px").arg(widest).arg(date->lineEdit()->width())));
+    }
+    // The four fields stay inside the frame, in order, without overlapping.
+    QWidget *fields[4] = {frame.fromCombo(), frame.thruCombo(), frame.projectCombo(), frame.statusCombo()};
+    for (int i = 1; i < 4; ++i)
+        QVERIFY(fields[i]->x() > fields[i - 1]->geometry().right());
+    QVERIFY(fields[3]->geometry().right() < frame.width());
 }
 
 #include "tst_listwindow.moc"
