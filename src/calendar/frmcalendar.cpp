@@ -199,9 +199,10 @@ void FrmCalendar::load(const QString &startText)
     // A band for the weekday letters above the days, so that a user sees
     // which column is Sunday.
     m_weekdayBand = Twips::fromPixelsY(this, metrics.height() + 4);
-    const int clientHeight = roundHalfEven(6.75 * m_rowUnit) + m_weekdayBand;
-    const int clientWidth = roundHalfEven(15.25 * colUnit);
-    setFixedSize(px(clientWidth), pyPixels(clientHeight));
+    // The design sizes the whole window, title bar and borders included.
+    m_outerTwips = QSize(roundHalfEven(15.25 * colUnit), roundHalfEven(6.75 * m_rowUnit) + m_weekdayBand);
+    applySize();
+    const int clientWidth = m_outerTwips.width();
 
     const int imageSize = 240;
     const int todayLeft = (clientWidth - imageSize) / 2;
@@ -210,10 +211,34 @@ void FrmCalendar::load(const QString &startText)
                           previousMonth - imageSize * 3 / 2, todayLeft + imageSize * 3};
     for (int i = 0; i < 5; ++i)
         m_steps[i]->setGeometry(px(lefts[i]), pyPixels(45), px(imageSize), pyPixels(imageSize));
-    m_grid->setGeometry(px(40), pyPixels(315), px(clientWidth - 40), pyPixels(clientHeight - 315));
 
     m_month.start(DateFormats::parse(startText));
     DrawMonth();
+}
+
+void FrmCalendar::applySize()
+{
+    // The window system's frame is known once the window is shown; until
+    // then (and without a window manager) the client takes the whole size.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QSize client(px(m_outerTwips.width()) - frame.width(), pyPixels(m_outerTwips.height()) - frame.height());
+    if (client == size() && m_grid->height() > 0)
+        return;
+    setFixedSize(client);
+    m_grid->setGeometry(px(40), pyPixels(315), client.width() - px(40), client.height() - pyPixels(315));
+    DrawMonth();
+}
+
+void FrmCalendar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applySize();
+}
+
+void FrmCalendar::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    applySize();
 }
 
 void FrmCalendar::retarget(QComboBox *combo)
@@ -252,10 +277,12 @@ void FrmCalendar::handBack()
 void FrmCalendar::paintEvent(QPaintEvent *)
 {
     // A raised frame: light on top and left, dark on the right and bottom.
+    // Places in twips, the line 7 pixels wide: most of it falls outside and
+    // leaves a thin bevel along the edges.
     QPainter p(this);
-    const int w = width() + 50;
-    const int h = height() + 40;
-    QPoint at(-30, -30);
+    const int w = px(m_outerTwips.width() + 50);
+    const int h = pyPixels(m_outerTwips.height() + 40);
+    QPoint at(px(-30), pyPixels(-30));
     const struct {
         QPoint step;
         QColor colour;

@@ -43,8 +43,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
+    void applySize();
     explicit FrmCalendar(QWidget *owner);
     void load(const QString &startText);
     void retarget(QComboBox *combo);
@@ -56,6 +59,7 @@ private:
     StepImage *m_steps[5] = {};
     StepImage *m_todayButton = nullptr;
     int m_rowUnit = 0;
+    QSize m_outerTwips; // the whole window, frame included
     int m_weekdayBand = 0; // twips above the grid for the weekday letters
 
     friend class DayGrid;

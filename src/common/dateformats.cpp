@@ -19,6 +19,14 @@ QString narrowYear(QString pattern)
     return pattern.replace(years, QStringLiteral("yy"));
 }
 
+// "dd.MM.yyyy" read as "d.M.yyyy": a typed "1.1.2020" has no leading zeros.
+QString withoutLeadingZeros(QString pattern)
+{
+    static const QRegularExpression days(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression months(QStringLiteral("(?<!M)MM(?!M)"));
+    return pattern.replace(days, QStringLiteral("d")).replace(months, QStringLiteral("M"));
+}
+
 QDate fromPattern(const QString &text, const QString &pattern, const QLocale &locale)
 {
     const bool twoDigitYear = !pattern.contains(QStringLiteral("yyy"));
@@ -95,7 +103,9 @@ QDate parse(const QString &input, const QLocale &locale)
         return {};
     const QString patterns[] = {
         shortDatePattern(locale),
+        withoutLeadingZeros(shortDatePattern(locale)),
         narrowYear(locale.dateFormat(QLocale::ShortFormat)),
+        withoutLeadingZeros(narrowYear(locale.dateFormat(QLocale::ShortFormat))),
         mediumDatePattern(locale),
         QStringLiteral("dd-MMM-yy"),
         locale.dateFormat(QLocale::LongFormat),

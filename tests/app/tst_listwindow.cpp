@@ -19,6 +19,9 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void combosAreNamedByTheirCaptions();
     void dateFieldsShowAWholeDate_data();
     void dateFieldsShowAWholeDate();
+    void pickerLeavesTheWindowUsable();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -591,6 +595,40 @@ void TestListWindow::dateFieldsShowAWholeDate()
     for (int i = 1; i < 4; ++i)
         QVERIFY(fields[i]->x() > fields[i - 1]->geometry().right());
     QVERIFY(fields[3]->geometry().right() < frame.width());
+}
+
+void TestListWindow::pickerLeavesTheWindowUsable()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->filterFrame()->dateOption(ListFilter::DateRange)->click();
+    report->filterFrame()->fromCombo()->showPopup();
+    FrmCalendar *picker = FrmCalendar::instance();
+    QVERIFY(picker && picker->isVisible());
+
+    // A click on the main window does what it does, and the picker stays.
+    QCheckBox *all = report->customerFrame()->allClients();
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(6, all->height() / 2));
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    QVERIFY(FrmCalendar::instance() && FrmCalendar::instance()->isVisible());
+    // The wheel still scrolls the grid.
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        for (int i = 0; i < 100; ++i)
+            file.put(QStringLiteral(" 7%1").arg(i), Fixtures::opportunity(QStringLiteral("0000000001")));
+    }
+    report->RefreshList();
+    GridView *view = report->gridView();
+    QVERIFY(view->verticalScrollBar()->maximum() > 0);
+    const QPoint centre = view->viewport()->rect().center();
+    QWheelEvent wheel(centre, view->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(view->viewport(), &wheel);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QVERIFY(FrmCalendar::instance() && FrmCalendar::instance()->isVisible());
 }
 
 #include "tst_listwindow.moc"

@@ -177,21 +177,27 @@ void TestCommon::parseDate_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QDate>("date");
-    QTest::newRow("short") << "12/31/2030" << QDate(2030, 12, 31);
-    QTest::newRow("two-digit year, 2000s") << "1/5/29" << QDate(2029, 1, 5);
-    QTest::newRow("two-digit year, 1900s") << "1/5/30" << QDate(1930, 1, 5);
-    QTest::newRow("medium") << "31-Dec-2030" << QDate(2030, 12, 31);
-    QTest::newRow("ISO") << "2030-12-31" << QDate(2030, 12, 31);
-    QTest::newRow("with time") << "12/31/2030 10:15 AM" << QDate(2030, 12, 31);
-    QTest::newRow("not a date") << "13/45/2030" << QDate();
-    QTest::newRow("empty") << "" << QDate();
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("short") << "12/31/2030" << QDate(2030, 12, 31) << "en_US";
+    QTest::newRow("de_DE short") << "15.03.2021" << QDate(2021, 3, 15) << "de_DE";
+    QTest::newRow("de_DE without leading zeros") << "1.1.2020" << QDate(2020, 1, 1) << "de_DE";
+    QTest::newRow("de_DE two-digit year") << "1.2.29" << QDate(2029, 2, 1) << "de_DE";
+    QTest::newRow("fr_FR without leading zeros") << "5/3/2026" << QDate(2026, 3, 5) << "fr_FR";
+    QTest::newRow("two-digit year, 2000s") << "1/5/29" << QDate(2029, 1, 5) << "en_US";
+    QTest::newRow("two-digit year, 1900s") << "1/5/30" << QDate(1930, 1, 5) << "en_US";
+    QTest::newRow("medium") << "31-Dec-2030" << QDate(2030, 12, 31) << "en_US";
+    QTest::newRow("ISO") << "2030-12-31" << QDate(2030, 12, 31) << "en_US";
+    QTest::newRow("with time") << "12/31/2030 10:15 AM" << QDate(2030, 12, 31) << "en_US";
+    QTest::newRow("not a date") << "13/45/2030" << QDate() << "en_US";
+    QTest::newRow("empty") << "" << QDate() << "en_US";
 }
 
 void TestCommon::parseDate()
 {
     QFETCH(QString, text);
     QFETCH(QDate, date);
-    QCOMPARE(DateFormats::parse(text), date);
+    QFETCH(QString, locale);
+    QCOMPARE(DateFormats::parse(text, QLocale(locale)), date);
 }
 
 QTEST_GUILESS_MAIN(TestCommon)
