@@ -7,7 +7,9 @@
 #include <common/money.h>
 #include <common/userprompts.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -176,6 +178,20 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_rate) {
+        // A paste goes through the same filter as typing.
+        if (key->matches(QKeySequence::Paste)) {
+            QString kept;
+            const QString point = QLocale().decimalPoint();
+            const QString pasted = QGuiApplication::clipboard()->text();
+            for (const QChar c : pasted) {
+                if (c >= u'0' && c <= u'9')
+                    kept += c;
+                else if (QString(c) == point || c == u'.')
+                    kept += point;
+            }
+            m_rate->lineEdit()->insert(kept);
+            return true;
+        }
         // Digits, the period and Backspace; Enter is swallowed too, but still
         // teaches the list.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {

@@ -84,8 +84,9 @@ void PickListField::keyPressEvent(QKeyEvent *event)
 void PickListField::focusOutEvent(QFocusEvent *event)
 {
     QComboBox::focusOutEvent(event);
-    // A popup of our own list is not leaving the field.
-    if (event->reason() != Qt::PopupFocusReason) {
+    // A popup of our own list is not leaving the field, and switching to
+    // another program is not either: a half-typed entry is not learnt then.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
         learn();
         Q_EMIT focusLost();
     }

@@ -62,12 +62,9 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
         m_display[i] = new QRadioButton(QLatin1String(displayCaptions[i]), displayFrame);
         m_display[i]->setObjectName(QStringLiteral("DisplayOption%1").arg(i));
         m_display[i]->setGeometry(Twips::toPixels(this, 240, 330 + 270 * i, 5625, 270));
-        // A release on either button, changed or not, warns of the restart.
-        connect(m_display[i], &QAbstractButton::released, this, [this] {
-            m_prompts.information(m_programTitle,
-                                  QStringLiteral("You will have to Restart this Talvane Plug-in "
-                                                 "for this change to take effect."));
-        });
+        // A release of any mouse button on either option, changed or not,
+        // warns of the restart (the button's own signal knows the left one only).
+        m_display[i]->installEventFilter(this);
     }
 
     const PreferenceChoices choices = LoadPreferences(m_store, m_options);
@@ -75,6 +72,16 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
     m_behavior[0]->setChecked(choices.newTransAuto);
     m_behavior[1]->setChecked(choices.remainTrans);
     m_display[choices.displayLastFirst ? 0 : 1]->setChecked(true);
+}
+
+bool PrefsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && (watched == m_display[0] || watched == m_display[1])) {
+        m_prompts.information(m_programTitle,
+                              QStringLiteral("You will have to Restart this Talvane Plug-in "
+                                             "for this change to take effect."));
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void PrefsDialog::apply()

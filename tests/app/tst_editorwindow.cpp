@@ -24,6 +24,8 @@
 #include <common/money.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
 
 #include <QMenu>
 #include <QSet>
@@ -198,6 +200,10 @@ void TestEditorWindow::pipeAndLettersAreRefused()
     QCOMPARE(app->prompts.messages, QStringList{"The 'Pipe' ( | ) character is a reserved character."});
     QTest::keyClicks(editor->rateField(), QStringLiteral("1a2.x5"));
     QCOMPARE(editor->rateField()->currentText(), QStringLiteral("12.5"));
+    // A paste is filtered like typing.
+    QGuiApplication::clipboard()->setText(QStringLiteral("price: 3.75 USD"));
+    QTest::keyClick(editor->rateField(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(editor->rateField()->currentText(), QStringLiteral("12.53.75"));
     QTest::keyClicks(editor->phoneList(), QStringLiteral("zz"));
     QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
 }
@@ -341,12 +347,24 @@ void TestEditorWindow::pickListsLearn()
     QTest::keyClick(editor->itemCode(), Qt::Key_Return);
     QCOMPARE(ListFile::read(QDir(m_data->path()).filePath(QStringLiteral("activit.dat"))), QStringList{"kite"});
 
+    // Switching to another program with a half-typed entry learns nothing;
+    // moving on to another field of ours does.
+    editor->status()->setFocus();
+    editor->status()->setEditText(QStringLiteral("Neg"));
+    QFocusEvent deactivated(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(editor->status(), &deactivated);
+    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Won"}));
+    editor->status()->setEditText(QStringLiteral("Negotiation"));
+    QFocusEvent tabbedAway(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(editor->status(), &tabbedAway);
+    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Negotiation", "Won"}));
+
     // A value typed before a click on Cancel is learnt all the same.
     editor->status()->setFocus();
     editor->status()->setEditText(QStringLiteral("Proposal"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Command5")), Qt::LeftButton);
     QVERIFY(!editor->isVisible());
-    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Proposal", "Won"}));
+    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Negotiation", "Proposal", "Won"}));
 }
 
 void TestEditorWindow::failedSaveKeepsEverything()

@@ -290,6 +290,11 @@ void TestReport::preferencesApplyAndCancel()
         // Clicking the option already chosen warns too.
         QTest::mouseClick(dialog.displayOption(1), Qt::LeftButton, {}, QPoint(8, dialog.displayOption(1)->height() / 2));
         QCOMPARE(app->prompts.messages.size(), 2);
+        // So does a release of any other mouse button.
+        for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton})
+            QTest::mouseClick(dialog.displayOption(0), button, {}, QPoint(8, dialog.displayOption(0)->height() / 2));
+        QCOMPARE(app->prompts.messages.size(), 4);
+        QVERIFY(dialog.displayOption(1)->isChecked());
         QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("ApplyButton")), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
     }
