@@ -169,6 +169,7 @@ void Report::startUp(const CommandLine &commandLine)
     m_descending->setChecked(descending);
     m_ascending->setChecked(!descending);
 
+    setMinimumClientSize();
     restoreWindowPlace();
     m_grid->setColumnHidden(GridModel::RecordRef, true);
     m_gridView->fitDefaultWidths(ListFile::read(s.dataDirectory().filePath(QStringLiteral("status.dat"))),
@@ -180,11 +181,19 @@ void Report::startUp(const CommandLine &commandLine)
 
     const QStringList problems = OpenDataFiles(s.dataDirectory(), s.files);
     if (!problems.isEmpty()) {
-        m_prompts.information(s.programTitle,
-                              QStringLiteral("Some data files could not be opened:\n\n%1\n\n"
-                                             "What they hold is not listed, and nothing was "
-                                             "written to them.")
-                                  .arg(problems.join(u'\n')));
+        QString text = QStringLiteral("Some data files could not be opened:\n\n%1\n\n"
+                                      "What they hold is not listed, and nothing was written to them.")
+                           .arg(problems.join(u'\n'));
+        // A first start: say how a telephone book comes about.
+        const QString book = s.dataDirectory().filePath(PhoneBook::fileName());
+        if (!QFileInfo::exists(book)) {
+            text += QStringLiteral("\n\nThere is no telephone book in this folder yet, so there are no customers "
+                                   "to choose. The organiser program writes it; without it, import your contacts "
+                                   "from a CSV or vCard file with the phone-book tool, then start again:\n\n"
+                                   "    quillmark-phonebook import \"%1\" contacts.csv")
+                        .arg(QDir::toNativeSeparators(s.dataDirectory().absolutePath()));
+        }
+        m_prompts.information(s.programTitle, text);
     }
 
     m_customers->setOverlay(
@@ -349,6 +358,15 @@ void Report::onGridPressed(int gridRow, int column)
     }
     // A new order is read from its top.
     m_gridView->scrollToTop();
+}
+
+void Report::setMinimumClientSize()
+{
+    // Small enough for a small screen, large enough that every control shows
+    // and none covers another: the filters whole, a few rows of the grid.
+    const int width = m_filters->x() + m_filters->neededWidth() + Twips::toPixelsX(this, 40);
+    const int height = Twips::toPixelsY(this, m_layout.grid.y() + 1200 + 40 + m_layout.bottomFrame.height());
+    centralWidget()->setMinimumSize(width, height);
 }
 
 void Report::LayoutOnResize()

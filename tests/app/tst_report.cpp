@@ -43,6 +43,7 @@ private Q_SLOTS:
     void resizeFollowsTheRules();
     void preferencesApplyAndCancel();
     void preferencesKeepWhatTheyDoNotShow();
+    void firstStartInAnEmptyFolderSaysWhatToDo();
     void unopenableDataFileIsReported();
     void helpOpensOnlyAnExistingFile();
     void newTransAutoOpensTheEditorOnce();
@@ -255,18 +256,29 @@ void TestReport::resizeFollowsTheRules()
     // Minimized, nothing moves; restored, the window is laid out again.
     const QRect wide = report->gridView()->geometry();
     report->setWindowState(Qt::WindowMinimized);
-    if (report->isMinimized()) {
-        report->centralWidget()->resize(report->centralWidget()->size() + QSize(inch, 0));
-        QCOMPARE(report->gridView()->geometry(), wide);
-        report->setWindowState(Qt::WindowNoState);
-        QTRY_COMPARE(report->gridView()->width(), report->centralWidget()->width() - Twips::toPixelsX(report, 40));
-    }
-
-    // Narrower than the filter frame's left edge: the frame keeps its width.
-    const int framesWidth = report->filterFrame()->width();
-    report->resize(QSize(Twips::toPixelsX(report, 3000), report->height()));
+    QTRY_VERIFY(report->isMinimized());
+    report->centralWidget()->resize(report->centralWidget()->size() + QSize(inch, 0));
+    QCOMPARE(report->gridView()->geometry(), wide);
+    report->setWindowState(Qt::WindowNoState);
+    QTRY_VERIFY(!report->isMinimized());
     QTRY_COMPARE(report->gridView()->width(), report->centralWidget()->width() - Twips::toPixelsX(report, 40));
-    QCOMPARE(report->filterFrame()->width(), framesWidth);
+    QVERIFY(report->gridView()->width() != wide.width());
+
+    // A tiny window stops at the size where every control shows whole and
+    // none covers another.
+    report->resize(QSize(200, 150));
+    QTRY_VERIFY(report->centralWidget()->width() >= report->centralWidget()->minimumWidth());
+    QCoreApplication::processEvents();
+    FilterFrame *filterFrame = report->filterFrame();
+    const QRect client = report->centralWidget()->rect();
+    QVERIFY(client.contains(filterFrame->geometry()));
+    const QRect statusList = filterFrame->statusCombo()->geometry();
+    QVERIFY(filterFrame->rect().contains(statusList));
+    const QRadioButton *all = filterFrame->dateOption(ListFilter::AllDates);
+    QVERIFY(filterFrame->rect().contains(QRect(all->pos(), all->sizeHint())));
+    QVERIFY(report->bottomFrame()->y() >= report->gridView()->geometry().bottom());
+    QVERIFY(report->gridView()->y() >= report->customerFrame()->geometry().bottom());
+    QVERIFY(client.contains(report->bottomFrame()->geometry()));
 }
 
 void TestReport::preferencesApplyAndCancel()
@@ -338,6 +350,19 @@ void TestReport::preferencesKeepWhatTheyDoNotShow()
     QCOMPARE(s.settings.text(SettingsStore::PrintSubTotals, QString()), QStringLiteral("No"));
     QCOMPARE(s.options.printSubTotals, QStringLiteral("No"));
     QCOMPARE(s.settings.text(SettingsStore::DisplayOption, QString()), QStringLiteral("C"));
+}
+
+void TestReport::firstStartInAnEmptyFolderSaysWhatToDo()
+{
+    QTemporaryDir empty;
+    auto app = WindowFixture::start(empty.path() + QStringLiteral("|0000000001||"));
+    QCOMPARE(app->prompts.messages.size(), 1);
+    const QString message = app->prompts.messages.first();
+    QVERIFY2(message.contains(PhoneBook::fileName()), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("quillmark-phonebook import \"%1\"")
+                                  .arg(QDir::toNativeSeparators(QDir(empty.path()).absolutePath()))),
+             qPrintable(message));
+    QVERIFY(QFile::exists(QDir(empty.path()).filePath(OpportunityFile::fileName())));
 }
 
 void TestReport::unopenableDataFileIsReported()
