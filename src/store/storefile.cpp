@@ -117,6 +117,20 @@ bool exec(sqlite3 *db, const QString &sql, QString &error)
     return false;
 }
 
+bool switchToWal(sqlite3 *db, QString &error)
+{
+    sqlite3_stmt *stmt = nullptr;
+    bool switched = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode=WAL", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW) {
+        switched = qstricmp(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), "wal") == 0;
+    }
+    if (!switched)
+        error = sqliteError(db);
+    sqlite3_finalize(stmt);
+    return switched;
+}
+
 QString columnType(const FieldSpec &spec)
 {
     if (spec.arrayCount > 0)
@@ -228,7 +242,7 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
     QString escapedTemplate = layoutTemplate;
     escapedTemplate.replace(u'\'', QStringLiteral("''"));
     const QString schema =
-        QStringLiteral("PRAGMA journal_mode=WAL;"
+        QStringLiteral("PRAGMA synchronous=FULL;"
                        "BEGIN;"
                        "CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
                        "INSERT INTO store_info VALUES('format', '%1'), ('version', '%2'),"
@@ -238,7 +252,10 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
                        "COMMIT;")
             .arg(QLatin1String(FormatName), QLatin1String(FormatVersion), escapedTemplate,
                  columns, indexes);
-    const bool built = rc == SQLITE_OK && exec(db, schema, error);
+    // The schema goes into the file itself (a rollback journal), and only
+    // then does the file switch to a write-ahead log: when this returns, the
+    // file alone holds everything, whatever its closing does.
+    const bool built = rc == SQLITE_OK && exec(db, schema, error) && switchToWal(db, error);
     if (rc != SQLITE_OK)
         error = sqliteError(db);
     sqlite3_close(db);
