@@ -45,6 +45,7 @@ private Q_SLOTS:
     void preferencesKeepWhatTheyDoNotShow();
     void firstStartInAnEmptyFolderSaysWhatToDo();
     void unopenableDataFileIsReported();
+    void damagedFileIsReportedOnce();
     void helpOpensOnlyAnExistingFile();
     void newTransAutoOpensTheEditorOnce();
 
@@ -363,6 +364,34 @@ void TestReport::firstStartInAnEmptyFolderSaysWhatToDo()
                                   .arg(QDir::toNativeSeparators(QDir(empty.path()).absolutePath()))),
              qPrintable(message));
     QVERIFY(QFile::exists(QDir(empty.path()).filePath(OpportunityFile::fileName())));
+}
+
+void TestReport::damagedFileIsReportedOnce()
+{
+    const QString path = QDir(dataDir()).filePath(OpportunityFile::fileName());
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(path).result, int(Vmx::Ok));
+        file.beginBatch();
+        for (int i = 0; i < 200; ++i) {
+            OpportunityRecord r = Fixtures::opportunity(QStringLiteral("0000000001"));
+            r.commentText = QString(300, QChar(u'a' + i % 26));
+            file.put(QStringLiteral(" 9%1").arg(i, 3, 10, QLatin1Char('0')), r);
+        }
+        QCOMPARE(file.endBatch(true), int(Vmx::Ok));
+    }
+    QByteArray bytes = Fixtures::readAll(path);
+    for (qsizetype i = bytes.size() - 4096; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) % 251);
+    Fixtures::writeAll(path, bytes);
+
+    auto app = start();
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QVERIFY2(app->prompts.messages.first().contains(QStringLiteral("damaged")), qPrintable(app->prompts.messages.first()));
+    QVERIFY(app->prompts.messages.first().contains(QDir::toNativeSeparators(path)));
+    // Not again on every keystroke of a filter.
+    app->report->RefreshList();
+    QCOMPARE(app->prompts.messages.size(), 1);
 }
 
 void TestReport::unopenableDataFileIsReported()
