@@ -34,6 +34,8 @@ class SilentPrompts : public UserPrompts
 public:
     void information(const QString &, const QString &) override {}
     bool confirm(const QString &, const QString &, bool) override { return true; }
+    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    bool choosePrinter(QPrinter &) override { return false; }
 };
 
 QString makeData(const QString &root, int opportunities)

@@ -12,6 +12,8 @@ public:
     void setOwner(QWidget *owner) { m_owner = owner; }
     void information(const QString &caption, const QString &text) override;
     bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
+    std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
+    bool choosePrinter(QPrinter &printer) override;
 
 private:
     QWidget *m_owner;

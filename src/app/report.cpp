@@ -131,6 +131,7 @@ void Report::buildPanels()
     });
     connect(m_buttons[0], &QPushButton::clicked, this, &Report::OpenEditorNew);
     connect(m_buttons[1], &QPushButton::clicked, this, &Report::OpenEditorEdit);
+    connect(m_buttons[2], &QPushButton::clicked, this, &Report::PrintReport);
     connect(m_gridView, &QAbstractItemView::doubleClicked, this, &Report::OpenEditorEdit);
     applyLayout();
 }

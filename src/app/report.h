@@ -8,6 +8,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 class CustomerFrame;
 class EditorPanel;
@@ -15,6 +16,7 @@ class FilterFrame;
 class GridModel;
 class GridView;
 class QAction;
+class SpreadsheetLink;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -51,6 +53,9 @@ public:
     void LayoutOnResize();
     void ShowHelpContents();
     void ShowPreferences();
+    void PrintReport();
+    void SaveLotusFile();
+    void ExportToExcel();
 
     GridModel *grid() const { return m_grid; }
     EditorPanel *editor() const { return m_editor; }
@@ -64,6 +69,8 @@ public:
     // (the editor hooks in here), and how the help file is opened.
     std::function<void()> openEditorNew;
     std::function<bool(const QUrl &)> openUrl;
+    // The spreadsheet program's link for the export (tests record it).
+    std::function<std::unique_ptr<SpreadsheetLink>()> spreadsheetLink;
     // The folder the help file lies in (the program's own).
     QString helpFolder;
 

@@ -33,13 +33,15 @@ void Report::buildMenus()
     QMenuBar *bar = menuBar();
 
     QMenu *file = addMenu(bar, QStringLiteral("&File"), "mFile");
-    addItem(file, QStringLiteral("&Print..."), "mPrint");
+    connect(addItem(file, QStringLiteral("&Print..."), "mPrint"), &QAction::triggered, this, &Report::PrintReport);
     file->addSeparator()->setObjectName(QStringLiteral("hold102"));
     QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mFileExp"));
     exportMenu->menuAction()->setObjectName(QStringLiteral("mFileExp"));
-    addItem(exportMenu, QStringLiteral("&Microsoft Excel Worksheet"), "mDDE");
-    addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS");
+    connect(addItem(exportMenu, QStringLiteral("&Microsoft Excel Worksheet"), "mDDE"), &QAction::triggered, this,
+            &Report::ExportToExcel);
+    connect(addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS"), &QAction::triggered, this,
+            &Report::SaveLotusFile);
     connect(addItem(file, QStringLiteral("Pre&ferences"), "mPref"), &QAction::triggered, this,
             &Report::ShowPreferences);
     file->addSeparator()->setObjectName(QStringLiteral("hold104"));

@@ -96,6 +96,14 @@ QString monthYear(QDate date, const QLocale &locale)
     return locale.toString(date, QStringLiteral("MMMM yyyy"));
 }
 
+QString generalDate(const QDateTime &dateTime, const QLocale &locale)
+{
+    // The long time form without its time zone.
+    static const QRegularExpression zone(QStringLiteral("\\s*t+\\s*"));
+    const QString time = locale.timeFormat(QLocale::LongFormat).replace(zone, QStringLiteral(" ")).trimmed();
+    return shortDate(dateTime.date(), locale) + u' ' + locale.toString(dateTime.time(), time);
+}
+
 QDate parse(const QString &input, const QLocale &locale)
 {
     const QString text = input.simplified();

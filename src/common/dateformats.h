@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QLocale>
 #include <QString>
 
@@ -15,6 +16,8 @@ QString mediumDatePattern(const QLocale &locale = QLocale()); // dd-MMM-yyyy
 QString shortDate(QDate date, const QLocale &locale = QLocale());
 QString mediumDate(QDate date, const QLocale &locale = QLocale());
 QString monthYear(QDate date, const QLocale &locale = QLocale()); // "mmmm yyyy"
+// "General Date": the short date and the time with seconds, "3/10/2026 9:15:00 AM".
+QString generalDate(const QDateTime &dateTime, const QLocale &locale = QLocale());
 
 // Lenient reading of a typed date: the short and medium forms (two-digit
 // years fall in 1930 to 2029), the long form and ISO 8601, each with an

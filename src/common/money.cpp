@@ -212,6 +212,26 @@ QString formatPlain(qint64 units, const QLocale &locale)
     return text;
 }
 
+QString currencyPrefix(const QLocale &locale)
+{
+    return textsOf(locale).currencyPrefix;
+}
+
+QString currencySuffix(const QLocale &locale)
+{
+    return textsOf(locale).currencySuffix;
+}
+
+bool looksLikeCurrency(const QString &input, const QLocale &locale)
+{
+    const QString text = input.trimmed();
+    if (text.startsWith(u'(') && text.endsWith(u')'))
+        return true;
+    const LocaleTexts &t = textsOf(locale);
+    return std::any_of(t.currencyMarks.begin(), t.currencyMarks.end(),
+                       [&text](const QString &mark) { return text.contains(mark); });
+}
+
 std::optional<qint64> add(qint64 a, qint64 b)
 {
     qint64 sum = 0;

@@ -22,6 +22,14 @@ QString formatCurrency(qint64 units, const QLocale &locale = QLocale());
 // "12.5": no symbol, no grouping, the locale's decimal separator, no trailing zeros.
 QString formatPlain(qint64 units, const QLocale &locale = QLocale());
 
+// The texts around the number in the currency form: "$" and "" in en_US,
+// "" and " €" in de_DE.
+QString currencyPrefix(const QLocale &locale = QLocale());
+QString currencySuffix(const QLocale &locale = QLocale());
+// Whether a text carries the locale's currency mark (or the parentheses of a
+// negative amount), as an amount in the currency form does.
+bool looksLikeCurrency(const QString &text, const QLocale &locale = QLocale());
+
 std::optional<qint64> add(qint64 a, qint64 b);
 
 // Quantity times price, rounded half to even to ten-thousandths; empty on overflow.

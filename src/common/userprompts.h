@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <optional>
+
+class QPrinter;
+
 // The program's modal messages, behind one interface so that tests can
 // answer them and read what was shown.
 class UserPrompts
@@ -12,4 +16,8 @@ public:
     virtual void information(const QString &caption, const QString &text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool confirm(const QString &caption, const QString &text, bool yesIsDefault) = 0;
+    // A text input box with a preset answer; none when cancelled.
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) = 0;
+    // The printer dialog on `printer`; false when cancelled.
+    virtual bool choosePrinter(QPrinter &printer) = 0;
 };

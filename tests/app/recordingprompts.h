@@ -2,6 +2,7 @@
 
 #include <common/userprompts.h>
 
+#include <QPrinter>
 #include <QStringList>
 
 // Answers the program's messages in a test and keeps what they said.
@@ -20,7 +21,32 @@ public:
         return answer;
     }
 
+    std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override
+    {
+        captions << caption;
+        messages << prompt;
+        presets << preset;
+        return textAnswer;
+    }
+    // Prints to the PDF file `printToFile`; no file, no print (Cancel).
+    bool choosePrinter(QPrinter &printer) override
+    {
+        ++printerDialogs;
+        if (printToFile.isEmpty())
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printToFile);
+        if (paperSize)
+            printer.setPageSize(*paperSize);
+        return true;
+    }
+
     QStringList captions;
     QStringList messages;
+    QStringList presets;
     bool answer = true;
+    std::optional<QString> textAnswer;
+    QString printToFile;
+    std::optional<QPageSize> paperSize;
+    int printerDialogs = 0;
 };

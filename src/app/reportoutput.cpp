@@ -1,0 +1,103 @@
+// The main window's output commands: the printed report, the Lotus
+// worksheet and the export to a spreadsheet program.
+#include "report.h"
+
+#include <common/userprompts.h>
+#include <list/filterframe.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <output/reportpainter.h>
+#include <output/sheetbook.h>
+#include <output/worksheetfile.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPrinter>
+#include <QProgressDialog>
+
+void Report::PrintReport()
+{
+    // The grid does not repaint while the report reads it.
+    m_gridView->setUpdatesEnabled(false);
+    auto resume = qScopeGuard([this] { m_gridView->setUpdatesEnabled(true); });
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_session.programTitle);
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    if (!m_prompts.choosePrinter(printer))
+        return;
+    // The paper chosen in the dialog holds.
+
+    ReportOptions options;
+    options.printableWidth = ReportPainter::printableWidth(printer);
+    options.lastClickedColumn = m_session.lastClickedColumn;
+    options.printSubTotals = m_session.options.printSubTotals;
+    ReportPainter::Job job;
+    job.pageHeader = PageHeaderText(m_typeLabel->text(), m_filters->fromCombo()->currentText(),
+                                    m_filters->thruCombo()->currentText());
+    job.pageFooter = PageFooterText(QDateTime::currentDateTime()); // the time is taken once
+    job.table = BuildReportTable(*m_grid, options);
+    ReportPainter painter(std::move(job), printer);
+
+    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, painter.pageCount(), this);
+    progress.setWindowTitle(QStringLiteral("Printing..."));
+    progress.setMinimumDuration(300);
+    const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
+                                                              : QDir::toNativeSeparators(printer.outputFileName());
+    const bool printed = painter.paint([&](int page, int pages) {
+        progress.setLabelText(QStringLiteral("Now printing Page %1 of %2\non the %3")
+                                  .arg(page)
+                                  .arg(pages)
+                                  .arg(where));
+        progress.setValue(page - 1);
+        QCoreApplication::processEvents(); // the window stays responsive
+        return !progress.wasCanceled();
+    });
+    progress.setValue(painter.pageCount());
+    if (!printed && progress.wasCanceled()) {
+        printer.abort();
+        if (!printer.outputFileName().isEmpty())
+            QFile::remove(printer.outputFileName()); // no half document left
+    } else if (!printed) {
+        m_prompts.information(m_session.programTitle, QStringLiteral("The report could not be printed."));
+    }
+    // The report read every cell up to the last one of the total row.
+    m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
+}
+
+void Report::SaveLotusFile()
+{
+    const std::optional<QString> answer = m_prompts.askText(
+        QStringLiteral("Save as Lotus File"), QStringLiteral("Enter a valid Filename to save as."),
+        QStringLiteral("Quorrin.WKS"));
+    if (!answer || answer->isEmpty())
+        return;
+    QString error;
+    const bool saved = WriteWorksheetFile(*answer, *m_grid, error);
+    m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
+    if (!saved) {
+        m_prompts.information(QCoreApplication::applicationName(),
+                              QStringLiteral("The file could not be saved: %1").arg(error));
+        return;
+    }
+    m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
+}
+
+void Report::ExportToExcel()
+{
+    if (!m_prompts.confirm(QStringLiteral("Report"), QStringLiteral("Do you wish to start Microsoft Excel ??"), true))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    std::unique_ptr<SpreadsheetLink> link = spreadsheetLink ? spreadsheetLink() : std::make_unique<SheetBookLink>();
+    QString error;
+    const SpreadsheetResult result =
+        SendToSpreadsheet(*m_grid, *link, error, [] { QCoreApplication::processEvents(); });
+    if (result == SpreadsheetResult::NotLaunched)
+        m_prompts.information(QCoreApplication::applicationName(), SpreadsheetLaunchFailedText());
+    else if (result == SpreadsheetResult::NotHandedOver)
+        m_prompts.information(QCoreApplication::applicationName(),
+                              QStringLiteral("The worksheet could not be handed to the spreadsheet program: %1").arg(error));
+}

@@ -1,0 +1,53 @@
+#include "csvfile.h"
+
+#include <list/gridmodel.h>
+
+#include <QSaveFile>
+
+namespace {
+
+void appendField(QByteArray &out, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
+    if (!quoted) {
+        out += bytes;
+        return;
+    }
+    out += '"';
+    for (const char c : bytes) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+} // namespace
+
+QByteArray CsvBytes(const GridModel &grid)
+{
+    QByteArray out;
+    const int rows = grid.gridRowCount();
+    out.reserve(qsizetype(rows) * 96);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 1; column < GridModel::ColumnCount; ++column) {
+            if (column > 1)
+                out += ',';
+            appendField(out, grid.cellText(row, column));
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool WriteCsvFile(const QString &path, const GridModel &grid, QString &error)
+{
+    const QByteArray bytes = CsvBytes(grid);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class GridModel;
+
+// The list as CSV (RFC 4180): UTF-8, CRLF line ends, the captions of
+// columns 1 to 9 first, then every row as the grid shows it, the total last.
+QByteArray CsvBytes(const GridModel &grid);
+// Written under a temporary name and renamed into place. False with the
+// reason in `error`.
+bool WriteCsvFile(const QString &path, const GridModel &grid, QString &error);

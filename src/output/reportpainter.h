@@ -1,0 +1,67 @@
+#pragma once
+
+#include "reporttable.h"
+
+#include <QFont>
+
+#include <functional>
+
+class QPagedPaintDevice;
+class QPainter;
+
+// Prints a report table on the pages of a printer or a PDF writer: the page
+// header and footer on every page, the table in columns of the given widths
+// (right-aligned where the format says ">"), rows breaking onto new pages.
+// Amounts are never cut: a Qty, Unit Price or Item Total column too narrow
+// for its widest text widens, and Comments gives way (its text wraps).
+class ReportPainter
+{
+public:
+    struct Job {
+        QString pageHeader;
+        QString pageFooter; // "%d" stands for the page number
+        ReportTable table;
+    };
+
+    ReportPainter(Job job, QPagedPaintDevice &device);
+
+    // The width the table may take on this device's pages, in twips.
+    static int printableWidth(const QPagedPaintDevice &device);
+
+    int pageCount() const { return int(m_pageStarts.size()); }
+    // The columns as laid out, in twips (0: not printed).
+    const std::array<int, ReportTable::Columns> &columnWidths() const { return m_widths; }
+
+    // Paints every page. `nextPage` is told each page before it is painted
+    // and stops the print by answering false. False when stopped or failed.
+    bool paint(const std::function<bool(int page, int pages)> &nextPage = {});
+
+private:
+    struct Placed {
+        int height = 0; // device units
+    };
+    void layOut();
+    int toDevice(int twips) const;
+    void paintPageFrame(QPainter &painter, int page) const;
+    void paintRow(QPainter &painter, size_t row, int top) const;
+    void paintCaptions(QPainter &painter, int top) const;
+
+    Job m_job;
+    QPagedPaintDevice &m_device;
+    int m_dpi = 1200;
+    QFont m_cellFont;
+    QFont m_boldFont;
+    QFont m_headerFont;
+    QFont m_footerFont;
+    std::array<int, ReportTable::Columns> m_widths{};
+    std::array<int, ReportTable::Columns> m_lefts{}; // device units
+    std::array<bool, ReportTable::Columns> m_rightAligned{};
+    std::vector<std::array<QString, ReportTable::Columns>> m_cells;
+    std::vector<Placed> m_rows;
+    std::vector<size_t> m_pageStarts; // first row of each page
+    int m_lineHeight = 0;
+    int m_captionsHeight = 0;
+    int m_bodyTop = 0;
+    int m_bodyBottom = 0;
+    int m_padding = 0;
+};
