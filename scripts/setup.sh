@@ -7,6 +7,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     libsqlite3-dev libxlsxwriter-dev
+    poppler-utils unzip # the tests read printed PDFs and written workbooks back
+    xdg-utils           # finds the desktop's program for spreadsheets
     e2fsprogs # chattr: the tests make files unwritable even for root
 )
 

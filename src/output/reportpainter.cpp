@@ -3,6 +3,8 @@
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace {
 
@@ -11,7 +13,34 @@ constexpr int CommentsColumn = 5;
 const QColor CaptionShade(230, 230, 230);
 const QColor SubTotalShade(255, 255, 204); // a light yellow that prints legibly
 
+QTextOption wrapping(Qt::Alignment alignment)
+{
+    QTextOption option(alignment);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// A caption may break after a slash ("Customer/" "Prospect").
+QString breakableCaption(const QString &caption)
+{
+    return QString(caption).replace(u'/', QStringLiteral("/\u200B"));
+}
+
 } // namespace
+
+int ReportPainter::wrappedHeight(const QString &text, const QFont &font, int width) const
+{
+    QTextLayout layout(text, font, &m_device);
+    layout.setTextOption(wrapping(Qt::AlignLeft));
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
 
 ReportPainter::ReportPainter(Job job, QPagedPaintDevice &device) : m_job(std::move(job)), m_device(device)
 {
@@ -103,9 +132,7 @@ void ReportPainter::layOut()
         const QString &comment = m_cells[r][CommentsColumn];
         if (m_job.table.rows[r].kind == ReportTable::Row::Body && commentsWidth > 0 && !comment.isEmpty()
             && cell.horizontalAdvance(comment) > commentsWidth) {
-            const QRectF wrapped = cell.boundingRect(QRectF(0, 0, commentsWidth, 1e9),
-                                                     Qt::TextWordWrap | Qt::TextWrapAnywhere, comment);
-            height = std::max(height, int(std::ceil(wrapped.height())) + 2 * toDevice(20));
+            height = std::max(height, wrappedHeight(comment, m_cellFont, commentsWidth) + 2 * toDevice(20));
         }
         m_rows[r].height = height;
     }
@@ -116,7 +143,16 @@ void ReportPainter::layOut()
     const QFontMetricsF footer(m_footerFont, &m_device);
     m_bodyTop = int(std::ceil(header.height())) + toDevice(180);
     m_bodyBottom = m_device.height() - int(std::ceil(footer.height())) - toDevice(180);
-    m_captionsHeight = m_lineHeight + toDevice(60);
+    // Captions wrap (after a slash too) rather than lose their ends.
+    int captionLines = m_lineHeight;
+    const QStringList captionTexts = SplitRowText(m_job.table.header);
+    for (int c = 0; c < ReportTable::Columns; ++c) {
+        const int w = toDevice(m_widths[size_t(c)]) - 2 * m_padding;
+        if (w > 0)
+            captionLines = std::max(captionLines, wrappedHeight(breakableCaption(captionTexts.value(c)), m_boldFont, w)
+                                                      + 2 * toDevice(20));
+    }
+    m_captionsHeight = captionLines + toDevice(60);
     m_pageStarts = {0};
     int y = m_bodyTop + m_captionsHeight;
     for (size_t r = 0; r < m_rows.size(); ++r) {
@@ -171,7 +207,8 @@ void ReportPainter::paintPageFrame(QPainter &painter, int page) const
 void ReportPainter::paintCaptions(QPainter &painter, int top) const
 {
     const int width = m_lefts.back() + toDevice(m_widths.back());
-    painter.fillRect(QRect(0, top, width, m_lineHeight), CaptionShade);
+    const int height = m_captionsHeight - toDevice(60);
+    painter.fillRect(QRect(0, top, width, height), CaptionShade);
     painter.setFont(m_boldFont);
     painter.setPen(Qt::black);
     const QStringList captions = SplitRowText(m_job.table.header);
@@ -179,11 +216,11 @@ void ReportPainter::paintCaptions(QPainter &painter, int top) const
         const int w = toDevice(m_widths[size_t(c)]);
         if (w <= 2 * m_padding)
             continue;
-        const QRect box(m_lefts[size_t(c)] + m_padding, top, w - 2 * m_padding, m_lineHeight);
-        const Qt::Alignment align = (m_rightAligned[size_t(c)] ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        painter.drawText(box, align, painter.fontMetrics().elidedText(captions.value(c), Qt::ElideRight, box.width()));
+        const QRectF box(m_lefts[size_t(c)] + m_padding, top + toDevice(20), w - 2 * m_padding, height);
+        const Qt::Alignment align = m_rightAligned[size_t(c)] ? Qt::AlignRight : Qt::AlignLeft;
+        painter.drawText(box, breakableCaption(captions.value(c)), wrapping(align | Qt::AlignTop));
     }
-    painter.drawLine(0, top + m_lineHeight, width, top + m_lineHeight);
+    painter.drawLine(0, top + height, width, top + height);
 }
 
 void ReportPainter::paintRow(QPainter &painter, size_t row, int top) const
@@ -217,8 +254,7 @@ void ReportPainter::paintRow(QPainter &painter, size_t row, int top) const
             continue;
         const QRect box(m_lefts[size_t(c)] + m_padding, top, w, height);
         if (c == CommentsColumn && height > m_lineHeight) {
-            painter.drawText(box.adjusted(0, toDevice(20), 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap
-                                                                    | Qt::TextWrapAnywhere, text);
+            painter.drawText(QRectF(box.adjusted(0, toDevice(20), 0, 0)), text, wrapping(Qt::AlignLeft | Qt::AlignTop));
             continue;
         }
         const int advance = metrics.horizontalAdvance(text);

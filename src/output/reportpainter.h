@@ -42,6 +42,7 @@ private:
     };
     void layOut();
     int toDevice(int twips) const;
+    int wrappedHeight(const QString &text, const QFont &font, int width) const;
     void paintPageFrame(QPainter &painter, int page) const;
     void paintRow(QPainter &painter, size_t row, int top) const;
     void paintCaptions(QPainter &painter, int top) const;
