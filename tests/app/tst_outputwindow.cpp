@@ -1,0 +1,169 @@
+// The output commands from the main window: Print (menu and button), the
+// Lotus worksheet and the export to a spreadsheet program, with the prompts
+// answered by the test.
+#include "fixtures.h"
+#include "windowfixture.h"
+
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <output/sheetbook.h>
+#include <output/worksheetfile.h>
+
+#include <QAction>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace WindowFixture;
+
+namespace {
+
+struct CountingLink : SpreadsheetLink {
+    int *pokes;
+    bool program;
+    CountingLink(int *count, bool hasProgram) : pokes(count), program(hasProgram) {}
+    bool findProgram() override { return program; }
+    bool launch() override { return true; }
+    void setTopic(const QString &) override {}
+    void open() override {}
+    void setItem(const QString &) override {}
+    void poke(const QString &) override { ++*pokes; }
+    void execute(const QString &) override {}
+    bool close(QString &) override { return true; }
+};
+
+} // namespace
+
+class TestOutputWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { isolate(m_config.path()); }
+    void init();
+    void cleanup() { m_data.reset(); }
+
+    void printToPdfFromMenuAndButton();
+    void cancelledPrintPrintsNothing();
+    void worksheetSavedAndRefused();
+    void spreadsheetExportAsksAndReports();
+
+private:
+    std::unique_ptr<Running> startOn() { return start(m_data->path() + QStringLiteral("|0000000001||")); }
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+void TestOutputWindow::init()
+{
+    clearSettings();
+    m_data = std::make_unique<QTemporaryDir>();
+    writeData(m_data->path());
+}
+
+void TestOutputWindow::printToPdfFromMenuAndButton()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString pdf = QDir(m_data->path()).filePath(QStringLiteral("list.pdf"));
+    app->prompts.printToFile = pdf;
+    app->prompts.paperSize = QPageSize(QPageSize::Letter);
+    pressHeader(report, GridModel::Item); // groups by Item, a subtotal per row
+    report->findChild<QAction *>(QStringLiteral("mPrint"))->trigger();
+    QCOMPARE(app->prompts.printerDialogs, 1);
+    QVERIFY(QFileInfo(pdf).size() > 0);
+    QVERIFY(report->gridView()->updatesEnabled());
+    // The report read up to the last cell of the total row.
+    QCOMPARE(report->grid()->currentRow(), report->grid()->gridRowCount() - 1);
+    QCOMPARE(report->grid()->currentColumn(), int(GridModel::ItemTotal));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Quillmark; Date Range: 3/1/2026 thru ~All~")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("SubTotal for: Anchor ...")));
+        QVERIFY(text.contains(QStringLiteral("Page 1 (Printed on: ")));
+        // The paper chosen in the dialog holds: a Letter page.
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished(30000));
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QStringLiteral("612 x 792")));
+    }
+    QFile::remove(pdf);
+    QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("Command3")), Qt::LeftButton);
+    QCOMPARE(app->prompts.printerDialogs, 2);
+    QVERIFY(QFile::exists(pdf));
+}
+
+void TestOutputWindow::cancelledPrintPrintsNothing()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    report->PrintReport(); // no file given: the dialog is cancelled
+    QCOMPARE(app->prompts.printerDialogs, 1);
+    QVERIFY(report->gridView()->updatesEnabled());
+    QVERIFY(app->prompts.messages.isEmpty());
+}
+
+void TestOutputWindow::worksheetSavedAndRefused()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString path = QDir(m_data->path()).filePath(QStringLiteral("list.wks"));
+    app->prompts.textAnswer = path;
+    report->findChild<QAction *>(QStringLiteral("mSaveWKS"))->trigger();
+    QCOMPARE(app->prompts.presets, QStringList{QStringLiteral("Quorrin.WKS")});
+    QCOMPARE(app->prompts.captions.first(), QStringLiteral("Save as Lotus File"));
+    QCOMPARE(app->prompts.messages.first(), QStringLiteral("Enter a valid Filename to save as."));
+    QCOMPARE(app->prompts.messages.last(), QStringLiteral("Your file has been successfully saved."));
+    QString error;
+    QCOMPARE(Fixtures::readAll(path), WorksheetBytes(*report->grid(), error));
+
+    // Cancelled: nothing written, nothing said.
+    app->prompts.messages.clear();
+    app->prompts.textAnswer.reset();
+    report->SaveLotusFile();
+    QCOMPARE(app->prompts.messages.size(), 1); // the prompt only
+
+    // A file that cannot be written says so, and the earlier file stays whole.
+    app->prompts.messages.clear();
+    app->prompts.textAnswer = QDir(m_data->path()).filePath(QStringLiteral("missing/list.wks"));
+    report->SaveLotusFile();
+    QVERIFY2(app->prompts.messages.last().startsWith(QStringLiteral("The file could not be saved: ")),
+             qPrintable(app->prompts.messages.last()));
+    QVERIFY(!app->prompts.messages.contains(QStringLiteral("Your file has been successfully saved.")));
+}
+
+void TestOutputWindow::spreadsheetExportAsksAndReports()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    int pokes = 0;
+    bool hasProgram = true;
+    report->spreadsheetLink = [&] { return std::make_unique<CountingLink>(&pokes, hasProgram); };
+
+    app->prompts.answer = false;
+    report->findChild<QAction *>(QStringLiteral("mDDE"))->trigger();
+    QCOMPARE(app->prompts.messages, QStringList{QStringLiteral("Do you wish to start Microsoft Excel ??")});
+    QCOMPARE(app->prompts.captions, QStringList{QStringLiteral("Report")});
+    QCOMPARE(pokes, 0);
+
+    app->prompts.answer = true;
+    report->ExportToExcel();
+    QVERIFY(pokes > 9);
+    QCOMPARE(app->prompts.messages.size(), 2); // the question only
+
+    hasProgram = false;
+    pokes = 0;
+    report->ExportToExcel();
+    QCOMPARE(pokes, 0);
+    QCOMPARE(app->prompts.messages.last(),
+             QStringLiteral("Excel Launch Failed.  Please check your File Association or try re-installing EXCEL"));
+    // No placeholder file in the data directory.
+    QCOMPARE(QDir(m_data->path()).entryList(QDir::Files).filter(QStringLiteral("temp.")), QStringList());
+}
+
+QTEST_MAIN(TestOutputWindow)
+#include "tst_outputwindow.moc"
