@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr int AmountColumns[] = {6, 7, 8}; // Qty, Unit Price, Item Total
+// Never cut: the date and the amounts (Qty, Unit Price, Item Total).
+constexpr int WholeColumns[] = {3, 6, 7, 8};
 constexpr int CommentsColumn = 5;
 const QColor CaptionShade(230, 230, 230);
 const QColor SubTotalShade(255, 255, 204); // a light yellow that prints legibly
@@ -87,10 +88,10 @@ void ReportPainter::layOut()
     for (int c = 0; c < ReportTable::Columns; ++c)
         m_rightAligned[size_t(c)] = format.value(c).startsWith(QStringLiteral("+>"));
 
-    // Amounts are never cut: their columns take their widest text.
+    // Dates and amounts are never cut: their columns take their widest text.
     m_widths = m_job.table.widths;
     const QStringList captions = SplitRowText(m_job.table.header);
-    for (int c : AmountColumns) {
+    for (int c : WholeColumns) {
         if (m_widths[size_t(c)] <= 0)
             continue; // hidden in the grid
         qreal widest = bold.horizontalAdvance(captions.value(c));

@@ -12,8 +12,9 @@ class QPainter;
 // Prints a report table on the pages of a printer or a PDF writer: the page
 // header and footer on every page, the table in columns of the given widths
 // (right-aligned where the format says ">"), rows breaking onto new pages.
-// Amounts are never cut: a Qty, Unit Price or Item Total column too narrow
-// for its widest text widens, and Comments gives way (its text wraps).
+// Amounts and dates are never cut: a Date, Qty, Unit Price or Item Total
+// column too narrow for its widest text widens, and Comments gives way (its
+// text wraps).
 class ReportPainter
 {
 public:

@@ -1,5 +1,7 @@
 #include "sheetbook.h"
 
+#include "atomicfile.h"
+
 #include <common/dateformats.h>
 #include <common/daynumber.h>
 #include <common/money.h>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
+
 
 namespace {
 
@@ -171,6 +174,16 @@ void SheetBookLink::execute(const QString &command)
 
 bool SheetBookLink::close(QString &error)
 {
+    if (!savePath.isEmpty()) {
+        error = WriteThenRename(savePath, [this](const QString &path) {
+            QString failure;
+            return m_book.write(path, failure) ? QString() : failure;
+        });
+        if (!error.isEmpty())
+            return false;
+        m_written = savePath;
+        return true;
+    }
     // A folder of its own: the spreadsheet program reads the file after we
     // have let go of it, so it stays.
     QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("quillmark-XXXXXX")));

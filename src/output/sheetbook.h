@@ -46,6 +46,9 @@ public:
     // Seams for tests: how the program is found, and how the file is opened.
     std::function<bool()> hasProgram;
     std::function<bool(const QUrl &)> openFile;
+    // Set: the workbook is saved here (under a temporary name, then renamed)
+    // and opened by nobody.
+    QString savePath;
     QString writtenFile() const { return m_written; }
 
     bool findProgram() override { return hasProgram && hasProgram(); }

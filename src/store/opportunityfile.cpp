@@ -28,6 +28,11 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
     return open;
 }
 
+int OpportunityFile::openForReading(const QString &path)
+{
+    return m_file.open(path, Vmx::ModeSnapshot, layoutTemplate());
+}
+
 void OpportunityFile::close()
 {
     m_file.close();

@@ -26,6 +26,9 @@ public:
     // Opens the file for writing, falls back to reading only, and creates it
     // when there is no such file. Never creates over a file that exists.
     OpenResult open(const QString &path);
+    // Opens an existing file for reading only; creates and writes nothing,
+    // not even beside it.
+    int openForReading(const QString &path);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
     QString errorText() const { return m_file.errorText(); }

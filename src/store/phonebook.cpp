@@ -51,6 +51,11 @@ int PhoneBook::open(const QString &path)
     return m_file.open(path, Vmx::ModeShared, layoutTemplate());
 }
 
+int PhoneBook::openSnapshot(const QString &path)
+{
+    return m_file.open(path, Vmx::ModeSnapshot, layoutTemplate());
+}
+
 int PhoneBook::openForWriting(const QString &path)
 {
     return m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());

@@ -47,6 +47,7 @@ public:
     static constexpr char OverlayUnfiled[] = "Unfiled";
 
     int open(const QString &path); // read-only, shared with the host
+    int openSnapshot(const QString &path); // read-only, creating nothing beside it
     void close() { m_file.close(); }
     bool isOpen() const { return m_file.isOpen(); }
     QString errorText() const { return m_file.errorText(); }

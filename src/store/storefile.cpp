@@ -362,7 +362,7 @@ int checkStore(const QString &path, const QString &expected, std::optional<Layou
 int StoreFile::open(const QString &path, int mode, const QString &expectedLayout,
                     std::unique_ptr<StoreFile> &file, QString &error)
 {
-    if (mode != Vmx::ModeReadOnly && mode != Vmx::ModeShared && mode != Vmx::ModeReadWrite) {
+    if (mode != Vmx::ModeReadOnly && mode != Vmx::ModeShared && mode != Vmx::ModeReadWrite && mode != Vmx::ModeSnapshot) {
         error = QStringLiteral("unknown open mode %1").arg(mode);
         return Vmx::BadArgument;
     }
@@ -403,8 +403,11 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     } else {
         // Readers follow what the host and other instances write, except in a
-        // folder where no log can appear beside the file.
-        rc = openForReading(path, !folderWritable && !QFileInfo::exists(walPath(path)), db);
+        // folder where no log can appear beside the file, or for a snapshot.
+        // Without a log beside the file nobody is writing it: the file alone is
+        // read, and nothing is created beside it.
+        const bool noLog = !QFileInfo::exists(walPath(path));
+        rc = openForReading(path, noLog && (!folderWritable || mode == Vmx::ModeSnapshot), db);
     }
     if (rc != SQLITE_OK) {
         error = sqliteError(db);

@@ -29,6 +29,9 @@ enum OpenMode : qint16 {
     ModeReadOnly = 1,
     ModeShared = 2,    // read-only, and never in the way of another program writing the file
     ModeReadWrite = 3,
+    // Our own: read-only, and nothing is created beside the file (no log, no
+    // index); for tools that must leave a data directory as they found it.
+    ModeSnapshot = 4,
 };
 
 enum Operation : qint16 {

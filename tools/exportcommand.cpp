@@ -1,0 +1,232 @@
+#include "exportcommand.h"
+
+#include <common/dateformats.h>
+#include <list/gridmodel.h>
+#include <list/listquery.h>
+#include <list/sorting.h>
+#include <output/atomicfile.h>
+#include <output/csvfile.h>
+#include <output/reportpainter.h>
+#include <output/sheetbook.h>
+#include <output/worksheetfile.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPdfWriter>
+
+namespace ExportCommand {
+
+const char Usage[] =
+    "Usage:\n"
+    "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
+    "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
+    "                   [--subtotals] --format pdf|wks|xlsx|csv --output FILE\n"
+    "\n"
+    "Writes the opportunity list of DATA_DIR as the program's window lists it: the\n"
+    "opportunities of one customer (its ten-digit telephone-book key) or of all,\n"
+    "filtered, sorted and closed by the total row.\n"
+    "\n"
+    "  --from, --thru  dates in ISO form (2030-12-31): --from alone keeps dates on or\n"
+    "                  after it, --thru alone dates on or before it, both a range\n"
+    "  --project, --status  only that Project ID or Sales Status\n"
+    "  --sort COLUMN   a column's caption (\"Date\", \"Item Total\"); default\n"
+    "                  \"Customer/Prospect\"; --descending turns the order round\n"
+    "  --subtotals     (pdf) a subtotal at every change of the --sort column\n"
+    "  --format        pdf: the printed report on A4; wks: a Lotus 1-2-3 worksheet;\n"
+    "                  xlsx: a workbook with typed cells; csv: RFC 4180, UTF-8\n"
+    "\n"
+    "Needs no display. Reads DATA_DIR only. On any error it says what is wrong,\n"
+    "leaves no output file behind and ends with exit status 1.\n";
+
+namespace {
+
+std::optional<int> columnByCaption(const QString &caption)
+{
+    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        if (GridModel::caption(c).compare(caption, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return std::nullopt;
+}
+
+bool isIsoDate(const QString &text)
+{
+    return QDate::fromString(text, Qt::ISODate).isValid() && text.size() == 10;
+}
+
+} // namespace
+
+std::optional<Options> parse(const QStringList &arguments, QString &error)
+{
+    Options options;
+    bool all = false;
+    QStringList positional;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size()) {
+                error = QStringLiteral("%1 needs a value").arg(argument);
+                return std::nullopt;
+            }
+            return arguments[++i];
+        };
+        std::optional<QString> v;
+        if (argument == u"--all") {
+            all = true;
+        } else if (argument == u"--descending") {
+            options.descending = true;
+        } else if (argument == u"--subtotals") {
+            options.subtotals = true;
+        } else if (argument == u"--customer" || argument == u"--from" || argument == u"--thru"
+                   || argument == u"--project" || argument == u"--status" || argument == u"--sort"
+                   || argument == u"--format" || argument == u"--output") {
+            if (!(v = value()))
+                return std::nullopt;
+            if (argument == u"--customer") {
+                if (!isCustomerKey(*v)) {
+                    error = QStringLiteral("--customer \"%1\": a customer key is ten digits").arg(*v);
+                    return std::nullopt;
+                }
+                options.customer = *v;
+            } else if (argument == u"--from" || argument == u"--thru") {
+                if (!isIsoDate(*v)) {
+                    error = QStringLiteral("%1 \"%2\": not a date in ISO form (2030-12-31)").arg(argument, *v);
+                    return std::nullopt;
+                }
+                (argument == u"--from" ? options.from : options.thru) = *v;
+            } else if (argument == u"--project") {
+                options.project = *v;
+            } else if (argument == u"--status") {
+                options.status = *v;
+            } else if (argument == u"--sort") {
+                const std::optional<int> column = columnByCaption(*v);
+                if (!column) {
+                    error = QStringLiteral("--sort \"%1\": no such column").arg(*v);
+                    return std::nullopt;
+                }
+                options.sortColumn = *column;
+            } else if (argument == u"--format") {
+                if (!QStringList{"pdf", "wks", "xlsx", "csv"}.contains(*v)) {
+                    error = QStringLiteral("--format \"%1\": one of pdf, wks, xlsx, csv").arg(*v);
+                    return std::nullopt;
+                }
+                options.format = *v;
+            } else {
+                options.output = *v;
+            }
+        } else if (argument.startsWith(QStringLiteral("--"))) {
+            error = QStringLiteral("unknown option \"%1\"").arg(argument);
+            return std::nullopt;
+        } else {
+            positional << argument;
+        }
+    }
+    if (positional.size() != 1) {
+        error = positional.isEmpty() ? QStringLiteral("no data directory given")
+                                     : QStringLiteral("\"%1\": one data directory only").arg(positional.mid(1).join(u' '));
+        return std::nullopt;
+    }
+    options.dataDirectory = positional.first();
+    if (all == options.customer.has_value()) {
+        error = QStringLiteral("give exactly one of --customer KEY and --all");
+        return std::nullopt;
+    }
+    if (!options.from.isEmpty() && !options.thru.isEmpty() && options.from > options.thru) {
+        error = QStringLiteral("--from %1 is after --thru %2").arg(options.from, options.thru);
+        return std::nullopt;
+    }
+    if (options.format.isEmpty() || options.output.isEmpty()) {
+        error = QStringLiteral("--format and --output are needed");
+        return std::nullopt;
+    }
+    return options;
+}
+
+QString run(const Options &options)
+{
+    const QDir data(options.dataDirectory);
+    if (!data.exists())
+        return QStringLiteral("%1: no such folder").arg(options.dataDirectory);
+    const QString storePath = data.filePath(OpportunityFile::fileName());
+    OpportunityFile opportunities;
+    if (!QFileInfo::exists(storePath))
+        return QStringLiteral("%1: there is no opportunity file here").arg(storePath);
+    if (opportunities.openForReading(storePath) != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(storePath, opportunities.errorText());
+    PhoneBook book;
+    const QString bookPath = data.filePath(PhoneBook::fileName());
+    if (QFileInfo::exists(bookPath) && book.openSnapshot(bookPath) != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
+    if (options.customer) {
+        PhoneBookRecord entry;
+        if (!book.read(*options.customer, entry))
+            return QStringLiteral("--customer %1: no such customer in the telephone book").arg(*options.customer);
+    }
+
+    // The window's list query, sort and total row.
+    ListFilter filter;
+    filter.dateMode = !options.from.isEmpty() && !options.thru.isEmpty() ? ListFilter::DateRange
+                      : !options.from.isEmpty()                        ? ListFilter::Future
+                      : !options.thru.isEmpty()                        ? ListFilter::Past
+                                                                       : ListFilter::AllDates;
+    filter.fromText = options.from.isEmpty() ? QLatin1String(ListFilter::AllText) : options.from;
+    filter.thruText = options.thru.isEmpty() ? QLatin1String(ListFilter::AllText) : options.thru;
+    filter.projectFilterText = options.project.isEmpty() ? QLatin1String(ListFilter::AllText) : options.project;
+    filter.statusFilterText = options.status.isEmpty() ? QLatin1String(ListFilter::AllText) : options.status;
+    CustomerNameCache names;
+    ListSources sources{opportunities, book, QStringLiteral("LF"), names};
+    GridModel grid;
+    FillOpportunityList(grid, sources, options.customer.value_or(QLatin1String(ListFilter::AllCustomers)),
+                        filter.projectFilterText, filter);
+    if (sources.opportunityResult == Vmx::ReadError)
+        return QStringLiteral("%1 is damaged: %2").arg(storePath, opportunities.errorText());
+    if (sources.phoneBookResult == Vmx::ReadError)
+        return QStringLiteral("%1 is damaged: %2").arg(bookPath, book.errorText());
+    grid.setCurrentCell(1, options.sortColumn);
+    SortThem(grid, options.descending ? SortDescending : SortAscending);
+
+    const QString target = QFileInfo(options.output).absoluteFilePath();
+    if (options.format == u"csv") {
+        return WriteThenRename(target, [&](const QString &path) {
+            QString error;
+            return WriteCsvFile(path, grid, error) ? QString() : QStringLiteral("%1: %2").arg(options.output, error);
+        });
+    }
+    if (options.format == u"wks") {
+        QString error;
+        if (WorksheetBytes(grid, error).isEmpty())
+            return error;
+        return WriteThenRename(target, [&](const QString &path) {
+            return WriteWorksheetFile(path, grid, error) ? QString() : QStringLiteral("%1: %2").arg(options.output, error);
+        });
+    }
+    if (options.format == u"xlsx") {
+        SheetBookLink link;
+        link.hasProgram = [] { return true; };
+        link.savePath = target;
+        QString error;
+        return SendToSpreadsheet(grid, link, error) == SpreadsheetResult::Sent
+                   ? QString()
+                   : QStringLiteral("%1: %2").arg(options.output, error);
+    }
+    return WriteThenRename(target, [&](const QString &path) {
+        QPdfWriter writer(path);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Quillmark"));
+        auto dateText = [](const QString &iso) {
+            return iso.isEmpty() ? QLatin1String(ListFilter::AllText)
+                                 : DateFormats::shortDate(QDate::fromString(iso, Qt::ISODate));
+        };
+        ReportPainter::Job job;
+        job.pageHeader = PageHeaderText(QStringLiteral("Quillmark"), dateText(options.from), dateText(options.thru));
+        job.pageFooter = PageFooterText(QDateTime::currentDateTime());
+        job.table = BuildReportTable(grid, {ReportPainter::printableWidth(writer),
+                                            options.subtotals ? options.sortColumn : 0, QStringLiteral("Yes")});
+        ReportPainter painter(std::move(job), writer);
+        return painter.paint() ? QString() : QStringLiteral("%1 could not be written").arg(options.output);
+    });
+}
+
+} // namespace ExportCommand
