@@ -10,5 +10,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING
 cmake --build "$build" -j2 >/dev/null
 export QT_QPA_PLATFORM=offscreen
 for bench in "$build"/bench/bench_*; do
-    [ -f "$bench" ] && [ -x "$bench" ] && "$bench"
+    if [ -f "$bench" ] && [ -x "$bench" ]; then
+        "$bench"
+    fi
 done
