@@ -10,6 +10,12 @@ void MessageBoxPrompts::information(const QString &caption, const QString &text)
     QMessageBox::information(m_owner, caption, text);
 }
 
+void MessageBoxPrompts::message(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
 bool MessageBoxPrompts::confirm(const QString &caption, const QString &text, bool yesIsDefault)
 {
     return QMessageBox::question(m_owner, caption, text, QMessageBox::Yes | QMessageBox::No,

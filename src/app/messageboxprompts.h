@@ -11,6 +11,7 @@ public:
     explicit MessageBoxPrompts(QWidget *owner = nullptr) : m_owner(owner) {}
     void setOwner(QWidget *owner) { m_owner = owner; }
     void information(const QString &caption, const QString &text) override;
+    void message(const QString &caption, const QString &text) override;
     bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;

@@ -24,7 +24,7 @@ void Report::PrintReport()
     auto resume = qScopeGuard([this] { m_gridView->setUpdatesEnabled(true); });
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_session.programTitle);
+    printer.setDocName(QStringLiteral("Quillmark"));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
     if (!m_prompts.choosePrinter(printer))
         return;
@@ -82,7 +82,7 @@ void Report::SaveLotusFile()
                               QStringLiteral("The file could not be saved: %1").arg(error));
         return;
     }
-    m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
+    m_prompts.message(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
 }
 
 void Report::ExportToExcel()

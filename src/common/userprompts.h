@@ -14,6 +14,8 @@ public:
     virtual ~UserPrompts() = default;
     // An information message with an OK button.
     virtual void information(const QString &caption, const QString &text) = 0;
+    // The same without an icon (a report of success).
+    virtual void message(const QString &caption, const QString &text) { information(caption, text); }
     // A question with Yes and No; true for Yes.
     virtual bool confirm(const QString &caption, const QString &text, bool yesIsDefault) = 0;
     // A text input box with a preset answer; none when cancelled.
