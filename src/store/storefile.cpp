@@ -290,8 +290,10 @@ int openForReading(const QString &path, bool immutable, sqlite3 *&db)
         flags |= SQLITE_OPEN_URI;
     }
     const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
-    // A reader never folds a write-ahead log into the file, whoever's it is.
+    // A reader never folds a write-ahead log into the file, whoever's it is,
+    // and waits for another program's write like every call does.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     return rc;
 }
 
