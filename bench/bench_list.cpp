@@ -55,6 +55,7 @@ struct Refresh {
     OpportunityFile file;
     PhoneBook book;
     CustomerNameCache cache;
+    ListCache listCache; // kept from one refresh to the next, as the window keeps it
     GridModel grid;
     ListFilter filter;
 
@@ -67,6 +68,7 @@ struct Refresh {
     void run(const QString &customer)
     {
         ListSources sources{file, book, QStringLiteral("LF"), cache};
+        sources.cache = &listCache;
         FillOpportunityList(grid, sources, customer, filter.projectFilterText, filter);
         SortThem(grid, SortAscending);
     }

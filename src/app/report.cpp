@@ -292,6 +292,7 @@ void Report::fillAndSort(const QString &customerKey)
 {
     Session &s = m_session;
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
+    sources.cache = &s.listCache;
     m_filters->fillDateFilter(s.filter);
     const QStringList projects =
         FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);

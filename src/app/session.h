@@ -22,6 +22,7 @@ struct Session {
     bool headerToggle = false;
 
     CustomerNameCache nameCache;
+    ListCache listCache;
     OpportunityRecord recordBuffer;
     DataFiles files;
     SettingsStore settings;

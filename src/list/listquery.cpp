@@ -4,7 +4,6 @@
 #include <common/daynumber.h>
 #include <common/money.h>
 
-#include <QSet>
 
 #include <optional>
 
@@ -54,96 +53,148 @@ void AddProjectIdIfNew(QStringList &projectIds, const QString &projectId)
         projectIds.append(projectId);
 }
 
+namespace {
+
+// Display names of the listed customers: asked of the telephone book once,
+// until the book changes (the host wrote it) or the name form does.
+const std::optional<QString> &customerName(ListCache &cache, ListSources &sources, const KeptOpportunities &records,
+                                           int customer)
+{
+    if (cache.names.size() < size_t(records.textCount()))
+        cache.names.resize(size_t(records.textCount()));
+    std::optional<std::optional<QString>> &known = cache.names[size_t(customer)];
+    if (!known) {
+        PhoneBookRecord entry;
+        int read = Vmx::Ok;
+        if (sources.phoneBook.read(records.text(customer), entry, &read)) {
+            known = CustomerDisplayName(entry, sources.displayOption);
+            if (!sources.nameCache.contains(entry.key))
+                sources.nameCache.insert(entry.key, **known);
+        } else {
+            known = std::optional<QString>();
+            if (read == Vmx::ReadError) {
+                sources.phoneBookResult = read;
+                known.reset(); // not known: ask again next time
+                static const std::optional<QString> none;
+                return none;
+            }
+        }
+    }
+    return *known;
+}
+
+void refreshCache(ListCache &cache, ListSources &sources, const KeptOpportunities &records, const QLocale &locale)
+{
+    if (cache.records != &records || cache.recordsGeneration != records.generation()
+        || cache.references.size() != records.records().size()) {
+        cache.records = &records;
+        cache.recordsGeneration = records.generation();
+        cache.references.clear();
+        cache.references.reserve(records.records().size());
+        for (const KeptOpportunity &kept : records.records()) {
+            const QString &customer = records.text(kept.customer);
+            QString reference;
+            reference.reserve(kept.recordKey.size() + 1 + customer.size());
+            reference.append(kept.recordKey).append(u'|').append(customer);
+            cache.references.push_back(std::move(reference));
+        }
+    }
+    qint64 version = 0;
+    const bool versionRead = sources.phoneBook.isOpen() && sources.phoneBook.dataVersion(version) == Vmx::Ok;
+    if (!versionRead || cache.bookVersion != version || cache.displayOption != sources.displayOption) {
+        cache.names.clear();
+        cache.bookVersion = versionRead ? std::optional<qint64>(version) : std::nullopt;
+        cache.displayOption = sources.displayOption;
+    }
+    if (cache.locale != locale) {
+        cache.locale = locale;
+        cache.dates.clear();
+        cache.prices.clear();
+        cache.amounts.clear();
+    }
+}
+
+} // namespace
+
 QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
                                 const QString &projectFilter, const ListFilter &filter)
 {
-    const bool allCustomers = customerSelector == QLatin1String(ListFilter::AllCustomers);
-    const DateTest dateTest{filter.dateMode, dayOf(filter.fromText), dayOf(filter.thruText)};
-    const bool anyProject = isAll(projectFilter);
-    const bool anyStatus = isAll(filter.statusFilterText);
+    ListCache ownCache;
+    ListCache &cache = sources.cache ? *sources.cache : ownCache;
     const QLocale locale;
 
+    sources.phoneBookResult = Vmx::Ok;
+    const KeptOpportunities &records = sources.opportunities.keptRecords(&sources.opportunityResult);
+    refreshCache(cache, sources, records, locale);
+
+    const bool allCustomers = customerSelector == QLatin1String(ListFilter::AllCustomers);
+    const std::optional<int> selected = allCustomers ? std::nullopt : records.find(customerSelector);
+    const DateTest dateTest{filter.dateMode, dayOf(filter.fromText), dayOf(filter.thruText)};
+    // A filter text no record has lets nothing through.
+    const bool anyProject = isAll(projectFilter);
+    const bool anyStatus = isAll(filter.statusFilterText);
+    const std::optional<int> project = anyProject ? std::nullopt : records.find(projectFilter);
+    const std::optional<int> status = anyStatus ? std::nullopt : records.find(filter.statusFilterText);
+
     QStringList projectIds{QLatin1String(ListFilter::AllText)};
-    QSet<QString> seenProjects;
-    // One telephone-book read per customer per fill; texts that repeat are
-    // formatted once.
-    QHash<QString, std::optional<QString>> names;
-    QHash<qint64, QString> dateTexts;
-    // Amounts repeat from row to row: each is formatted once.
-    QHash<qint64, QString> prices;
-    QHash<qint64, QString> amounts;
-    auto money = [&locale](QHash<qint64, QString> &known, qint64 units, bool currency) -> QString {
+    std::vector<bool> projectSeen(size_t(records.textCount()), false);
+    auto money = [&locale](QHash<qint64, QString> &known, qint64 units, bool currency) -> const QString & {
         auto it = known.constFind(units);
         if (it == known.constEnd())
-            it = known.insert(units, currency ? Money::formatCurrency(units, locale)
-                                              : Money::formatPlain(units, locale));
+            it = known.insert(units, currency ? Money::formatCurrency(units, locale) : Money::formatPlain(units, locale));
         return *it;
     };
-    std::vector<GridModel::Row> rows;
-    rows.reserve(grid.rows().size());
-    // Let go of the last list before reading the next: one list in memory at a time.
-    grid.setRows({});
 
-    auto visit = [&](const QString &recordKey, const OpportunityRecord &record) {
-        const QString &customerKey = allCustomers ? record.customerKey : customerSelector;
-        if (!seenProjects.contains(record.projectId)) {
-            seenProjects.insert(record.projectId);
-            AddProjectIdIfNew(projectIds, record.projectId);
+    const bool batch = sources.phoneBook.isOpen() && sources.phoneBook.beginBatch() == Vmx::Ok;
+    const std::vector<KeptOpportunity> &kept = records.records();
+    // The rows are made in the grid's own list: one model reset, and the
+    // list's memory is used again rather than allocated anew.
+    grid.changeRows([&](std::vector<GridModel::Row> &rows) {
+        rows.clear();
+        rows.reserve(kept.size() + 1);
+        if (!allCustomers && !selected) {
+            rows.emplace_back(); // no such customer: the total row's place only
+            return;
         }
-        const std::optional<qint64> day = DayNumber::parse(record.saleDate);
-        if (!dateTest.passes(day))
-            return;
-        if (!anyProject && record.projectId != projectFilter)
-            return;
-        if (!anyStatus && record.salesStatus != filter.statusFilterText)
-            return;
-
-        auto name = names.find(customerKey);
-        if (name == names.end()) {
-            PhoneBookRecord entry;
-            std::optional<QString> found;
-            int read = Vmx::Ok;
-            if (sources.phoneBook.read(customerKey, entry, &read)) {
-                found = CustomerDisplayName(entry, sources.displayOption);
-                if (!sources.nameCache.contains(entry.key))
-                    sources.nameCache.insert(entry.key, *found);
-            } else if (read == Vmx::ReadError) {
-                sources.phoneBookResult = read;
+        for (size_t i = 0; i < kept.size(); ++i) {
+            const KeptOpportunity &record = kept[i];
+            if (!allCustomers && record.customer != *selected)
+                continue;
+            if (!projectSeen[size_t(record.project)]) {
+                projectSeen[size_t(record.project)] = true;
+                AddProjectIdIfNew(projectIds, records.text(record.project));
             }
-            name = names.insert(customerKey, found);
-        }
+            const std::optional<qint64> day = records.day(record.saleDate);
+            if (!dateTest.passes(day))
+                continue;
+            if (!anyProject && (!project || record.project != *project))
+                continue;
+            if (!anyStatus && (!status || record.status != *status))
+                continue;
 
-        GridModel::Row row;
-        QString &reference = row[GridModel::RecordRef];
-        reference.reserve(recordKey.size() + 1 + customerKey.size());
-        reference.append(recordKey).append(u'|').append(customerKey);
-        row[GridModel::Customer] = name->value_or(QString());
-        row[GridModel::ProjectId] = record.projectId;
-        row[GridModel::Status] = record.salesStatus;
-        if (day) {
-            auto text = dateTexts.find(*day);
-            if (text == dateTexts.end())
-                text = dateTexts.insert(*day, DateFormats::shortDate(DayNumber::toDate(*day), locale));
-            row[GridModel::Date] = *text;
-        } else {
-            row[GridModel::Date] = record.saleDate;
+            GridModel::Row &row = rows.emplace_back();
+            row[GridModel::RecordRef] = cache.references[i];
+            row[GridModel::Customer] = customerName(cache, sources, records, record.customer).value_or(QString());
+            row[GridModel::ProjectId] = records.text(record.project);
+            row[GridModel::Status] = records.text(record.status);
+            if (day) {
+                auto text = cache.dates.constFind(*day);
+                if (text == cache.dates.constEnd())
+                    text = cache.dates.insert(*day, DateFormats::shortDate(DayNumber::toDate(*day), locale));
+                row[GridModel::Date] = *text;
+            } else {
+                row[GridModel::Date] = records.text(record.saleDate);
+            }
+            row[GridModel::Item] = records.text(record.item);
+            row[GridModel::Comments] = record.comment;
+            row[GridModel::Qty] = records.text(record.quantity);
+            row[GridModel::UnitPrice] = money(cache.prices, record.unitPrice, false);
+            row[GridModel::ItemTotal] = money(cache.amounts, record.itemAmount, true);
         }
-        row[GridModel::Item] = record.itemSold;
-        row[GridModel::Comments] = record.commentText;
-        row[GridModel::Qty] = record.quantity;
-        row[GridModel::UnitPrice] = money(prices, record.unitPrice, false);
-        row[GridModel::ItemTotal] = money(amounts, record.itemAmount, true);
-        rows.push_back(std::move(row));
-    };
-    sources.phoneBookResult = Vmx::Ok;
-    const bool batch = sources.phoneBook.beginBatch() == Vmx::Ok;
-    sources.opportunityResult = allCustomers ? sources.opportunities.scanAll(visit)
-                                             : sources.opportunities.scanCustomer(customerSelector, visit);
+        rows.emplace_back(); // the total row's place
+    });
     if (batch)
         sources.phoneBook.endBatch(true);
-
-    rows.emplace_back(); // the total row's place
-    grid.setRows(std::move(rows));
     grid.setCurrentCell(1, GridModel::Customer);
     return projectIds;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gridmodel.h"
+#include "listcache.h"
 #include "listfilter.h"
 
 #include <store/opportunityfile.h>
@@ -19,9 +20,11 @@ struct ListSources {
     // of the list could be read.
     int opportunityResult = Vmx::Ok;
     int phoneBookResult = Vmx::Ok;
+    // Kept from one refresh to the next (the session's); none: made anew.
+    ListCache *cache = nullptr;
 };
 
-// Reads the opportunities of one customer ("*.*": all) that pass the filter
+// Lists the opportunities of one customer ("*.*": all) that pass the filter
 // into the grid, one row per opportunity plus an empty last row, and makes
 // column 1 current. Returns the Project ID filter list: "~All~", then every
 // project ID met in the scan, filtered or not.

@@ -122,14 +122,32 @@ void SortThem(GridModel &grid, int order)
                         shownDates[k] = DateFormats::shortDate(DayNumber::toDate(keys[k].number), locale);
                 }
             }
-            std::vector<GridModel::Row> sorted;
-            sorted.reserve(rows.size());
-            for (size_t i : sequence) {
-                sorted.push_back(std::move(rows[i]));
-                if (byDate && keys[keyOfRow[i]].isNumber)
-                    sorted.back()[column] = shownDates[keyOfRow[i]];
+            if (byDate) {
+                for (size_t i = 0; i < rows.size(); ++i) {
+                    if (keys[keyOfRow[i]].isNumber)
+                        rows[i][column] = shownDates[keyOfRow[i]];
+                }
             }
-            rows = std::move(sorted);
+            // Rows move into their places in the list they are in: a list of
+            // 100,000 rows is not allocated (and its pages touched) again.
+            std::vector<bool> placed(rows.size(), false);
+            for (size_t start = 0; start < rows.size(); ++start) {
+                if (placed[start] || sequence[start] == start) {
+                    placed[start] = true;
+                    continue;
+                }
+                GridModel::Row held = std::move(rows[start]);
+                size_t at = start;
+                while (sequence[at] != start) {
+                    rows[at] = std::move(rows[sequence[at]]);
+                    placed[at] = true;
+                    at = sequence[at];
+                }
+                rows[at] = std::move(held);
+                placed[at] = true;
+            }
+            // Room for the total row, so that adding it moves nothing.
+            rows.reserve(rows.size() + 1);
         });
     }
     AddTotalRow(grid);

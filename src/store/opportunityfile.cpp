@@ -36,6 +36,41 @@ int OpportunityFile::openForReading(const QString &path)
 void OpportunityFile::close()
 {
     m_file.close();
+    m_keptValid = false;
+    m_kept.clear();
+}
+
+const KeptOpportunities &OpportunityFile::keptRecords(int *result)
+{
+    qint64 version = 0;
+    if (m_keptValid && m_file.dataVersion(version) == Vmx::Ok && version == m_keptVersion) {
+        if (result)
+            *result = Vmx::Ok;
+        return m_kept;
+    }
+    m_kept.clear();
+    m_keptValid = false;
+    if (!m_file.isOpen()) {
+        if (result)
+            *result = Vmx::BadHandle;
+        return m_kept;
+    }
+    const int read = m_file.scanRaw([this](const Vmx::RawRecord &raw) { m_kept.append(raw); }, &version);
+    if (read == Vmx::Ok) {
+        m_keptValid = true;
+        m_keptVersion = version;
+    }
+    if (result)
+        *result = read;
+    return m_kept;
+}
+
+int OpportunityFile::endBatch(bool commit)
+{
+    const int result = m_file.endBatch(commit);
+    if (!commit || result != Vmx::Ok)
+        m_keptValid = false; // what the batch put is not in the file
+    return result;
 }
 
 bool OpportunityFile::read(const QString &recordKey, OpportunityRecord &buffer)
@@ -87,12 +122,18 @@ int OpportunityFile::scanAll(const Visitor &visit)
 
 int OpportunityFile::put(const QString &recordKey, const OpportunityRecord &record)
 {
-    return m_file.put(recordKey, record.toArea());
+    const int result = m_file.put(recordKey, record.toArea());
+    if (result == Vmx::Ok && m_keptValid)
+        m_kept.put(recordKey, record);
+    return result;
 }
 
 int OpportunityFile::remove(const QString &recordKey)
 {
-    return m_file.remove(recordKey);
+    const int result = m_file.remove(recordKey);
+    if (result == Vmx::Ok && m_keptValid)
+        m_kept.remove(recordKey);
+    return result;
 }
 
 int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, const QDateTime &now)
@@ -111,9 +152,12 @@ int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, co
         if (result == Vmx::KeyExists)
             time = time.addSecs(1);
     }
-    if (result == Vmx::Ok)
+    if (result == Vmx::Ok) {
         m_lastKeyTime = time;
-    else
+        if (m_keptValid)
+            m_kept.put(recordKey, record);
+    } else {
         recordKey.clear();
+    }
     return result;
 }

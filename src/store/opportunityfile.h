@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keptopportunities.h"
 #include "opportunityrecord.h"
 #include "recordfile.h"
 
@@ -56,12 +57,21 @@ public:
 
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
-    int endBatch(bool commit) { return m_file.endBatch(commit); }
+    int endBatch(bool commit);
+
+    // Every record as the file holds it now, decoded once and kept: read
+    // again only when another program (or handle) has written the file since
+    // the last read; this handle's own writes are applied as they are made.
+    // `result` gets Vmx::ReadError when the file could not be read whole.
+    const KeptOpportunities &keptRecords(int *result = nullptr);
 
 private:
     int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);
 
     RecordFile m_file;
     RecordArea m_area;
+    KeptOpportunities m_kept;
+    bool m_keptValid = false;
+    qint64 m_keptVersion = 0;
     QDateTime m_lastKeyTime;
 };

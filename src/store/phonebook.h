@@ -76,6 +76,9 @@ public:
     // book (the list looks up every customer it shows).
     int beginBatch() { return m_file.beginBatch(); }
     int endBatch(bool commit) { return m_file.endBatch(commit); }
+    // Changes whenever another program (the host) has written the book since
+    // this handle last read it.
+    int dataVersion(qint64 &version) { return m_file.dataVersion(version); }
     // Every entry in key order (for listing).
     QList<PhoneBookRecord> entries(int *result = nullptr);
 

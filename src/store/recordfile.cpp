@@ -59,6 +59,16 @@ int RecordFile::remove(const QString &recordKey)
     return check(VmxDelete(m_handle, recordKey));
 }
 
+int RecordFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
+{
+    return check(VmxScanRaw(m_handle, visit, version));
+}
+
+int RecordFile::dataVersion(qint64 &version)
+{
+    return check(VmxDataVersion(m_handle, version));
+}
+
 int RecordFile::beginBatch()
 {
     return check(VmxBeginBatch(m_handle));

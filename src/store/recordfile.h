@@ -29,6 +29,8 @@ public:
     int put(const QString &recordKey, const RecordArea &area);
     int insert(const QString &recordKey, const RecordArea &area); // never replaces
     int remove(const QString &recordKey);
+    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
+    int dataVersion(qint64 &version);
     int beginBatch();
     int endBatch(bool commit);
 

@@ -770,6 +770,75 @@ int StoreFile::remove(const QString &recordKey)
     return Vmx::Ok;
 }
 
+namespace Vmx {
+
+QByteArrayView RawRecord::key() const
+{
+    auto *stmt = static_cast<sqlite3_stmt *>(m_statement);
+    return QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
+}
+
+QByteArrayView RawRecord::text(int field) const
+{
+    // Columns: the record key, the index key, then the fields.
+    auto *stmt = static_cast<sqlite3_stmt *>(m_statement);
+    const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, field + 1));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(stmt, field + 1) : 0);
+}
+
+qint64 RawRecord::number(int field) const
+{
+    return sqlite3_column_int64(static_cast<sqlite3_stmt *>(m_statement), field + 1);
+}
+
+} // namespace Vmx
+
+int StoreFile::dataVersion(qint64 &version)
+{
+    stopStream();
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        version = sqlite3_column_int64(stmt, 0);
+    else
+        m_error = sqliteError(m_db);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_ROW ? Vmx::Ok : Vmx::ReadError;
+}
+
+int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
+{
+    stopStream();
+    // One read transaction: the version belongs to exactly what is read.
+    const bool own = !m_inBatch;
+    if (own && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_error = sqliteError(m_db);
+        return Vmx::ReadError;
+    }
+    int result = Vmx::Ok;
+    sqlite3_stmt *stmt = statement(Query::FromStart, 0, false);
+    if (!stmt)
+        result = Vmx::ReadError;
+    if (result == Vmx::Ok && version)
+        result = dataVersion(*version);
+    if (result == Vmx::Ok) {
+        const Vmx::RawRecord record(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            visit(record);
+        if (rc != SQLITE_DONE) {
+            m_error = sqliteError(m_db);
+            result = Vmx::ReadError;
+        }
+        sqlite3_reset(stmt);
+    }
+    if (own)
+        sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    return result;
+}
+
 int StoreFile::beginBatch()
 {
     if (m_inBatch) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout.h"
+#include "vmx.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,6 +37,8 @@ public:
     // Adds or replaces; with `insertOnly` an existing key gives KeyExists.
     int put(const QString &recordKey, const RecordArea &area, bool insertOnly = false);
     int remove(const QString &recordKey);
+    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
+    int dataVersion(qint64 &version);
     int beginBatch();
     int endBatch(bool commit);
 

@@ -155,6 +155,18 @@ int VmxClose(qint32 handle)
     return t.files.remove(handle) ? Vmx::Ok : Vmx::BadHandle;
 }
 
+int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->scanRaw(visit, version), *file) : Vmx::BadHandle;
+}
+
+int VmxDataVersion(qint32 handle, qint64 &version)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->dataVersion(version), *file) : Vmx::BadHandle;
+}
+
 int VmxBeginBatch(qint32 handle)
 {
     const std::shared_ptr<StoreFile> file = lookup(handle);

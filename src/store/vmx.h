@@ -2,7 +2,10 @@
 
 #include "layout.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <functional>
 
 // The indexed record library's interface, over a store of our own (one SQLite
 // database per record file). Handles are opaque numbers; several handles on
@@ -43,6 +46,20 @@ enum Operation : qint16 {
     OpNextKeyOnly = 8194,
 };
 
+// One record as a raw scan meets it: texts as UTF-8 bytes, valid until the
+// scan moves on. Fields count from 1, as in the layout.
+class RawRecord
+{
+public:
+    explicit RawRecord(void *statement) : m_statement(statement) {}
+    QByteArrayView key() const;
+    QByteArrayView text(int field) const;
+    qint64 number(int field) const;
+
+private:
+    void *m_statement;
+};
+
 // A short English description of a result code.
 QString resultText(int result);
 // The reason behind the last failure of any call, as the underlying store gave it.
@@ -67,6 +84,12 @@ int VmxClose(qint32 handle);
 int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expectedLayout,
                   qint32 &handle);
 int VmxInsert(qint32 handle, const QString &recordKey, const RecordArea &area);
+// Every record in record-key order, read in one transaction without a
+// record area in between; `version` gets the file's data version as of
+// that read. The data version changes whenever another connection (another
+// program, another handle) has written the file since.
+int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
+int VmxDataVersion(qint32 handle, qint64 &version);
 int VmxBeginBatch(qint32 handle);
 int VmxEndBatch(qint32 handle, bool commit);
 const Layout *VmxLayout(qint32 handle);

@@ -380,8 +380,10 @@ void TestReport::damagedFileIsReportedOnce()
         }
         QCOMPARE(file.endBatch(true), int(Vmx::Ok));
     }
+    // The second half of the file: table pages among them, the file's own
+    // table (on its first pages) whole.
     QByteArray bytes = Fixtures::readAll(path);
-    for (qsizetype i = bytes.size() - 4096; i < bytes.size(); ++i)
+    for (qsizetype i = bytes.size() / 2; i < bytes.size(); ++i)
         bytes[i] = char((i * 7919) % 251);
     Fixtures::writeAll(path, bytes);
 
