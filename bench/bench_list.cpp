@@ -9,11 +9,16 @@
 #include <common/daynumber.h>
 #include <common/userprompts.h>
 #include <list/gridmodel.h>
+#include <list/filterframe.h>
 #include <list/gridview.h>
 #include <list/listquery.h>
 #include <list/sorting.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -36,6 +41,18 @@ public:
     bool confirm(const QString &, const QString &, bool) override { return true; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
     bool choosePrinter(QPrinter &) override { return false; }
+};
+
+// Notes the first paint of a widget it watches.
+struct PaintWatch : QObject {
+    bool *painted;
+    explicit PaintWatch(bool *flag) : painted(flag) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            *painted = true;
+        return false;
+    }
 };
 
 QString makeData(const QString &root, int opportunities)
@@ -143,6 +160,100 @@ int main(int argc, char *argv[])
     getrusage(RUSAGE_SELF, &usage);
     print("list.peak_rss_100k", double(usage.ru_maxrss) / 1024.0, "MB");
 
+    // Another program changes one record between two refreshes.
+    {
+        OpportunityFile other;
+        other.open(QDir(big).filePath(OpportunityFile::fileName()));
+        OpportunityRecord changed;
+        changed.customerKey = QStringLiteral("0000000042");
+        changed.itemSold = QStringLiteral("Changed");
+        changed.saleDate = DayNumber::saleDateText(QDate(2026, 7, 1));
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            changed.quantity = QString::number(i);
+            other.put(DayNumber::recordKeyText(QDateTime(QDate(2020, 1, 1), QTime(9, 0, 0))), changed);
+            QElapsedTimer timer;
+            timer.start();
+            refresh.run(QStringLiteral("*.*"));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        print("list.refresh_after_change_100k", times[2], "ms");
+        print("list.refresh_after_change_100k.vs_sqlite", times[2] / bareScanMs(big), "x");
+    }
+
+    // The main window holding all 100,000: start-up, then one key typed into From.
+    {
+        const double startup100k = medianMs(3, [&] {
+            Session session;
+            SilentPrompts prompts;
+            Report report(session, prompts);
+            bool painted = false;
+            PaintWatch watch(&painted);
+            report.gridView()->viewport()->installEventFilter(&watch);
+            report.startUp(SplitCommandLine(big + QStringLiteral("|||")));
+            report.show();
+            while (!painted)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            report.gridView()->viewport()->removeEventFilter(&watch);
+        });
+        print("app.startup_100k", startup100k, "ms");
+
+        Session session;
+        SilentPrompts prompts;
+        Report report(session, prompts);
+        report.startUp(SplitCommandLine(big + QStringLiteral("|||")));
+        report.show();
+        QCoreApplication::processEvents();
+        report.filterFrame()->dateOption(ListFilter::DateRange)->click();
+        report.filterFrame()->thruCombo()->setEditText(QStringLiteral("12/31/2099"));
+        QLineEdit *from = report.filterFrame()->fromCombo()->lineEdit();
+        from->setFocus();
+        from->setText(QStringLiteral("1/1/2000"));
+        QCoreApplication::processEvents();
+        bool painted = false;
+        PaintWatch watch(&painted);
+        report.gridView()->viewport()->installEventFilter(&watch);
+        std::vector<double> times;
+        for (int i = 0; i < 6; ++i) {
+            // Backspace and "0" in turn: From stays a date that lists all.
+            const bool erase = i % 2 == 0;
+            QKeyEvent press(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_0, Qt::NoModifier,
+                            erase ? QString() : QStringLiteral("0"));
+            QKeyEvent release(QEvent::KeyRelease, erase ? Qt::Key_Backspace : Qt::Key_0, Qt::NoModifier,
+                              erase ? QString() : QStringLiteral("0"));
+            painted = false;
+            QElapsedTimer timer;
+            timer.start();
+            QApplication::sendEvent(from, &press);
+            QApplication::sendEvent(from, &release);
+            report.gridView()->viewport()->update();
+            while (!painted)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        report.gridView()->viewport()->removeEventFilter(&watch);
+        std::sort(times.begin(), times.end());
+        print("app.filter_keystroke_100k", times[times.size() / 2], "ms");
+        print("app.filter_keystroke_100k.rows", report.grid()->gridRowCount() - 2, "rows");
+    }
+
+    // One million opportunities over 10,000 customers.
+    {
+        const QString dir = QDir(root.path()).filePath(QStringLiteral("list1m"));
+        QDir().mkpath(dir);
+        DemoDataOptions options;
+        options.opportunities = 1000000;
+        options.customers = 10000;
+        options.seed = 7;
+        options.today = QDate(2026, 6, 15);
+        writeDemoData(dir, options);
+        Refresh million(dir);
+        print("list.refresh_all_1m", medianMs(3, [&] { million.run(QStringLiteral("*.*")); }), "ms");
+        getrusage(RUSAGE_SELF, &usage);
+        print("list.peak_rss_1m", double(usage.ru_maxrss) / 1024.0, "MB");
+    }
+
     // Start-up to the first painted list, at 10,000 opportunities.
     const QString tenK = QDir(root.path()).filePath(QStringLiteral("list10000"));
     const double startup = medianMs(5, [&] {
@@ -150,16 +261,7 @@ int main(int argc, char *argv[])
         SilentPrompts prompts;
         Report report(session, prompts);
         bool painted = false;
-        struct PaintWatch : QObject {
-            bool *painted;
-            bool eventFilter(QObject *, QEvent *event) override
-            {
-                if (event->type() == QEvent::Paint)
-                    *painted = true;
-                return false;
-            }
-        } watch;
-        watch.painted = &painted;
+        PaintWatch watch(&painted);
         report.gridView()->viewport()->installEventFilter(&watch);
         // The first customer of the generated telephone book, as the host would pass it.
         report.startUp(SplitCommandLine(tenK + QStringLiteral("|0000001007||")));

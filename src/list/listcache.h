@@ -7,18 +7,11 @@
 #include <optional>
 #include <vector>
 
-class KeptOpportunities;
-
 // What the list derives from the kept records and keeps from one refresh to
-// the next: each row's reference, the customers' display names and the
+// the next: the customers' display names and the
 // formatted dates and amounts. Each part knows what it was derived from and
 // is made again when that changed.
 struct ListCache {
-    // Row references ("record key|customer key"), one per kept record.
-    const KeptOpportunities *records = nullptr;
-    quint64 recordsGeneration = 0;
-    std::vector<QString> references;
-
     // Display names by the customer's text number: none yet looked up, or
     // what the telephone book gave (an empty optional: no such entry).
     std::vector<std::optional<std::optional<QString>>> names;

@@ -83,22 +83,8 @@ const std::optional<QString> &customerName(ListCache &cache, ListSources &source
     return *known;
 }
 
-void refreshCache(ListCache &cache, ListSources &sources, const KeptOpportunities &records, const QLocale &locale)
+void refreshCache(ListCache &cache, ListSources &sources, const QLocale &locale)
 {
-    if (cache.records != &records || cache.recordsGeneration != records.generation()
-        || cache.references.size() != records.records().size()) {
-        cache.records = &records;
-        cache.recordsGeneration = records.generation();
-        cache.references.clear();
-        cache.references.reserve(records.records().size());
-        for (const KeptOpportunity &kept : records.records()) {
-            const QString &customer = records.text(kept.customer);
-            QString reference;
-            reference.reserve(kept.recordKey.size() + 1 + customer.size());
-            reference.append(kept.recordKey).append(u'|').append(customer);
-            cache.references.push_back(std::move(reference));
-        }
-    }
     qint64 version = 0;
     const bool versionRead = sources.phoneBook.isOpen() && sources.phoneBook.dataVersion(version) == Vmx::Ok;
     if (!versionRead || cache.bookVersion != version || cache.displayOption != sources.displayOption) {
@@ -125,7 +111,7 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
 
     sources.phoneBookResult = Vmx::Ok;
     const KeptOpportunities &records = sources.opportunities.keptRecords(&sources.opportunityResult);
-    refreshCache(cache, sources, records, locale);
+    refreshCache(cache, sources, locale);
 
     const bool allCustomers = customerSelector == QLatin1String(ListFilter::AllCustomers);
     const std::optional<int> selected = allCustomers ? std::nullopt : records.find(customerSelector);
@@ -173,7 +159,7 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
                 continue;
 
             GridModel::Row &row = rows.emplace_back();
-            row[GridModel::RecordRef] = cache.references[i];
+            row[GridModel::RecordRef] = record.reference;
             row[GridModel::Customer] = customerName(cache, sources, records, record.customer).value_or(QString());
             row[GridModel::ProjectId] = records.text(record.project);
             row[GridModel::Status] = records.text(record.status);
@@ -186,7 +172,7 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
                 row[GridModel::Date] = records.text(record.saleDate);
             }
             row[GridModel::Item] = records.text(record.item);
-            row[GridModel::Comments] = record.comment;
+            row[GridModel::Comments] = records.text(record.comment);
             row[GridModel::Qty] = records.text(record.quantity);
             row[GridModel::UnitPrice] = money(cache.prices, record.unitPrice, false);
             row[GridModel::ItemTotal] = money(cache.amounts, record.itemAmount, true);

@@ -36,7 +36,9 @@ int KeptOpportunities::intern(QByteArrayView utf8)
     QString text = QString::fromUtf8(utf8);
     m_days.push_back(DayNumber::parse(text));
     m_texts.push_back(std::move(text));
-    m_ids.insert(QByteArray(utf8.data(), utf8.size()), id);
+    const QByteArray bytes(utf8.data(), utf8.size());
+    m_utf8.push_back(bytes);
+    m_ids.insert(bytes, id);
     return id;
 }
 
@@ -46,29 +48,72 @@ int KeptOpportunities::intern(const QString &text)
     return intern(QByteArrayView(utf8));
 }
 
-void KeptOpportunities::append(const Vmx::RawRecord &raw)
+KeptOpportunity KeptOpportunities::decode(const Vmx::RawRecord &raw)
 {
     KeptOpportunity kept;
-    kept.recordKey = QString::fromUtf8(raw.key());
-    const QByteArrayView comment = raw.text(Comment);
-    if (!comment.isEmpty())
-        kept.comment = QString::fromUtf8(comment);
+    kept.key = raw.key().toByteArray();
     kept.customer = intern(raw.text(Customer));
     kept.project = intern(raw.text(Project));
     kept.status = intern(raw.text(Status));
     kept.item = intern(raw.text(Item));
+    kept.comment = intern(raw.text(Comment));
     kept.quantity = intern(raw.text(Quantity));
     kept.saleDate = intern(raw.text(SaleDate));
     kept.unitPrice = raw.number(UnitPrice);
     kept.itemAmount = raw.number(ItemAmount);
-    m_records.push_back(std::move(kept));
+    const QString &customer = m_texts[size_t(kept.customer)];
+    const QString key = QString::fromUtf8(kept.key);
+    kept.reference.reserve(key.size() + 1 + customer.size());
+    kept.reference.append(key).append(u'|').append(customer);
+    return kept;
+}
+
+bool KeptOpportunities::same(const KeptOpportunity &kept, const Vmx::RawRecord &raw) const
+{
+    auto equal = [&](int id, int field) { return QByteArrayView(m_utf8[size_t(id)]) == raw.text(field); };
+    return kept.unitPrice == raw.number(UnitPrice) && kept.itemAmount == raw.number(ItemAmount)
+           && equal(kept.customer, Customer) && equal(kept.project, Project) && equal(kept.status, Status)
+           && equal(kept.item, Item) && equal(kept.comment, Comment) && equal(kept.quantity, Quantity)
+           && equal(kept.saleDate, SaleDate);
+}
+
+void KeptOpportunities::beginRead()
+{
+    m_previous = std::move(m_records);
+    m_records.clear();
+    m_records.reserve(m_previous.size());
+    m_next = 0;
+}
+
+void KeptOpportunities::append(const Vmx::RawRecord &raw)
+{
+    // Both the last read and this one come in record-key order: walk them side by side.
+    const QByteArrayView key = raw.key();
+    while (m_next < m_previous.size() && QByteArrayView(m_previous[m_next].key) < key)
+        ++m_next; // gone from the file
+    if (m_next < m_previous.size() && QByteArrayView(m_previous[m_next].key) == key) {
+        KeptOpportunity &earlier = m_previous[m_next++];
+        if (same(earlier, raw)) {
+            m_records.push_back(std::move(earlier));
+            return;
+        }
+    }
+    m_records.push_back(decode(raw));
+}
+
+void KeptOpportunities::endRead()
+{
+    m_previous.clear();
+    m_previous.shrink_to_fit();
+    ++m_generation;
 }
 
 KeptOpportunity KeptOpportunities::keep(const QString &recordKey, const OpportunityRecord &record)
 {
     KeptOpportunity kept;
-    kept.recordKey = recordKey;
-    kept.comment = record.commentText;
+    kept.key = recordKey.toUtf8();
+    kept.reference = recordKey + u'|' + record.customerKey;
+    kept.comment = intern(record.commentText);
     kept.customer = intern(record.customerKey);
     kept.project = intern(record.projectId);
     kept.status = intern(record.salesStatus);
@@ -84,10 +129,8 @@ void KeptOpportunities::put(const QString &recordKey, const OpportunityRecord &r
 {
     const QByteArray key = recordKey.toUtf8();
     const auto at = std::lower_bound(m_records.begin(), m_records.end(), key,
-                                     [](const KeptOpportunity &kept, const QByteArray &k) {
-                                         return kept.recordKey.toUtf8() < k;
-                                     });
-    if (at != m_records.end() && at->recordKey == recordKey)
+                                     [](const KeptOpportunity &kept, const QByteArray &k) { return kept.key < k; });
+    if (at != m_records.end() && at->key == key)
         *at = keep(recordKey, record);
     else
         m_records.insert(at, keep(recordKey, record));
@@ -96,9 +139,10 @@ void KeptOpportunities::put(const QString &recordKey, const OpportunityRecord &r
 
 void KeptOpportunities::remove(const QString &recordKey)
 {
-    const auto at = std::find_if(m_records.begin(), m_records.end(),
-                                 [&recordKey](const KeptOpportunity &kept) { return kept.recordKey == recordKey; });
-    if (at != m_records.end())
+    const QByteArray key = recordKey.toUtf8();
+    const auto at = std::lower_bound(m_records.begin(), m_records.end(), key,
+                                     [](const KeptOpportunity &kept, const QByteArray &k) { return kept.key < k; });
+    if (at != m_records.end() && at->key == key)
         m_records.erase(at);
     ++m_generation;
 }
@@ -110,7 +154,7 @@ OpportunityRecord KeptOpportunities::record(const KeptOpportunity &kept) const
     r.projectId = text(kept.project);
     r.salesStatus = text(kept.status);
     r.itemSold = text(kept.item);
-    r.commentText = kept.comment;
+    r.commentText = text(kept.comment);
     r.saleDate = text(kept.saleDate);
     r.quantity = text(kept.quantity);
     r.unitPrice = kept.unitPrice;

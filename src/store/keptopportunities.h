@@ -14,8 +14,9 @@
 // (customer, project, status, item, quantity, sale date) as numbers into
 // one table of texts, amounts as money units.
 struct KeptOpportunity {
-    QString recordKey;
-    QString comment;
+    QByteArray key;    // the record key, as the file orders it (UTF-8)
+    QString reference; // "record key|customer key", as a list row carries it
+    int comment = 0;
     int customer = 0;
     int project = 0;
     int status = 0;
@@ -43,7 +44,11 @@ public:
     quint64 generation() const { return m_generation; }
 
     void clear();
+    // A read of the whole file, in record-key order: records that did not
+    // change since the last read are kept as they are, without decoding.
+    void beginRead();
     void append(const Vmx::RawRecord &raw);
+    void endRead();
     // The program's own writes, applied as they are made.
     void put(const QString &recordKey, const OpportunityRecord &record);
     void remove(const QString &recordKey);
@@ -53,9 +58,14 @@ private:
     int intern(QByteArrayView utf8);
     int intern(const QString &text);
     KeptOpportunity keep(const QString &recordKey, const OpportunityRecord &record);
+    KeptOpportunity decode(const Vmx::RawRecord &raw);
+    bool same(const KeptOpportunity &kept, const Vmx::RawRecord &raw) const;
 
     std::vector<KeptOpportunity> m_records;
+    std::vector<KeptOpportunity> m_previous; // during a read: the records of the last one
+    size_t m_next = 0;                       // the first of them not met yet
     std::vector<QString> m_texts;
+    std::vector<QByteArray> m_utf8;
     std::vector<std::optional<qint64>> m_days; // per text: its day number as a sale date
     QHash<QByteArray, int> m_ids;              // UTF-8 text to its number
     quint64 m_generation = 0;

@@ -48,18 +48,21 @@ const KeptOpportunities &OpportunityFile::keptRecords(int *result)
             *result = Vmx::Ok;
         return m_kept;
     }
-    m_kept.clear();
-    m_keptValid = false;
     if (!m_file.isOpen()) {
+        m_kept.clear();
+        m_keptValid = false;
         if (result)
             *result = Vmx::BadHandle;
         return m_kept;
     }
+    // Read again; what did not change is kept as it was.
+    if (!m_keptValid)
+        m_kept.clear();
+    m_kept.beginRead();
     const int read = m_file.scanRaw([this](const Vmx::RawRecord &raw) { m_kept.append(raw); }, &version);
-    if (read == Vmx::Ok) {
-        m_keptValid = true;
-        m_keptVersion = version;
-    }
+    m_kept.endRead();
+    m_keptValid = read == Vmx::Ok;
+    m_keptVersion = version;
     if (result)
         *result = read;
     return m_kept;

@@ -7,6 +7,7 @@
 #include <list/sorting.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,6 +51,7 @@ private Q_SLOTS:
     void dateSort();
     void totals_data();
     void totals();
+    void anotherProgramsWritesShowAtTheNextRefresh();
 
 private:
     QStringList fill(const QString &selector, const ListFilter &filter, QStringList *projects = nullptr);
@@ -262,4 +264,75 @@ void TestListCore::totals()
 }
 
 QTEST_MAIN(TestListCore)
+void TestListCore::anotherProgramsWritesShowAtTheNextRefresh()
+{
+    // The window's files and the cache it keeps between refreshes.
+    QTemporaryDir dir;
+    Fixtures::writePhoneBook(dir.path(), {{"0000000001", "Smith", "", "", "John"}});
+    const QString store = QDir(dir.path()).filePath(OpportunityFile::fileName());
+    const QString bookPath = QDir(dir.path()).filePath(PhoneBook::fileName());
+    OpportunityFile file;
+    QCOMPARE(file.open(store).result, int(Vmx::Ok));
+    QCOMPARE(file.put(QStringLiteral(" 1"), Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                                  QStringLiteral("Kept"))),
+             int(Vmx::Ok));
+    QCOMPARE(file.put(QStringLiteral(" 2"), Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                                  QStringLiteral("To change"))),
+             int(Vmx::Ok));
+    QCOMPARE(file.put(QStringLiteral(" 3"), Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                                  QStringLiteral("To delete"))),
+             int(Vmx::Ok));
+    PhoneBook book;
+    QCOMPARE(book.open(bookPath), int(Vmx::Ok));
+    CustomerNameCache names;
+    ListCache cache;
+    GridModel grid;
+    ListFilter filter;
+    filter.dateMode = ListFilter::AllDates;
+    auto refresh = [&] {
+        ListSources sources{file, book, QStringLiteral("LF"), names};
+        sources.cache = &cache;
+        FillOpportunityList(grid, sources, QStringLiteral("*.*"), filter.projectFilterText, filter);
+        QStringList rows;
+        for (int r = 1; r < grid.gridRowCount() - 1; ++r)
+            rows << grid.cellText(r, GridModel::RecordRef).section(u'|', 0, 0).trimmed() + u' '
+                        + grid.cellText(r, GridModel::Customer) + u' ' + grid.cellText(r, GridModel::Item);
+        return rows;
+    };
+    QCOMPARE(refresh(), (QStringList{"1 Smith, John Kept", "2 Smith, John To change", "3 Smith, John To delete"}));
+
+    // Another program changes, adds and deletes, and the host renames the customer.
+    auto writer = [](const QStringList &arguments) {
+        return QProcess::execute(QStringLiteral(STORE_WRITER), arguments);
+    };
+    QCOMPARE(writer({QStringLiteral("put"), store, QStringLiteral(" 2"), QStringLiteral("0000000001"),
+                     QStringLiteral("Changed")}),
+             0);
+    QCOMPARE(writer({QStringLiteral("put"), store, QStringLiteral(" 4"), QStringLiteral("0000000002"),
+                     QStringLiteral("Added")}),
+             0);
+    QCOMPARE(writer({QStringLiteral("delete"), store, QStringLiteral(" 3")}), 0);
+    QCOMPARE(writer({QStringLiteral("name"), bookPath, QStringLiteral("0000000001"), QStringLiteral("Smythe")}), 0);
+    QCOMPARE(writer({QStringLiteral("name"), bookPath, QStringLiteral("0000000002"), QStringLiteral("Newcomer")}), 0);
+    QCOMPARE(refresh(), (QStringList{"1 Smythe, Pat Kept", "2 Smythe, Pat Changed", "4 Newcomer, Pat Added"}));
+
+    // This program's own writes show as well, without a second read of the file.
+    QCOMPARE(file.remove(QStringLiteral(" 1")), int(Vmx::Ok));
+    QString key;
+    QCOMPARE(file.add(Fixtures::opportunity(QStringLiteral("0000000002"), QStringLiteral("Misc"), QStringLiteral("Own")),
+                      key, QDateTime(QDate(2026, 1, 1), QTime(9, 0))),
+             int(Vmx::Ok));
+    QCOMPARE(refresh(), (QStringList{"2 Smythe, Pat Changed", "4 Newcomer, Pat Added",
+                                     key.trimmed() + QStringLiteral(" Newcomer, Pat Own")}));
+    // And a fresh read of the file lists the same.
+    const QStringList kept = refresh();
+    OpportunityFile other;
+    QCOMPARE(other.open(store).result, int(Vmx::Ok));
+    ListSources sources{other, book, QStringLiteral("LF"), names};
+    FillOpportunityList(grid, sources, QStringLiteral("*.*"), filter.projectFilterText, filter);
+    QCOMPARE(grid.gridRowCount() - 2, int(kept.size()));
+    for (int r = 1; r < grid.gridRowCount() - 1; ++r)
+        QVERIFY(kept[r - 1].endsWith(grid.cellText(r, GridModel::Item)));
+}
+
 #include "tst_listcore.moc"

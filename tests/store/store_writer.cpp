@@ -5,11 +5,16 @@
 //                             (the crash test kills it).
 //   store_writer add PATH N   adds N new records, all stamped with the same
 //                             second, and prints each key it was given.
+//   store_writer put PATH KEY CUSTOMER ITEM   puts (adds or replaces) a record.
+//   store_writer delete PATH KEY              deletes a record.
+//   store_writer name BOOK KEY LASTNAME       puts a telephone-book entry.
 #include "crashrecord.h"
 
 #include <store/opportunityfile.h>
+#include <store/phonebook.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char *argv[])
 {
@@ -25,6 +30,32 @@ int main(int argc, char *argv[])
             std::printf("%s\n", key.toUtf8().constData());
         }
         return 0;
+    }
+    if (argc == 6 && std::strcmp(argv[1], "put") == 0) {
+        OpportunityFile file;
+        if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
+            return 1;
+        OpportunityRecord record = crashRecord(1);
+        record.customerKey = QString::fromLocal8Bit(argv[4]);
+        record.itemSold = QString::fromLocal8Bit(argv[5]);
+        record.saleDate = QStringLiteral("46100");
+        return file.put(QString::fromLocal8Bit(argv[3]), record) == Vmx::Ok ? 0 : 1;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "delete") == 0) {
+        OpportunityFile file;
+        if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
+            return 1;
+        return file.remove(QString::fromLocal8Bit(argv[3])) == Vmx::Ok ? 0 : 1;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "name") == 0) {
+        PhoneBook book;
+        if (book.openForWriting(QString::fromLocal8Bit(argv[2])) != Vmx::Ok)
+            return 1;
+        PhoneBookRecord entry;
+        entry.key = QString::fromLocal8Bit(argv[3]);
+        entry.lastName = QString::fromLocal8Bit(argv[4]);
+        entry.firstName = QStringLiteral("Pat");
+        return book.put(entry) == Vmx::Ok ? 0 : 1;
     }
     if (argc != 3)
         return 2;
