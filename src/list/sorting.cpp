@@ -70,11 +70,20 @@ void SortThem(GridModel &grid, int order)
         grid.changeRows([&](std::vector<GridModel::Row> &rows) {
             // A column repeats its texts (names, dates, statuses): key and
             // rank each distinct text once, then sort the rows by rank.
+            // The list shares one string for each repeated text, so texts are
+            // told apart by where they are held first, by content only then:
+            // a key is made once per distinct text either way (equal keys
+            // rank alike, whichever string holds them).
+            QHash<const QChar *, int> held;
             QHash<QString, int> known;
             std::vector<SortKey> keys;
             std::vector<int> keyOfRow(rows.size());
             for (size_t i = 0; i < rows.size(); ++i) {
                 const QString &text = rows[i][column];
+                if (const auto same = held.constFind(text.constData()); same != held.constEnd()) {
+                    keyOfRow[i] = *same;
+                    continue;
+                }
                 auto found = known.constFind(text);
                 if (found == known.constEnd()) {
                     SortKey key;
@@ -94,6 +103,7 @@ void SortThem(GridModel &grid, int order)
                     found = known.insert(text, int(keys.size()));
                     keys.push_back(std::move(key));
                 }
+                held.insert(text.constData(), *found);
                 keyOfRow[i] = *found;
             }
             std::vector<int> byKey(keys.size());

@@ -2,12 +2,17 @@
 // generic and date sorts, and the total row.
 #include "fixtures.h"
 
+#include <common/dateformats.h>
 #include <common/daynumber.h>
+#include <common/money.h>
 #include <list/listquery.h>
 #include <list/sorting.h>
 
 #include <QDir>
 #include <QProcess>
+#include <QRandomGenerator>
+
+#include <numeric>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +57,7 @@ private Q_SLOTS:
     void totals_data();
     void totals();
     void anotherProgramsWritesShowAtTheNextRefresh();
+    void sortMatchesTheReferenceOrder();
 
 private:
     QStringList fill(const QString &selector, const ListFilter &filter, QStringList *projects = nullptr);
@@ -333,6 +339,84 @@ void TestListCore::anotherProgramsWritesShowAtTheNextRefresh()
     QCOMPARE(grid.gridRowCount() - 2, int(kept.size()));
     for (int r = 1; r < grid.gridRowCount() - 1; ++r)
         QVERIFY(kept[r - 1].endsWith(grid.cellText(r, GridModel::Item)));
+}
+
+void TestListCore::sortMatchesTheReferenceOrder()
+{
+    // The sort's rules written out plainly: numbers (dates in the "Date"
+    // column) before texts, texts by their case-folded form, then exactly;
+    // ties keep their order. The fast sort must give exactly this order.
+    const QLocale locale;
+    auto referenceKey = [&](int column, const QString &text) {
+        struct Key {
+            bool number;
+            qint64 value;
+            QString folded;
+            QString text;
+        };
+        if (GridModel::caption(column) == u"Date") {
+            const QDate date = DateFormats::parse(text, locale);
+            if (date.isValid())
+                return Key{true, DayNumber::fromDate(date), {}, {}};
+        } else if (const std::optional<qint64> value = Money::parse(text, locale);
+                   value && !text.trimmed().isEmpty() && (text.trimmed().at(0).isDigit() || text.trimmed().at(0) == u'-'
+                                                          || text.trimmed().at(0) == u'+' || text.trimmed().at(0) == u'('
+                                                          || text.trimmed().at(0) == u'.' || text.trimmed().at(0) == u'$')) {
+            return Key{true, *value, {}, {}};
+        }
+        return Key{false, 0, text.toCaseFolded(), text};
+    };
+    const QStringList pool{"", "Smith, John", "smith, john", "Jones", "jones", "Émile", "emile", "10", "9", "-3",
+                           "$1,250.00", "($5.00)", "1.5", "3/15/2026", "12/1/2025", "2/29/2024", "not a date",
+                           "Lead", "Won", " 7", "0", "Z", "a"};
+    QRandomGenerator random(20261213);
+    for (int round = 0; round < 60; ++round) {
+        const int count = int(random.bounded(1, 120));
+        std::vector<GridModel::Row> rows;
+        for (int r = 0; r < count; ++r) {
+            GridModel::Row row;
+            row[GridModel::RecordRef] = QString::number(r);
+            for (int c = 1; c < GridModel::ColumnCount; ++c)
+                row[c] = pool[int(random.bounded(pool.size()))];
+            rows.push_back(row);
+        }
+        for (int column = 1; column < GridModel::ColumnCount; ++column) {
+            for (int order : {int(SortAscending), int(SortDescending)}) {
+                GridModel grid;
+                grid.setRows(rows);
+                AddTotalRow(grid);
+                grid.setCurrentCell(1, column);
+                SortThem(grid, order);
+                QStringList fast;
+                for (int r = 1; r < grid.gridRowCount() - 1; ++r)
+                    fast << grid.cellText(r, GridModel::RecordRef);
+
+                std::vector<decltype(referenceKey(0, QString()))> keys;
+                for (const GridModel::Row &row : rows)
+                    keys.push_back(referenceKey(column, row[column]));
+                std::vector<int> sequence(rows.size());
+                std::iota(sequence.begin(), sequence.end(), 0);
+                std::stable_sort(sequence.begin(), sequence.end(), [&](int a, int b) {
+                    const auto &ka = keys[size_t(a)];
+                    const auto &kb = keys[size_t(b)];
+                    auto less = [](const auto &x, const auto &y) {
+                        if (x.number != y.number)
+                            return x.number;
+                        if (x.number)
+                            return x.value < y.value;
+                        const int folded = x.folded.compare(y.folded);
+                        return folded != 0 ? folded < 0 : x.text < y.text;
+                    };
+                    return order == SortDescending ? less(kb, ka) : less(ka, kb);
+                });
+                QStringList reference;
+                for (int i : sequence)
+                    reference << QString::number(i);
+                QVERIFY2(fast == reference, qPrintable(QStringLiteral("round %1, column %2, order %3")
+                                                           .arg(round).arg(column).arg(order)));
+            }
+        }
+    }
 }
 
 #include "tst_listcore.moc"
