@@ -41,6 +41,7 @@ public:
     bool confirm(const QString &, const QString &, bool) override { return true; }
     std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
     bool choosePrinter(QPrinter &) override { return false; }
+    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 
 // Notes the first paint of a widget it watches.

@@ -1,5 +1,6 @@
 #include "messageboxprompts.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -36,4 +37,13 @@ bool MessageBoxPrompts::choosePrinter(QPrinter &printer)
 {
     QPrintDialog dialog(&printer, m_owner);
     return dialog.exec() == QDialog::Accepted;
+}
+
+std::optional<QString> MessageBoxPrompts::saveFileName(const QString &caption, const QString &suggested,
+                                                      const QString &filter)
+{
+    const QString path = QFileDialog::getSaveFileName(m_owner, caption, suggested, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
 }

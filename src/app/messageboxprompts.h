@@ -15,6 +15,7 @@ public:
     bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;
+    std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
 
 private:
     QWidget *m_owner;

@@ -123,6 +123,8 @@ void Report::buildPanels()
         lockForEditor(true);
         setWindowTitle(isNew ? QStringLiteral("Sales Opportunity - New") : QStringLiteral("Sales Opportunity - Edit"));
     });
+    // Another change to the file: the last delete stays as it is.
+    connect(m_editor, &EditorPanel::saved, this, [this] { setUndoable({}); });
     connect(m_editor, &EditorPanel::closed, this, [this](bool saved) {
         lockForEditor(false);
         setWindowTitle(m_session.programTitle);

@@ -16,6 +16,8 @@ class FilterFrame;
 class GridModel;
 class GridView;
 class QAction;
+class QPagedPaintDevice;
+class ReportPainter;
 class SpreadsheetLink;
 class QFrame;
 class QLabel;
@@ -54,8 +56,13 @@ public:
     void ShowHelpContents();
     void ShowPreferences();
     void PrintReport();
+    void PrintPreview();
     void SaveLotusFile();
     void ExportToExcel();
+    void ExportCsv();
+    void UndoDelete();
+    // The printed report of the list as shown, laid out for `device`.
+    std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device);
 
     GridModel *grid() const { return m_grid; }
     EditorPanel *editor() const { return m_editor; }
@@ -122,4 +129,8 @@ private:
     bool m_activated = false;
     bool m_shutDown = false;
     QStringList m_damagedFiles; // told once, until a read succeeds again
+    // What the last delete removed, for Undo Delete: until another change.
+    QList<QPair<QString, OpportunityRecord>> m_deleted;
+    QAction *m_undoDelete = nullptr;
+    void setUndoable(QList<QPair<QString, OpportunityRecord>> deleted);
 };

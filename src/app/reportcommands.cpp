@@ -63,15 +63,22 @@ void Report::DeleteSelected()
     const QList<int> rows = RowsToDelete(*m_grid, m_gridView->selectedGridRows(), m_grid->currentRow());
     int refused = 0;
     QString reason;
+    QList<QPair<QString, OpportunityRecord>> deleted;
     for (int row : rows) {
         const auto [recordKey, customerKey] = SplitRowReference(m_grid->cellText(row, GridModel::RecordRef));
         m_session.currentCustomerKey = customerKey;
+        // Every field, its own key and its spare text, for Undo Delete.
+        OpportunityRecord record;
+        const bool read = file.read(recordKey, record);
         if (file.remove(recordKey) != Vmx::Ok) {
             ++refused;
             reason = file.errorText();
+        } else if (read) {
+            deleted.append({recordKey, record});
         }
         m_grid->removeRow(row);
     }
+    setUndoable(deleted);
     m_grid->removeRow(m_grid->gridRowCount() - 1);
     AddTotalRow(*m_grid);
     RefreshList();
@@ -145,4 +152,32 @@ void Report::OpenEditorEdit()
         return; // the caption or the total row
     if (!m_editor->OpenEditorEdit(reference, projectIds()))
         RefreshList(); // the record is gone: show what the file holds
+}
+
+void Report::setUndoable(QList<QPair<QString, OpportunityRecord>> deleted)
+{
+    m_deleted = std::move(deleted);
+    if (m_undoDelete)
+        m_undoDelete->setEnabled(!m_deleted.isEmpty());
+}
+
+void Report::UndoDelete()
+{
+    if (m_deleted.isEmpty())
+        return;
+    OpportunityFile &file = m_session.files.opportunities;
+    QStringList failed;
+    for (const auto &[recordKey, record] : std::as_const(m_deleted)) {
+        // Put back under its own key; a key taken meanwhile is not replaced.
+        if (file.contains(recordKey) || file.put(recordKey, record) != Vmx::Ok)
+            failed << recordKey.trimmed();
+    }
+    setUndoable({});
+    RefreshList(false);
+    if (!failed.isEmpty()) {
+        m_prompts.information(m_session.programTitle,
+                              QStringLiteral("%1 of the deleted opportunities could not be put back: %2")
+                                  .arg(failed.size())
+                                  .arg(file.errorText()));
+    }
 }

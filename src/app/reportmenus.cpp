@@ -34,6 +34,8 @@ void Report::buildMenus()
 
     QMenu *file = addMenu(bar, QStringLiteral("&File"), "mFile");
     connect(addItem(file, QStringLiteral("&Print..."), "mPrint"), &QAction::triggered, this, &Report::PrintReport);
+    connect(addItem(file, QStringLiteral("Print Pre&view..."), "mPrintPreview"), &QAction::triggered, this,
+            &Report::PrintPreview);
     file->addSeparator()->setObjectName(QStringLiteral("hold102"));
     QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mFileExp"));
@@ -42,6 +44,8 @@ void Report::buildMenus()
             &Report::ExportToExcel);
     connect(addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS"), &QAction::triggered, this,
             &Report::SaveLotusFile);
+    connect(addItem(exportMenu, QStringLiteral("&CSV File..."), "mSaveCSV"), &QAction::triggered, this,
+            &Report::ExportCsv);
     connect(addItem(file, QStringLiteral("Pre&ferences"), "mPref"), &QAction::triggered, this,
             &Report::ShowPreferences);
     file->addSeparator()->setObjectName(QStringLiteral("hold104"));
@@ -52,6 +56,11 @@ void Report::buildMenus()
             &Report::CopyToClipboard);
     connect(addItem(edit, QStringLiteral("Delete"), "mDel"), &QAction::triggered, this,
             &Report::DeleteSelected);
+    // A delete confirmed by mistake is never final within the session.
+    m_undoDelete = addItem(edit, QStringLiteral("&Undo Delete"), "mUndoDelete");
+    m_undoDelete->setShortcut(QKeySequence::Undo);
+    m_undoDelete->setEnabled(false);
+    connect(m_undoDelete, &QAction::triggered, this, &Report::UndoDelete);
 
     m_columnsMenu = addMenu(bar, QStringLiteral("&Columns"), "mColumns");
     // The check marks follow the grid each time the menu opens.

@@ -6,14 +6,17 @@
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <output/csvfile.h>
 #include <output/reportpainter.h>
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
 
@@ -30,16 +33,8 @@ void Report::PrintReport()
         return;
     // The paper chosen in the dialog holds.
 
-    ReportOptions options;
-    options.printableWidth = ReportPainter::printableWidth(printer);
-    options.lastClickedColumn = m_session.lastClickedColumn;
-    options.printSubTotals = m_session.options.printSubTotals;
-    ReportPainter::Job job;
-    job.pageHeader = PageHeaderText(m_typeLabel->text(), m_filters->fromCombo()->currentText(),
-                                    m_filters->thruCombo()->currentText());
-    job.pageFooter = PageFooterText(QDateTime::currentDateTime()); // the time is taken once
-    job.table = BuildReportTable(*m_grid, options);
-    ReportPainter painter(std::move(job), printer);
+    std::unique_ptr<ReportPainter> report = reportFor(printer);
+    ReportPainter &painter = *report;
 
     QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, painter.pageCount(), this);
     progress.setWindowTitle(QStringLiteral("Printing..."));
@@ -65,6 +60,44 @@ void Report::PrintReport()
     }
     // The report read every cell up to the last one of the total row.
     m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
+}
+
+std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device)
+{
+    ReportOptions options;
+    options.printableWidth = ReportPainter::printableWidth(device);
+    options.lastClickedColumn = m_session.lastClickedColumn;
+    options.printSubTotals = m_session.options.printSubTotals;
+    ReportPainter::Job job;
+    job.pageHeader = PageHeaderText(m_typeLabel->text(), m_filters->fromCombo()->currentText(),
+                                    m_filters->thruCombo()->currentText());
+    job.pageFooter = PageFooterText(QDateTime::currentDateTime()); // the time is taken once
+    job.table = BuildReportTable(*m_grid, options);
+    return std::make_unique<ReportPainter>(std::move(job), device);
+}
+
+void Report::PrintPreview()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(QStringLiteral("Quillmark"));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Print Preview"));
+    // The same pages as the print, from the same engine.
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { reportFor(*target)->paint(); });
+    preview.exec();
+}
+
+void Report::ExportCsv()
+{
+    const std::optional<QString> path = m_prompts.saveFileName(
+        QStringLiteral("Export CSV File"), QDir(m_session.dataPath).filePath(QStringLiteral("Quorrin.csv")),
+        QStringLiteral("CSV files (*.csv);;All files (*)"));
+    if (!path)
+        return;
+    QString error;
+    if (!WriteCsvFile(*path, *m_grid, error))
+        m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("The file could not be saved: %1").arg(error));
 }
 
 void Report::SaveLotusFile()

@@ -22,4 +22,7 @@ public:
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) = 0;
     // The printer dialog on `printer`; false when cancelled.
     virtual bool choosePrinter(QPrinter &printer) = 0;
+    // The file dialog for saving; none when cancelled.
+    virtual std::optional<QString> saveFileName(const QString &caption, const QString &suggested,
+                                                const QString &filter) = 0;
 };

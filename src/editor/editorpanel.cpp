@@ -362,9 +362,9 @@ void EditorPanel::SaveOpportunity()
     // A new record gets its key as it is inserted, so that another instance
     // saving at the same moment cannot take the same one; an edit rewrites its own.
     QString key = m_editRecordKey;
-    const int saved = key.isEmpty() ? m_context.opportunities.add(record, key)
-                                    : m_context.opportunities.put(key, record);
-    if (saved != Vmx::Ok) {
+    const int written = key.isEmpty() ? m_context.opportunities.add(record, key)
+                                      : m_context.opportunities.put(key, record);
+    if (written != Vmx::Ok) {
         // Nothing is lost: the panel stays open with everything typed.
         m_context.prompts.information(
             m_context.programTitle,
@@ -372,6 +372,7 @@ void EditorPanel::SaveOpportunity()
         return;
     }
     m_buffer = record;
+    Q_EMIT saved();
     if (m_isNew && m_context.options.remainTrans != u"No")
         return; // ready for the next one; the list is read at the next refresh
     m_isNew = false;

@@ -64,6 +64,8 @@ public:
 
 Q_SIGNALS:
     void opened(bool isNew);
+    // A record was written to the file.
+    void saved();
     // The panel closed; after a save the list wants reading again.
     void closed(bool saved);
 

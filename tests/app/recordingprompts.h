@@ -41,9 +41,17 @@ public:
         return true;
     }
 
+    std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &) override
+    {
+        captions << caption;
+        presets << suggested;
+        return fileAnswer;
+    }
+
     QStringList captions;
     QStringList messages;
     QStringList presets;
+    std::optional<QString> fileAnswer;
     bool answer = true;
     std::optional<QString> textAnswer;
     QString printToFile;

@@ -12,6 +12,7 @@
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <calendar/datecombo.h>
 #include <editor/editorpanel.h>
 #include <editor/listfile.h>
 #include <editor/picklistfield.h>
@@ -67,6 +68,7 @@ private Q_SLOTS:
     void dateFieldsShowAWholeDate_data();
     void dateFieldsShowAWholeDate();
     void pickerLeavesTheWindowUsable();
+    void undoDeletePutsEveryRecordBack();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -629,6 +631,54 @@ void TestListWindow::pickerLeavesTheWindowUsable()
     QApplication::sendEvent(view->viewport(), &wheel);
     QVERIFY(view->verticalScrollBar()->value() > 0);
     QVERIFY(FrmCalendar::instance() && FrmCalendar::instance()->isVisible());
+}
+
+void TestListWindow::undoDeletePutsEveryRecordBack()
+{
+    // Spare texts and every field must come back, under their own keys.
+    auto all = [this] {
+        QList<QPair<QString, OpportunityRecord>> records;
+        OpportunityFile file;
+        file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName()));
+        file.scanAll([&](const QString &key, const OpportunityRecord &r) { records.append({key, r}); });
+        return records;
+    };
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord boat;
+        QVERIFY(file.read(QStringLiteral(" 1"), boat));
+        boat.spare = QStringLiteral("kept by the host");
+        boat.commentText = QStringLiteral("a comment");
+        QCOMPARE(file.put(QStringLiteral(" 1"), boat), int(Vmx::Ok));
+    }
+    const auto before = all();
+    const QByteArray book = Fixtures::readAll(QDir(m_data->path()).filePath(PhoneBook::fileName()));
+    auto app = startOn();
+    Report *report = app->report.get();
+    QAction *undo = report->findChild<QAction *>(QStringLiteral("mUndoDelete"));
+    QVERIFY(!undo->isEnabled());
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    selectRows(report, {1, 2, 3});
+    report->DeleteSelected();
+    QCOMPARE(all().size(), before.size() - 3);
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(undo->shortcut(), QKeySequence(QKeySequence::Undo));
+    undo->trigger();
+    QCOMPARE(all(), before);
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 4);
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(Fixtures::readAll(QDir(m_data->path()).filePath(PhoneBook::fileName())), book);
+
+    // Another change to the file ends what can be undone.
+    selectRows(report, {1});
+    report->DeleteSelected();
+    QVERIFY(undo->isEnabled());
+    report->OpenEditorNew();
+    report->editor()->dateField()->setEditText(QStringLiteral("3/20/2026"));
+    report->editor()->itemCode()->setEditText(QStringLiteral("Oar"));
+    report->editor()->SaveOpportunity();
+    QVERIFY(!undo->isEnabled());
 }
 
 #include "tst_listwindow.moc"

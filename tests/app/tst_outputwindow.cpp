@@ -6,10 +6,16 @@
 
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <output/csvfile.h>
+#include <output/reportpainter.h>
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -48,6 +54,8 @@ private Q_SLOTS:
     void cancelledPrintPrintsNothing();
     void worksheetSavedAndRefused();
     void spreadsheetExportAsksAndReports();
+    void previewHasThePrintedPages();
+    void csvFromTheWindow();
 
 private:
     std::unique_ptr<Running> startOn() { return start(m_data->path() + QStringLiteral("|0000000001||")); }
@@ -163,6 +171,45 @@ void TestOutputWindow::spreadsheetExportAsksAndReports()
              QStringLiteral("Excel Launch Failed.  Please check your File Association or try re-installing EXCEL"));
     // No placeholder file in the data directory.
     QCOMPARE(QDir(m_data->path()).entryList(QDir::Files).filter(QStringLiteral("temp.")), QStringList());
+}
+
+void TestOutputWindow::previewHasThePrintedPages()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    // The preview's printer and a PDF of the same paper get the same pages.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    QPdfWriter pdf(QDir(m_data->path()).filePath(QStringLiteral("same.pdf")));
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
+    pdf.setResolution(printer.resolution());
+    const std::unique_ptr<ReportPainter> forPreview = report->reportFor(printer);
+    const std::unique_ptr<ReportPainter> forPdf = report->reportFor(pdf);
+    QCOMPARE(forPreview->pageCount(), forPdf->pageCount());
+    QCOMPARE(forPreview->columnWidths(), forPdf->columnWidths());
+    // The dialog itself paints through the same engine.
+    QTimer::singleShot(0, report, [] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        QVERIFY(dialog && dialog->inherits("QPrintPreviewDialog"));
+        dialog->close();
+    });
+    report->findChild<QAction *>(QStringLiteral("mPrintPreview"))->trigger();
+}
+
+void TestOutputWindow::csvFromTheWindow()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString path = QDir(m_data->path()).filePath(QStringLiteral("list.csv"));
+    app->prompts.fileAnswer = path;
+    report->findChild<QAction *>(QStringLiteral("mSaveCSV"))->trigger();
+    QCOMPARE(Fixtures::readAll(path), CsvBytes(*report->grid()));
+    app->prompts.fileAnswer.reset(); // cancelled: nothing written
+    QFile::remove(path);
+    report->ExportCsv();
+    QVERIFY(!QFile::exists(path));
 }
 
 QTEST_MAIN(TestOutputWindow)
