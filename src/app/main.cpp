@@ -6,9 +6,32 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char Help[] =
+    "Usage: quillmark DATA_DIR|CUSTOMER_KEY|TEXT|REST\n"
+    "       quillmark --help | --version\n"
+    "\n"
+    "Quillmark keeps the sales opportunities of the customers and prospects of a\n"
+    "telephone book. The organiser program starts it with one command line: the\n"
+    "data directory holding \"Quorrins\" and \"~phone.isd\", and the key of the\n"
+    "customer to list first (empty: every customer).\n";
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    // Answered without a display and without touching any file.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::printf("quillmark %s\n", QUILLMARK_VERSION);
+        return 0;
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(Help, stdout);
+        return 0;
+    }
     // The arguments joined by single blanks are the host's one command line.
     QStringList args;
     for (int i = 1; i < argc; ++i)
@@ -23,6 +46,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
+    QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    QApplication::setWindowIcon(Report::programIcon());
     Session session;
     MessageBoxPrompts prompts;
     Report report(session, prompts);

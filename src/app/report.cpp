@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -32,6 +33,7 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(prompts)
 {
     setObjectName(QStringLiteral("Report"));
+    setWindowIcon(programIcon());
     installAccessibleCombos();
     // The layout is laid out in twips for a small dialog font.
     QFont windowFont = font();
@@ -53,6 +55,34 @@ Report::~Report()
     const QList<QObject *> parts = findChildren<QObject *>();
     for (QObject *part : parts)
         QObject::disconnect(part, nullptr, this, nullptr);
+}
+
+QIcon Report::programIcon()
+{
+    // Drawn here rather than loaded: no image plugin is needed for it.
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size / 64.0, size / 64.0);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 160, 0));
+        p.drawRoundedRect(QRectF(4, 4, 56, 56), 10, 10);
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(14, 14, 36, 36), 3, 3);
+        p.setPen(QPen(QColor(0, 160, 0), 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(20, 24, 44, 24);
+        p.drawLine(20, 32, 44, 32);
+        p.drawLine(20, 40, 34, 40);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(48, 48, 48));
+        p.drawPolygon(QPolygonF({QPointF(38, 46), QPointF(50, 24), QPointF(54, 26), QPointF(42, 48), QPointF(37, 50)}));
+        p.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 void Report::buildPanels()

@@ -4,6 +4,7 @@
 #include "mainlayout.h"
 #include "session.h"
 
+#include <QIcon>
 #include <QMainWindow>
 #include <QUrl>
 
@@ -34,6 +35,9 @@ class Report : public QMainWindow
 public:
     Report(Session &session, UserPrompts &prompts, QWidget *parent = nullptr);
     ~Report() override;
+
+    // The program's icon, as the desktop entry's SVG draws it.
+    static QIcon programIcon();
 
     // Loading: everything from the settings to the first filled list.
     void startUp(const CommandLine &commandLine);

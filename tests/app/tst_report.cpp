@@ -117,6 +117,7 @@ void TestReport::firstRunDefaults()
     QVERIFY(fits(GridModel::UnitPrice, QStringLiteral("9999999.99")));
     QVERIFY(fits(GridModel::Status, QStringLiteral("Lead")));
     QVERIFY(report->findChild<QAction *>(QStringLiteral("mAscending"))->isChecked());
+    QVERIFY(!report->windowIcon().isNull());
     QVERIFY(!report->findChild<QAction *>(QStringLiteral("mDescending"))->isChecked());
 
     // This month's and later opportunities of the customer, then the total.

@@ -21,6 +21,8 @@ private Q_SLOTS:
     void commandLine();
     void programRefusesBadStarts_data();
     void programRefusesBadStarts();
+    void versionAndHelpNeedNoDisplay_data();
+    void versionAndHelpNeedNoDisplay();
     void settingDefaults();
     void settingValues_data();
     void settingValues();
@@ -78,6 +80,33 @@ void TestStartupCore::programRefusesBadStarts_data()
     QTest::newRow("no command line") << QStringList{} << 0;
     QTest::newRow("no bar") << QStringList{"/tmp/somewhere"} << 2;
     QTest::newRow("no bar after the customer") << QStringList{"/tmp/data|0000000001"} << 2;
+}
+
+void TestStartupCore::versionAndHelpNeedNoDisplay_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("version") << "--version" << "quillmark " QUILLMARK_VERSION;
+    QTest::newRow("help") << "--help" << "Usage: quillmark DATA_DIR|CUSTOMER_KEY|TEXT|REST";
+}
+
+void TestStartupCore::versionAndHelpNeedNoDisplay()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, answer);
+    QTemporaryDir config;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLMARK_EXE), {argument});
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).startsWith(answer));
+    QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
 void TestStartupCore::programRefusesBadStarts()

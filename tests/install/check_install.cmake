@@ -1,0 +1,21 @@
+# Installs the build into a new folder and checks that every file lands
+# where a desktop looks for it.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" RESULT_VARIABLE result OUTPUT_QUIET)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+foreach(file bin/quillmark bin/quillmark-phonebook bin/quillmark-export
+        share/applications/quillmark.desktop share/icons/hicolor/scalable/apps/quillmark.svg)
+    if(NOT EXISTS "${PREFIX}/${file}")
+        message(FATAL_ERROR "not installed: ${file}")
+    endif()
+endforeach()
+file(READ "${PREFIX}/share/applications/quillmark.desktop" entry)
+foreach(line "Exec=quillmark" "Icon=quillmark" "Type=Application")
+    string(FIND "${entry}" "${line}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the desktop entry lacks ${line}")
+    endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")
