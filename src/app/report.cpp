@@ -326,6 +326,7 @@ void Report::fillAndSort(const QString &customerKey)
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
     sources.cache = &s.listCache;
     m_filters->fillDateFilter(s.filter);
+    s.filter.closedStatuses = s.options.closedStatuses.split(u'|', Qt::SkipEmptyParts);
     const QStringList projects =
         FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
     m_filters->setProjectIds(projects, s.filter.projectFilterText);

@@ -63,4 +63,5 @@ void Options::read(const SettingsStore &store)
     newTransAuto = store.text(SettingsStore::NewTransAuto, QStringLiteral("No"));
     remainTrans = store.text(SettingsStore::RemainTrans, QStringLiteral("No"));
     displayOption = store.text(SettingsStore::DisplayOption, QStringLiteral("LF"));
+    closedStatuses = store.text(SettingsStore::ClosedStatuses, QStringLiteral("Won|Lost"));
 }

@@ -19,6 +19,7 @@ public:
     static constexpr char DisplayOption[] = "Telephone Book Display Option";
     static constexpr char SortDirection[] = "Sort Direction";
     static constexpr char Overlay[] = "Telephone Book Overlay";
+    static constexpr char ClosedStatuses[] = "Closed Statuses"; // "Won|Lost"
     static constexpr char ScreenWidth[] = "ScreenWidth";
     static constexpr char ScreenHeight[] = "ScreenHeight";
     static constexpr char ScreenTop[] = "ScreenTop";
@@ -44,12 +45,14 @@ private:
     mutable QSettings m_settings;
 };
 
-// The in-memory copies of the four options that the Preferences dialog sets.
+// The in-memory copies of the options that the Preferences dialog sets.
 struct Options {
     QString printSubTotals = QStringLiteral("Yes");
     QString newTransAuto = QStringLiteral("No");
     QString remainTrans = QStringLiteral("No");
     QString displayOption = QStringLiteral("LF");
+    // The statuses that end an opportunity (for "Overdue"), separated by "|".
+    QString closedStatuses = QStringLiteral("Won|Lost");
 
     void read(const SettingsStore &store);
 };

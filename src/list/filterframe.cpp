@@ -1,6 +1,7 @@
 #include "filterframe.h"
 
 #include "buttonactivation.h"
+#include "datepresets.h"
 #include "pickcombo.h"
 
 #include <calendar/datecombo.h>
@@ -52,7 +53,6 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
         m_labels[i]->setBuddy(combos[i]);
         combos[i]->setAccessibleName(QLatin1String(labels[i]));
     }
-    layoutFields();
     connect(project, &QComboBox::activated, this, [this] {
         if (m_filter)
             m_filter->projectFilterText = m_project->currentText();
@@ -72,10 +72,26 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     connect(status, &PickCombo::droppingDown, this, &FilterFrame::statusDroppingDown);
     for (QComboBox *dateCombo : {m_from, m_thru}) {
         connect(dateCombo, &QComboBox::editTextChanged, this, [this] {
-            if (!m_dateFilterBusy)
-                Q_EMIT dateFilterChanged();
+            if (m_dateFilterBusy)
+                return;
+            // Typing a date leaves the preset.
+            m_overdue = false;
+            m_presets->setCurrentIndex(-1);
+            Q_EMIT dateFilterChanged();
         });
     }
+
+    // Beside the date options: ranges by name.
+    m_presets = new QComboBox(this);
+    m_presets->setObjectName(QStringLiteral("DatePresets"));
+    m_presets->setAccessibleName(QStringLiteral("Presets"));
+    m_presets->setPlaceholderText(QStringLiteral("Presets"));
+    m_presets->setToolTip(QStringLiteral("Choose a date range by name"));
+    for (int preset = 0; preset < DatePresets::Count; ++preset)
+        m_presets->addItem(DatePresets::caption(preset));
+    m_presets->setCurrentIndex(-1);
+    connect(m_presets, &QComboBox::activated, this, &FilterFrame::applyPreset);
+    layoutFields();
 }
 
 int FilterFrame::dateFieldWidth() const
@@ -102,6 +118,9 @@ void FilterFrame::layoutFields()
     int left = Twips::toPixelsX(this, 120);
     const int room = width() - Twips::toPixelsX(this, 120) - left - 2 * (dateWidth + gap) - gap;
     const int listWidth = std::clamp(room / 2, Twips::toPixelsX(this, 800), Twips::toPixelsX(this, 1300));
+    const int presetsLeft = m_options[3]->x() + m_options[3]->sizeHint().width() + gap;
+    m_presets->setGeometry(presetsLeft, Twips::toPixelsY(this, 240), std::max(width() - presetsLeft - gap, 0),
+                           Twips::toPixelsY(this, 315));
     QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
     for (int i = 0; i < 4; ++i) {
         const int w = i < 2 ? dateWidth : listWidth;
@@ -118,7 +137,8 @@ int FilterFrame::neededWidth() const
     const int fields = margin + 2 * (std::max(Twips::toPixelsX(this, 1300), dateFieldWidth()) + gap)
                        + 2 * (Twips::toPixelsX(this, 800) + gap) + margin;
     const QRadioButton *last = m_options[3];
-    return std::max(fields, last->x() + last->sizeHint().width() + margin);
+    const int presets = QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Next Quarter")) + 40;
+    return std::max(fields, last->x() + last->sizeHint().width() + gap + presets + margin);
 }
 
 void FilterFrame::resizeEvent(QResizeEvent *event)
@@ -131,6 +151,29 @@ void FilterFrame::selectDateOption(int index)
 {
     if (index < 0 || index > 3)
         return;
+    m_overdue = false;
+    m_presets->setCurrentIndex(-1);
+    setDateOption(index);
+    Q_EMIT dateFilterChanged();
+}
+
+void FilterFrame::applyPreset(int preset)
+{
+    if (preset < 0 || preset >= DatePresets::Count)
+        return;
+    setDateOption(ListFilter::DateRange);
+    const DatePresets::Range range = DatePresets::range(preset, m_today());
+    m_dateFilterBusy = true;
+    m_from->setEditText(range.from ? DateFormats::shortDate(*range.from) : QString());
+    m_thru->setEditText(DateFormats::shortDate(range.thru));
+    m_dateFilterBusy = false;
+    m_overdue = preset == DatePresets::Overdue;
+    m_presets->setCurrentIndex(preset);
+    Q_EMIT dateFilterChanged();
+}
+
+void FilterFrame::setDateOption(int index)
+{
     m_mode = index;
     for (int i = 0; i < 4; ++i) {
         const QSignalBlocker quiet(m_options[i]);
@@ -164,7 +207,6 @@ void FilterFrame::selectDateOption(int index)
     m_from->setEnabled(index == ListFilter::DateRange);
     m_thru->setEnabled(index == ListFilter::DateRange);
     m_dateFilterBusy = false;
-    Q_EMIT dateFilterChanged();
 }
 
 // The filter lists sort their entries themselves; "~All~" stays on top,
@@ -201,4 +243,5 @@ void FilterFrame::fillDateFilter(ListFilter &filter) const
     filter.dateMode = m_mode;
     filter.fromText = m_from->currentText();
     filter.thruText = m_thru->currentText();
+    filter.overdue = m_overdue;
 }

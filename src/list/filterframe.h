@@ -32,6 +32,9 @@ public:
     QComboBox *projectCombo() const { return m_project; }
     QComboBox *statusCombo() const { return m_status; }
     QRadioButton *dateOption(int index) const { return m_options[index]; }
+    QComboBox *presetCombo() const { return m_presets; }
+    // A preset (DatePresets::Preset): Date Range, From and Thru set, one change signal.
+    void applyPreset(int preset);
 
     void setProjectIds(const QStringList &ids, const QString &shown);
     void setStatuses(const QStringList &statuses, const QString &shown);
@@ -61,7 +64,11 @@ private:
     int dateFieldWidth() const;
     void layoutFields();
 
+    void setDateOption(int index);
+
     QRadioButton *m_options[4] = {};
+    QComboBox *m_presets = nullptr;
+    bool m_overdue = false;
     QLabel *m_labels[4] = {};
     QComboBox *m_from = nullptr;
     QComboBox *m_thru = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the list shows: the values of the filter controls.
 struct ListFilter {
@@ -13,4 +14,8 @@ struct ListFilter {
     QString thruText; // text of Combo2
     QString projectFilterText = QLatin1String(AllText);
     QString statusFilterText = QLatin1String(AllText);
+    // The "Overdue" preset: sale dates up to Thru only, and none of these
+    // (closed) statuses.
+    bool overdue = false;
+    QStringList closedStatuses;
 };

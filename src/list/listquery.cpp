@@ -122,6 +122,14 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
     const std::optional<int> project = anyProject ? std::nullopt : records.find(projectFilter);
     const std::optional<int> status = anyStatus ? std::nullopt : records.find(filter.statusFilterText);
 
+    // Overdue: dated up to Thru, and in none of the closed statuses.
+    const std::optional<qint64> overdueBefore = dayOf(filter.thruText);
+    std::vector<bool> closed(size_t(records.textCount()), false);
+    for (const QString &status : filter.closedStatuses) {
+        if (const std::optional<int> id = records.find(status))
+            closed[size_t(*id)] = true;
+    }
+
     QStringList projectIds{QLatin1String(ListFilter::AllText)};
     std::vector<bool> projectSeen(size_t(records.textCount()), false);
     auto money = [&locale](QHash<qint64, QString> &known, qint64 units, bool currency) -> const QString & {
@@ -152,6 +160,8 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
             }
             const std::optional<qint64> day = records.day(record.saleDate);
             if (!dateTest.passes(day))
+                continue;
+            if (filter.overdue && (!day || !overdueBefore || *day > *overdueBefore || closed[size_t(record.status)]))
                 continue;
             if (!anyProject && (!project || record.project != *project))
                 continue;

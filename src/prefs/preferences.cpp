@@ -20,6 +20,8 @@ PreferenceChoices LoadPreferences(const SettingsStore &store, Options &options)
     choices.remainTrans = options.remainTrans == u"Yes";
     options.displayOption = store.text(SettingsStore::DisplayOption, QStringLiteral("LF"));
     choices.displayLastFirst = options.displayOption == u"LF";
+    options.closedStatuses = store.text(SettingsStore::ClosedStatuses, QStringLiteral("Won|Lost"));
+    choices.closedStatuses = options.closedStatuses;
     return choices;
 }
 
@@ -33,4 +35,6 @@ void ApplyPreferences(const PreferenceChoices &choices, SettingsStore &store, Op
     store.setText(SettingsStore::PrintSubTotals, options.printSubTotals);
     options.displayOption = choices.displayLastFirst ? QStringLiteral("LF") : QStringLiteral("C");
     store.setText(SettingsStore::DisplayOption, options.displayOption);
+    options.closedStatuses = choices.closedStatuses;
+    store.setText(SettingsStore::ClosedStatuses, options.closedStatuses);
 }

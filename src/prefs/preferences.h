@@ -7,7 +7,8 @@ struct PreferenceChoices {
     bool newTransAuto = false;   // "Go directly into 'New Opportunity' Screen on Startup."
     bool remainTrans = false;    // "When entering New Opportunities, stay in Screen ..."
     bool printSubTotals = true;  // hidden, written back as read
-    bool displayLastFirst = true; // "Display LastName, FirstName", else "Display Company"
+    bool displayLastFirst = true;
+    QString closedStatuses = QStringLiteral("Won|Lost"); // "|" between statuses // "Display LastName, FirstName", else "Display Company"
 };
 
 // Load: reads the store, refreshing three of the four in-memory copies

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -21,7 +22,7 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
         setWindowTitle(owner->windowTitle());
         setWindowIcon(owner->windowIcon());
     }
-    setFixedSize(Twips::toPixelsX(this, 7695), Twips::toPixelsY(this, 3225));
+    setFixedSize(Twips::toPixelsX(this, 7695), Twips::toPixelsY(this, 3705));
 
     auto *top = new QGroupBox(this);
     top->setGeometry(Twips::toPixels(this, 120, -30, 7515, 645));
@@ -67,7 +68,18 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
         m_display[i]->installEventFilter(this);
     }
 
+    // Which statuses end an opportunity, for the "Overdue" date preset.
+    auto *closedLabel = new QLabel(QStringLiteral("Closed statuses (for Overdue):"), this);
+    closedLabel->setGeometry(Twips::toPixels(this, 120, 3240, 2900, 300));
+    m_closedStatuses = new QLineEdit(this);
+    m_closedStatuses->setObjectName(QStringLiteral("ClosedStatuses"));
+    m_closedStatuses->setToolTip(QStringLiteral("The statuses separated by commas, as in Won, Lost"));
+    m_closedStatuses->setGeometry(Twips::toPixels(this, 3060, 3210, 4575, 330));
+    closedLabel->setBuddy(m_closedStatuses);
+    m_closedStatuses->setAccessibleName(QStringLiteral("Closed statuses"));
+
     const PreferenceChoices choices = LoadPreferences(m_store, m_options);
+    m_closedStatuses->setText(choices.closedStatuses.split(u'|', Qt::SkipEmptyParts).join(QStringLiteral(", ")));
     m_printSubTotals->setChecked(choices.printSubTotals);
     m_behavior[0]->setChecked(choices.newTransAuto);
     m_behavior[1]->setChecked(choices.remainTrans);
@@ -91,6 +103,12 @@ void PrefsDialog::apply()
     choices.remainTrans = m_behavior[1]->isChecked();
     choices.printSubTotals = m_printSubTotals->isChecked();
     choices.displayLastFirst = m_display[0]->isChecked();
+    QStringList closed;
+    for (const QString &status : m_closedStatuses->text().split(u',', Qt::SkipEmptyParts)) {
+        if (!status.trimmed().isEmpty())
+            closed << status.trimmed();
+    }
+    choices.closedStatuses = closed.join(u'|');
     ApplyPreferences(choices, m_store, m_options);
     m_store.sync();
     accept();

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QLineEdit;
 class QRadioButton;
 class UserPrompts;
 
@@ -33,6 +34,7 @@ private:
     UserPrompts &m_prompts;
     QString m_programTitle;
     QCheckBox *m_behavior[2] = {};
+    QLineEdit *m_closedStatuses = nullptr;
     QCheckBox *m_printSubTotals = nullptr;
     QRadioButton *m_display[2] = {};
 };

@@ -9,6 +9,7 @@
 
 #include <calendar/frmcalendar.h>
 #include <list/customerframe.h>
+#include <list/datepresets.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
@@ -69,6 +70,7 @@ private Q_SLOTS:
     void dateFieldsShowAWholeDate();
     void pickerLeavesTheWindowUsable();
     void undoDeletePutsEveryRecordBack();
+    void presetsSetTheRange();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -679,6 +681,46 @@ void TestListWindow::undoDeletePutsEveryRecordBack()
     report->editor()->itemCode()->setEditText(QStringLiteral("Oar"));
     report->editor()->SaveOpportunity();
     QVERIFY(!undo->isEnabled());
+}
+
+void TestListWindow::presetsSetTheRange()
+{
+    {
+        // An open one in the past, a won one in the past, an open one ahead.
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord late = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                       QStringLiteral("Late"), DayNumber::fromDate(QDate(Year, 1, 5)));
+        late.salesStatus = QStringLiteral("Lead");
+        OpportunityRecord won = late;
+        won.itemSold = QStringLiteral("Done");
+        won.salesStatus = QStringLiteral("Won");
+        QCOMPARE(file.put(QStringLiteral(" 6"), late), int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 7"), won), int(Vmx::Ok));
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    FilterFrame *filters = report->filterFrame();
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    QComboBox *presets = filters->presetCombo();
+    QCOMPARE(presets->accessibleName(), QStringLiteral("Presets"));
+    presets->setCurrentIndex(DatePresets::ThisQuarter);
+    Q_EMIT presets->activated(DatePresets::ThisQuarter);
+    QCOMPARE(refreshes.size(), 1);
+    QCOMPARE(filters->dateFilterMode(), int(ListFilter::DateRange));
+    QCOMPARE(filters->fromCombo()->currentText(), QStringLiteral("1/1/2026"));
+    QCOMPARE(filters->thruCombo()->currentText(), QStringLiteral("3/31/2026"));
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Boat", "Compass", "Rope", "Late", "Done"}));
+
+    // Overdue: before today (10 March), and not closed.
+    filters->applyPreset(DatePresets::Overdue);
+    QCOMPARE(filters->fromCombo()->currentText(), QString());
+    QCOMPARE(filters->thruCombo()->currentText(), QStringLiteral("3/9/2026"));
+    QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Compass", "Rope", "Late"}));
+    // A date option leaves the preset, and its status rule with it.
+    filters->dateOption(ListFilter::AllDates)->click();
+    QCOMPARE(presets->currentIndex(), -1);
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 6);
 }
 
 #include "tst_listwindow.moc"

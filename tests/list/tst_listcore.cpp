@@ -5,6 +5,7 @@
 #include <common/dateformats.h>
 #include <common/daynumber.h>
 #include <common/money.h>
+#include <list/datepresets.h>
 #include <list/listquery.h>
 #include <list/sorting.h>
 
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void totals();
     void anotherProgramsWritesShowAtTheNextRefresh();
     void sortMatchesTheReferenceOrder();
+    void datePresets_data();
+    void datePresets();
 
 private:
     QStringList fill(const QString &selector, const ListFilter &filter, QStringList *projects = nullptr);
@@ -417,6 +420,43 @@ void TestListCore::sortMatchesTheReferenceOrder()
             }
         }
     }
+}
+
+void TestListCore::datePresets_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<QDate>("from"); // invalid: none
+    QTest::addColumn<QDate>("thru");
+    using P = DatePresets::Preset;
+    QTest::newRow("this month") << QDate(2026, 12, 13) << int(P::ThisMonth) << QDate(2026, 12, 1) << QDate(2026, 12, 31);
+    QTest::newRow("next month over the year end") << QDate(2026, 12, 31) << int(P::NextMonth) << QDate(2027, 1, 1)
+                                                  << QDate(2027, 1, 31);
+    QTest::newRow("next month, leap February") << QDate(2028, 1, 31) << int(P::NextMonth) << QDate(2028, 2, 1)
+                                               << QDate(2028, 2, 29);
+    QTest::newRow("this quarter") << QDate(2026, 5, 20) << int(P::ThisQuarter) << QDate(2026, 4, 1) << QDate(2026, 6, 30);
+    QTest::newRow("this quarter, its first day") << QDate(2026, 10, 1) << int(P::ThisQuarter) << QDate(2026, 10, 1)
+                                                 << QDate(2026, 12, 31);
+    QTest::newRow("next quarter over the year end") << QDate(2026, 11, 30) << int(P::NextQuarter) << QDate(2027, 1, 1)
+                                                    << QDate(2027, 3, 31);
+    QTest::newRow("this year") << QDate(2024, 2, 29) << int(P::ThisYear) << QDate(2024, 1, 1) << QDate(2024, 12, 31);
+    QTest::newRow("next 90 days") << QDate(2026, 12, 13) << int(P::Next90Days) << QDate(2026, 12, 13)
+                                  << QDate(2027, 3, 12);
+    QTest::newRow("next 90 days over a leap day") << QDate(2024, 1, 1) << int(P::Next90Days) << QDate(2024, 1, 1)
+                                                  << QDate(2024, 3, 30);
+    QTest::newRow("overdue on New Year's Day") << QDate(2027, 1, 1) << int(P::Overdue) << QDate() << QDate(2026, 12, 31);
+    QTest::newRow("overdue after a leap day") << QDate(2024, 3, 1) << int(P::Overdue) << QDate() << QDate(2024, 2, 29);
+}
+
+void TestListCore::datePresets()
+{
+    QFETCH(QDate, today);
+    QFETCH(int, preset);
+    QFETCH(QDate, from);
+    QFETCH(QDate, thru);
+    const DatePresets::Range range = DatePresets::range(preset, today);
+    QCOMPARE(range.from.value_or(QDate()), from);
+    QCOMPARE(range.thru, thru);
 }
 
 #include "tst_listcore.moc"
