@@ -12,6 +12,7 @@
 #include <list/filterframe.h>
 #include <list/gridview.h>
 #include <list/listquery.h>
+#include <list/quicksearch.h>
 #include <list/sorting.h>
 
 #include <QApplication>
@@ -160,6 +161,20 @@ int main(int argc, char *argv[])
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
     print("list.peak_rss_100k", double(usage.ru_maxrss) / 1024.0, "MB");
+
+    // The quick search over the list of all 100,000.
+    {
+        std::vector<double> times;
+        for (int i = 0; i < 5; ++i) {
+            refresh.run(QStringLiteral("*.*"));
+            QElapsedTimer timer;
+            timer.start();
+            QuickSearch::keepRowsContaining(refresh.grid, QStringLiteral("keen"));
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(times.begin(), times.end());
+        print("list.search_100k", times[2], "ms");
+    }
 
     // Another program changes one record between two refreshes.
     {

@@ -12,10 +12,12 @@
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <list/quicksearch.h>
 #include <list/listquery.h>
 #include <list/sorting.h>
 #include <prefs/prefsdialog.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,7 +25,9 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
@@ -99,6 +103,29 @@ void Report::buildPanels()
     m_typeLabel->setFont(titleFont);
     m_typeLabel->setStyleSheet(QStringLiteral("color: rgb(0, 192, 0); background: transparent"));
     m_typeLabel->setGeometry(Twips::toPixels(this, 720, 150, 6015, 495));
+
+    // The quick search, above the grid: Ctrl+F, Escape clears it.
+    m_search = new QLineEdit(client);
+    m_search->setObjectName(QStringLiteral("QuickSearch"));
+    m_search->setAccessibleName(QStringLiteral("Search"));
+    m_search->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
+    m_search->setClearButtonEnabled(true);
+    m_search->installEventFilter(this);
+    connect(m_search, &QLineEdit::textChanged, this, [this] {
+        if (!m_session.startingUp)
+            RefreshList(false);
+    });
+    auto *find = new QAction(QStringLiteral("Search"), this);
+    find->setObjectName(QStringLiteral("mSearch"));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    connect(find, &QAction::triggered, this, [this] {
+        if (m_search->isEnabled()) {
+            m_search->setFocus(Qt::ShortcutFocusReason);
+            m_search->selectAll();
+        }
+    });
+    addAction(find);
 
     m_customers = new CustomerFrame(client);
     m_customers->setGeometry(Twips::toPixels(this, 0, 735, 3795, 1275));
@@ -178,6 +205,11 @@ void Report::applyLayout()
                                           m_layout.bottomFrame.width(), m_layout.bottomFrame.height()));
     if (m_editor) // covers the grid exactly
         m_editor->setGeometry(m_gridView->geometry());
+    if (m_search) {
+        const int width = Twips::toPixelsX(this, 2700);
+        m_search->setGeometry(std::max(m_gridView->geometry().right() + 1 - width, 0), Twips::toPixelsY(this, 330), width,
+                              Twips::toPixelsY(this, 315));
+    }
 }
 
 void Report::startUp(const CommandLine &commandLine)
@@ -330,6 +362,7 @@ void Report::fillAndSort(const QString &customerKey)
     const QStringList projects =
         FillOpportunityList(*m_grid, sources, customerKey, s.filter.projectFilterText, s.filter);
     m_filters->setProjectIds(projects, s.filter.projectFilterText);
+    QuickSearch::keepRowsContaining(*m_grid, m_search->text());
     SortThem(*m_grid, s.sortOrder);
     noteReadResult(OpportunityFile::fileName(), sources.opportunityResult, s.files.opportunities.errorText());
     noteReadResult(PhoneBook::fileName(), sources.phoneBookResult, s.files.phoneBook.errorText());
@@ -415,6 +448,11 @@ void Report::LayoutOnResize()
 
 bool Report::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_search && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && !m_search->text().isEmpty()) {
+        m_search->clear();
+        return true;
+    }
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         LayoutOnResize();
     return QMainWindow::eventFilter(watched, event);

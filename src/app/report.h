@@ -22,6 +22,7 @@ class ReportPainter;
 class SpreadsheetLink;
 class QFrame;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class UserPrompts;
@@ -74,6 +75,7 @@ public:
     FilterFrame *filterFrame() const { return m_filters; }
     CustomerFrame *customerFrame() const { return m_customers; }
     QFrame *bottomFrame() const { return m_bottom; }
+    QLineEdit *searchField() const { return m_search; }
     const MainLayout &layoutTwips() const { return m_layout; }
 
     // Seams: what the first activation runs when "New Trans Auto" is "Yes"
@@ -122,6 +124,7 @@ private:
     FilterFrame *m_filters = nullptr;
     CustomerFrame *m_customers = nullptr;
     QLabel *m_typeLabel = nullptr;
+    QLineEdit *m_search = nullptr;
     QFrame *m_bottom = nullptr;
     QPushButton *m_buttons[3] = {};
     QMenu *m_columnsMenu = nullptr;

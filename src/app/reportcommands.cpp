@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 void Report::FillCustomerList()
@@ -116,6 +117,7 @@ void Report::lockForEditor(bool locked)
     m_bottom->setEnabled(!locked);
     // The grid under the panel takes no keys, clicks or focus meanwhile.
     m_gridView->setEnabled(!locked);
+    m_search->setEnabled(!locked);
     for (const char *menu : {"mFile", "MEdit", "MSort"}) {
         if (QMenu *m = findChild<QMenu *>(QLatin1String(menu)))
             m->menuAction()->setEnabled(!locked);

@@ -10,6 +10,7 @@
 #include <calendar/frmcalendar.h>
 #include <list/customerframe.h>
 #include <list/datepresets.h>
+#include <list/quicksearch.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void pickerLeavesTheWindowUsable();
     void undoDeletePutsEveryRecordBack();
     void presetsSetTheRange();
+    void quickSearchNarrowsTheList();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -721,6 +723,45 @@ void TestListWindow::presetsSetTheRange()
     filters->dateOption(ListFilter::AllDates)->click();
     QCOMPARE(presets->currentIndex(), -1);
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 6);
+}
+
+void TestListWindow::quickSearchNarrowsTheList()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        OpportunityRecord record = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                         QStringLiteral("Kayak"), DayNumber::fromDate(QDate(Year, 3, 20)),
+                                                         0, 55000);
+        record.commentText = QStringLiteral("Appel de Mme Lefèvre");
+        QCOMPARE(file.put(QStringLiteral(" 8"), record), int(Vmx::Ok));
+    }
+    auto app = startOn();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
+    // Ctrl+F puts the focus in the field.
+    QTest::keyClick(report, Qt::Key_F, Qt::ControlModifier);
+    QLineEdit *search = report->searchField();
+    QVERIFY(search->hasFocus());
+    QCOMPARE(search->accessibleName(), QStringLiteral("Search"));
+    // Accents and letter case aside, any column; the total follows.
+    QTest::keyClicks(search, QStringLiteral("LEFEVRE"));
+    QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Kayak"});
+    QCOMPARE(report->grid()->cellText(report->grid()->gridRowCount() - 1, GridModel::ItemTotal), QStringLiteral("$5.50"));
+    search->setText(QStringLiteral("smith"));
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
+    search->setText(QStringLiteral("$10.00"));
+    QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Boat"});
+    search->setText(QStringLiteral("nothing like it"));
+    QCOMPARE(column(report->grid(), GridModel::Item), QStringList());
+    QCOMPARE(report->grid()->cellText(report->grid()->gridRowCount() - 1, GridModel::ItemTotal), QStringLiteral("$0.00"));
+    // Escape clears it: the whole list again.
+    QTest::keyClick(search, Qt::Key_Escape);
+    QCOMPARE(search->text(), QString());
+    QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
+    QCOMPARE(QuickSearch::fold(QString::fromUtf8("Émile ÅSE")), QStringLiteral("emile ase"));
 }
 
 #include "tst_listwindow.moc"

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class GridModel;
+
+// The quick search above the list: the rows shown are those with the text
+// in any of their cells, letter case and accents aside.
+namespace QuickSearch {
+
+// "Émile" and "EMILE" both give "emile".
+QString fold(const QString &text);
+
+// Keeps the data rows with `text` in a cell of columns 1 to 9; the last row
+// (the total row's place) stays. An empty text keeps every row.
+void keepRowsContaining(GridModel &grid, const QString &text);
+
+} // namespace QuickSearch
