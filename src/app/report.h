@@ -16,6 +16,7 @@ class EditorPanel;
 class FilterFrame;
 class GridModel;
 class GridView;
+class PipelineChart;
 class QAction;
 class QPagedPaintDevice;
 class ReportPainter;
@@ -65,6 +66,8 @@ public:
     void SaveLotusFile();
     void ExportToExcel();
     void ExportCsv();
+    void ShowPipelineChart();
+    PipelineChart *pipelineChart() const { return m_chart; }
     void UndoDelete();
     // The printed report of the list as shown, laid out for `device`.
     std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device);
@@ -125,6 +128,7 @@ private:
     CustomerFrame *m_customers = nullptr;
     QLabel *m_typeLabel = nullptr;
     QLineEdit *m_search = nullptr;
+    PipelineChart *m_chart = nullptr;
     QFrame *m_bottom = nullptr;
     QPushButton *m_buttons[3] = {};
     QMenu *m_columnsMenu = nullptr;

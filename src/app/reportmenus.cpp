@@ -77,6 +77,11 @@ void Report::buildMenus()
     connect(m_ascending, &QAction::triggered, this, [this] { SortMenu(SortAscending); });
     connect(m_descending, &QAction::triggered, this, [this] { SortMenu(SortDescending); });
 
+    QMenu *view = addMenu(bar, QStringLiteral("&View"), "mView");
+    QAction *chart = addItem(view, QStringLiteral("Pipeline &Chart"), "mPipelineChart");
+    chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(chart, &QAction::triggered, this, &Report::ShowPipelineChart);
+
     QMenu *help = addMenu(bar, QStringLiteral("&Help"), "mHelp");
     QAction *contents = addItem(help, QStringLiteral("&Contents"), "mHelpContents");
     contents->setShortcut(QKeySequence(Qt::Key_F1));

@@ -2,6 +2,7 @@
 // worksheet and the export to a spreadsheet program.
 #include "report.h"
 
+#include <chart/pipelinechart.h>
 #include <common/userprompts.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
@@ -133,4 +134,33 @@ void Report::ExportToExcel()
     else if (result == SpreadsheetResult::NotHandedOver)
         m_prompts.information(QCoreApplication::applicationName(),
                               QStringLiteral("The worksheet could not be handed to the spreadsheet program: %1").arg(error));
+}
+
+void Report::ShowPipelineChart()
+{
+    if (!m_chart) {
+        m_chart = new PipelineChart(this);
+        m_chart->setWindowIcon(windowIcon());
+        // It follows every refresh of the list.
+        connect(this, &Report::listRefreshed, m_chart, [this] { m_chart->showSums(SumPipeline(*m_grid)); });
+        connect(m_chart, &PipelineChart::statusChosen, this, [this](const QString &status) {
+            m_session.filter.statusFilterText = status;
+            LoadStatusFilter();
+            RefreshList();
+        });
+        connect(m_chart, &PipelineChart::monthChosen, this,
+                [this](QDate first, QDate last) { m_filters->selectRange(first, last); });
+        connect(m_chart, &PipelineChart::saveImageRequested, this, [this] {
+            const std::optional<QString> path = m_prompts.saveFileName(
+                QStringLiteral("Save Image"), QDir(m_session.dataPath).filePath(QStringLiteral("pipeline.png")),
+                QStringLiteral("PNG images (*.png)"));
+            if (path && !m_chart->grab().save(*path, "PNG"))
+                m_prompts.information(m_session.programTitle, QStringLiteral("The image could not be saved: %1").arg(*path));
+        });
+        // Beside the main window.
+        m_chart->move(frameGeometry().topRight() + QPoint(8, 0));
+    }
+    m_chart->showSums(SumPipeline(*m_grid));
+    m_chart->show();
+    m_chart->raise();
 }

@@ -172,6 +172,18 @@ void FilterFrame::applyPreset(int preset)
     Q_EMIT dateFilterChanged();
 }
 
+void FilterFrame::selectRange(QDate first, QDate last)
+{
+    setDateOption(ListFilter::DateRange);
+    m_dateFilterBusy = true;
+    m_from->setEditText(DateFormats::shortDate(first));
+    m_thru->setEditText(DateFormats::shortDate(last));
+    m_dateFilterBusy = false;
+    m_overdue = false;
+    m_presets->setCurrentIndex(-1);
+    Q_EMIT dateFilterChanged();
+}
+
 void FilterFrame::setDateOption(int index)
 {
     m_mode = index;

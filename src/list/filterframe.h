@@ -35,6 +35,8 @@ public:
     QComboBox *presetCombo() const { return m_presets; }
     // A preset (DatePresets::Preset): Date Range, From and Thru set, one change signal.
     void applyPreset(int preset);
+    // Date Range from `first` to `last`, one change signal.
+    void selectRange(QDate first, QDate last);
 
     void setProjectIds(const QStringList &ids, const QString &shown);
     void setStatuses(const QStringList &statuses, const QString &shown);

@@ -8,6 +8,8 @@
 #include <common/twips.h>
 
 #include <calendar/frmcalendar.h>
+#include <chart/pipelinechart.h>
+#include <common/money.h>
 #include <list/customerframe.h>
 #include <list/datepresets.h>
 #include <list/quicksearch.h>
@@ -22,9 +24,12 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QAction>
+#include <QPushButton>
 #include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <numeric>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -73,6 +78,7 @@ private Q_SLOTS:
     void undoDeletePutsEveryRecordBack();
     void presetsSetTheRange();
     void quickSearchNarrowsTheList();
+    void pipelineChartFollowsTheList();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
@@ -762,6 +768,69 @@ void TestListWindow::quickSearchNarrowsTheList()
     QCOMPARE(search->text(), QString());
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
     QCOMPARE(QuickSearch::fold(QString::fromUtf8("Émile ÅSE")), QStringLiteral("emile ase"));
+}
+
+void TestListWindow::pipelineChartFollowsTheList()
+{
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        const char *statuses[] = {"Lead", "Won", "Lead", "", "Won"};
+        for (int i = 0; i < 5; ++i) {
+            const QString key = QStringLiteral(" %1").arg(i + 1);
+            OpportunityRecord record;
+            QVERIFY(file.read(key, record));
+            record.salesStatus = QLatin1String(statuses[i]);
+            QCOMPARE(file.put(key, record), int(Vmx::Ok));
+        }
+    }
+    auto app = start(m_data->path() + QStringLiteral("|||")); // every customer
+    Report *report = app->report.get();
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
+    PipelineChart *chart = report->pipelineChart();
+    QVERIFY(chart && chart->isVisible());
+    auto check = [&] {
+        // The sums add up to the total row, by status and by month.
+        const PipelineSums &sums = chart->sums();
+        const GridModel *grid = report->grid();
+        QCOMPARE(Money::formatCurrency(sums.total), grid->cellText(grid->gridRowCount() - 1, GridModel::ItemTotal));
+        qint64 byStatus = 0;
+        int counted = 0;
+        for (size_t i = 0; i < sums.statusSum.size(); ++i) {
+            byStatus += sums.statusSum[i];
+            counted += sums.statusCount[i];
+        }
+        qint64 byMonth = 0;
+        for (const auto &month : sums.monthStatusSum)
+            byMonth = std::accumulate(month.begin(), month.end(), byMonth);
+        QCOMPARE(byStatus, sums.total);
+        QCOMPARE(byMonth, sums.total);
+        QCOMPARE(counted, grid->gridRowCount() - 2);
+    };
+    check();
+    QCOMPARE(chart->sums().statuses, (QStringList{"", "Lead", "Won"}));
+
+    // A click on a status bar filters by it; the chart follows.
+    chart->statusBarClicked(2);
+    QCOMPARE(report->filterFrame()->statusCombo()->currentText(), QStringLiteral("Won"));
+    QCOMPARE(column(report->grid(), GridModel::Status), (QStringList{"Won", "Won"}));
+    QCOMPARE(chart->sums().statuses, QStringList{"Won"});
+    check();
+    // A click on a month sets Date Range to that month.
+    const QString month = chart->sums().months.first();
+    chart->monthClicked(0);
+    QCOMPARE(report->filterFrame()->dateFilterMode(), int(ListFilter::DateRange));
+    const QDate first = QDate::fromString(month + QStringLiteral("-01"), Qt::ISODate);
+    QCOMPARE(report->filterFrame()->fromCombo()->currentText(), DateFormats::shortDate(first));
+    QCOMPARE(report->filterFrame()->thruCombo()->currentText(), DateFormats::shortDate(first.addMonths(1).addDays(-1)));
+    check();
+
+    // Save Image writes a PNG.
+    const QString png = QDir(m_data->path()).filePath(QStringLiteral("pipeline.png"));
+    app->prompts.fileAnswer = png;
+    QTest::mouseClick(chart->saveButton(), Qt::LeftButton);
+    QVERIFY(Fixtures::readAll(png).startsWith("\x89PNG"));
 }
 
 #include "tst_listwindow.moc"
