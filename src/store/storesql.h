@@ -1,0 +1,26 @@
+#pragma once
+
+// What the record store's two source files share: SQLite's reason for the
+// last failure, and running a statement text.
+#include <QString>
+
+#include <sqlite3.h>
+
+namespace StoreSql {
+
+inline QString errorText(sqlite3 *db)
+{
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+inline bool exec(sqlite3 *db, const QString &sql, QString &error)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &message) == SQLITE_OK)
+        return true;
+    error = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+    return false;
+}
+
+} // namespace StoreSql
