@@ -10,6 +10,7 @@
 
 #include <common/dateformats.h>
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
@@ -90,6 +91,9 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     for (int preset = 0; preset < DatePresets::Count; ++preset)
         m_presets->addItem(DatePresets::caption(preset));
     m_presets->setCurrentIndex(-1);
+    // The box may be narrow; its list shows every name whole.
+    m_presets->view()->setMinimumWidth(QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Next 90 Days"))
+                                       + 40);
     connect(m_presets, &QComboBox::activated, this, &FilterFrame::applyPreset);
     layoutFields();
 }
@@ -137,7 +141,7 @@ int FilterFrame::neededWidth() const
     const int fields = margin + 2 * (std::max(Twips::toPixelsX(this, 1300), dateFieldWidth()) + gap)
                        + 2 * (Twips::toPixelsX(this, 800) + gap) + margin;
     const QRadioButton *last = m_options[3];
-    const int presets = QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Next Quarter")) + 40;
+    const int presets = QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Presets")) + 40;
     return std::max(fields, last->x() + last->sizeHint().width() + gap + presets + margin);
 }
 
