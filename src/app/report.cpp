@@ -32,6 +32,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QToolButton>
 
 Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_prompts(prompts)
@@ -110,6 +111,8 @@ void Report::buildPanels()
     m_search->setAccessibleName(QStringLiteral("Search"));
     m_search->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
+    for (QToolButton *clear : m_search->findChildren<QToolButton *>())
+        clear->setAccessibleName(QStringLiteral("Clear search"));
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         if (!m_session.startingUp)
