@@ -57,6 +57,24 @@ struct PaintWatch : QObject {
     }
 };
 
+// Start-up of the main window on `commandLine` until its list is first painted.
+double startupMs(int runs, const QString &commandLine)
+{
+    return medianMs(runs, [&] {
+        Session session;
+        SilentPrompts prompts;
+        Report report(session, prompts);
+        bool painted = false;
+        PaintWatch watch(&painted);
+        report.gridView()->viewport()->installEventFilter(&watch);
+        report.startUp(SplitCommandLine(commandLine));
+        report.show();
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        report.gridView()->viewport()->removeEventFilter(&watch);
+    });
+}
+
 QString makeData(const QString &root, int opportunities)
 {
     const QString dir = QDir(root).filePath(QStringLiteral("list%1").arg(opportunities));
@@ -200,20 +218,7 @@ int main(int argc, char *argv[])
 
     // The main window holding all 100,000: start-up, then one key typed into From.
     {
-        const double startup100k = medianMs(3, [&] {
-            Session session;
-            SilentPrompts prompts;
-            Report report(session, prompts);
-            bool painted = false;
-            PaintWatch watch(&painted);
-            report.gridView()->viewport()->installEventFilter(&watch);
-            report.startUp(SplitCommandLine(big + QStringLiteral("|||")));
-            report.show();
-            while (!painted)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            report.gridView()->viewport()->removeEventFilter(&watch);
-        });
-        print("app.startup_100k", startup100k, "ms");
+        print("app.startup_100k", startupMs(3, big + QStringLiteral("|||")), "ms");
 
         Session session;
         SilentPrompts prompts;
@@ -272,20 +277,7 @@ int main(int argc, char *argv[])
 
     // Start-up to the first painted list, at 10,000 opportunities.
     const QString tenK = QDir(root.path()).filePath(QStringLiteral("list10000"));
-    const double startup = medianMs(5, [&] {
-        Session session;
-        SilentPrompts prompts;
-        Report report(session, prompts);
-        bool painted = false;
-        PaintWatch watch(&painted);
-        report.gridView()->viewport()->installEventFilter(&watch);
-        // The first customer of the generated telephone book, as the host would pass it.
-        report.startUp(SplitCommandLine(tenK + QStringLiteral("|0000001007||")));
-        report.show();
-        while (!painted)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        report.gridView()->viewport()->removeEventFilter(&watch);
-    });
-    print("app.startup_10k", startup, "ms");
+    // The first customer of the generated telephone book, as the host would pass it.
+    print("app.startup_10k", startupMs(5, tenK + QStringLiteral("|0000001007||")), "ms");
     return 0;
 }

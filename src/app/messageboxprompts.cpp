@@ -17,6 +17,13 @@ void MessageBoxPrompts::message(const QString &caption, const QString &text)
     box.exec();
 }
 
+bool MessageBoxPrompts::ask(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool MessageBoxPrompts::confirm(const QString &caption, const QString &text, bool yesIsDefault)
 {
     return QMessageBox::question(m_owner, caption, text, QMessageBox::Yes | QMessageBox::No,

@@ -13,6 +13,7 @@ public:
     void information(const QString &caption, const QString &text) override;
     void message(const QString &caption, const QString &text) override;
     bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
+    bool ask(const QString &caption, const QString &text) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;

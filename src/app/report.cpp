@@ -240,8 +240,11 @@ void Report::startUp(const CommandLine &commandLine)
     setMinimumClientSize();
     restoreWindowPlace();
     m_grid->setColumnHidden(GridModel::RecordRef, true);
-    m_gridView->fitDefaultWidths(ListFile::read(s.dataDirectory().filePath(QStringLiteral("status.dat"))),
-                                 m_layout.grid.width());
+    // The statuses LoadStatusFilter read above, "~All~" aside.
+    QStringList statuses;
+    for (int i = 1; i < m_filters->statusCombo()->count(); ++i)
+        statuses << m_filters->statusCombo()->itemText(i);
+    m_gridView->fitDefaultWidths(statuses, m_layout.grid.width());
     for (int c = 1; c < GridModel::ColumnCount; ++c) {
         m_grid->setColumnWidth(c, s.settings.columnWidth(c).value_or(m_grid->columnWidth(c)));
         m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));

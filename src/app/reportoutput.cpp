@@ -121,7 +121,7 @@ void Report::SaveLotusFile()
 
 void Report::ExportToExcel()
 {
-    if (!m_prompts.confirm(QStringLiteral("Report"), QStringLiteral("Do you wish to start Microsoft Excel ??"), true))
+    if (!m_prompts.ask(QStringLiteral("Report"), QStringLiteral("Do you wish to start Microsoft Excel ??")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });

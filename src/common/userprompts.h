@@ -18,6 +18,8 @@ public:
     virtual void message(const QString &caption, const QString &text) { information(caption, text); }
     // A question with Yes and No; true for Yes.
     virtual bool confirm(const QString &caption, const QString &text, bool yesIsDefault) = 0;
+    // The same without an icon.
+    virtual bool ask(const QString &caption, const QString &text) { return confirm(caption, text, true); }
     // A text input box with a preset answer; none when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) = 0;
     // The printer dialog on `printer`; false when cancelled.

@@ -57,8 +57,7 @@ namespace {
 
 // Display names of the listed customers: asked of the telephone book once,
 // until the book changes (the host wrote it) or the name form does.
-const std::optional<QString> &customerName(ListCache &cache, ListSources &sources, const KeptOpportunities &records,
-                                           int customer)
+QString customerName(ListCache &cache, ListSources &sources, const KeptOpportunities &records, int customer)
 {
     if (cache.names.size() < size_t(records.textCount()))
         cache.names.resize(size_t(records.textCount()));
@@ -70,25 +69,24 @@ const std::optional<QString> &customerName(ListCache &cache, ListSources &source
             known = CustomerDisplayName(entry, sources.displayOption);
             if (!sources.nameCache.contains(entry.key))
                 sources.nameCache.insert(entry.key, **known);
+        } else if (read == Vmx::ReadError) {
+            sources.phoneBookResult = read;
+            return QString(); // not known: asked again next time
         } else {
             known = std::optional<QString>();
-            if (read == Vmx::ReadError) {
-                sources.phoneBookResult = read;
-                known.reset(); // not known: ask again next time
-                static const std::optional<QString> none;
-                return none;
-            }
         }
     }
-    return *known;
+    return known->value_or(QString());
 }
 
-void refreshCache(ListCache &cache, ListSources &sources, const QLocale &locale)
+void refreshCache(ListCache &cache, ListSources &sources, const KeptOpportunities &records, const QLocale &locale)
 {
     qint64 version = 0;
     const bool versionRead = sources.phoneBook.isOpen() && sources.phoneBook.dataVersion(version) == Vmx::Ok;
-    if (!versionRead || cache.bookVersion != version || cache.displayOption != sources.displayOption) {
+    if (!versionRead || cache.bookVersion != version || cache.displayOption != sources.displayOption
+        || cache.records != &records) {
         cache.names.clear();
+        cache.records = &records;
         cache.bookVersion = versionRead ? std::optional<qint64>(version) : std::nullopt;
         cache.displayOption = sources.displayOption;
     }
@@ -111,7 +109,7 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
 
     sources.phoneBookResult = Vmx::Ok;
     const KeptOpportunities &records = sources.opportunities.keptRecords(&sources.opportunityResult);
-    refreshCache(cache, sources, locale);
+    refreshCache(cache, sources, records, locale);
 
     const bool allCustomers = customerSelector == QLatin1String(ListFilter::AllCustomers);
     const std::optional<int> selected = allCustomers ? std::nullopt : records.find(customerSelector);
@@ -170,7 +168,7 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
 
             GridModel::Row &row = rows.emplace_back();
             row[GridModel::RecordRef] = record.reference;
-            row[GridModel::Customer] = customerName(cache, sources, records, record.customer).value_or(QString());
+            row[GridModel::Customer] = customerName(cache, sources, records, record.customer);
             row[GridModel::ProjectId] = records.text(record.project);
             row[GridModel::Status] = records.text(record.status);
             if (day) {

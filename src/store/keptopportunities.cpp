@@ -22,7 +22,6 @@ std::optional<int> KeptOpportunities::find(const QString &text) const
 void KeptOpportunities::clear()
 {
     m_records.clear();
-    ++m_generation;
 }
 
 int KeptOpportunities::intern(QByteArrayView utf8)
@@ -105,7 +104,6 @@ void KeptOpportunities::endRead()
 {
     m_previous.clear();
     m_previous.shrink_to_fit();
-    ++m_generation;
 }
 
 KeptOpportunity KeptOpportunities::keep(const QString &recordKey, const OpportunityRecord &record)
@@ -125,39 +123,26 @@ KeptOpportunity KeptOpportunities::keep(const QString &recordKey, const Opportun
     return kept;
 }
 
+std::vector<KeptOpportunity>::iterator KeptOpportunities::locate(const QByteArray &key)
+{
+    return std::lower_bound(m_records.begin(), m_records.end(), key,
+                            [](const KeptOpportunity &kept, const QByteArray &k) { return kept.key < k; });
+}
+
 void KeptOpportunities::put(const QString &recordKey, const OpportunityRecord &record)
 {
     const QByteArray key = recordKey.toUtf8();
-    const auto at = std::lower_bound(m_records.begin(), m_records.end(), key,
-                                     [](const KeptOpportunity &kept, const QByteArray &k) { return kept.key < k; });
+    const auto at = locate(key);
     if (at != m_records.end() && at->key == key)
         *at = keep(recordKey, record);
     else
         m_records.insert(at, keep(recordKey, record));
-    ++m_generation;
 }
 
 void KeptOpportunities::remove(const QString &recordKey)
 {
     const QByteArray key = recordKey.toUtf8();
-    const auto at = std::lower_bound(m_records.begin(), m_records.end(), key,
-                                     [](const KeptOpportunity &kept, const QByteArray &k) { return kept.key < k; });
+    const auto at = locate(key);
     if (at != m_records.end() && at->key == key)
         m_records.erase(at);
-    ++m_generation;
-}
-
-OpportunityRecord KeptOpportunities::record(const KeptOpportunity &kept) const
-{
-    OpportunityRecord r;
-    r.customerKey = text(kept.customer);
-    r.projectId = text(kept.project);
-    r.salesStatus = text(kept.status);
-    r.itemSold = text(kept.item);
-    r.commentText = text(kept.comment);
-    r.saleDate = text(kept.saleDate);
-    r.quantity = text(kept.quantity);
-    r.unitPrice = kept.unitPrice;
-    r.itemAmount = kept.itemAmount;
-    return r;
 }

@@ -40,9 +40,6 @@ public:
     std::optional<int> find(const QString &text) const;
     // The day number of a sale-date text, if it is one.
     std::optional<qint64> day(int saleDate) const { return m_days[size_t(saleDate)]; }
-    // Changes with every change of the records: derived data older than it is stale.
-    quint64 generation() const { return m_generation; }
-
     void clear();
     // A read of the whole file, in record-key order: records that did not
     // change since the last read are kept as they are, without decoding.
@@ -52,13 +49,14 @@ public:
     // The program's own writes, applied as they are made.
     void put(const QString &recordKey, const OpportunityRecord &record);
     void remove(const QString &recordKey);
-    OpportunityRecord record(const KeptOpportunity &kept) const;
 
 private:
     int intern(QByteArrayView utf8);
     int intern(const QString &text);
     KeptOpportunity keep(const QString &recordKey, const OpportunityRecord &record);
     KeptOpportunity decode(const Vmx::RawRecord &raw);
+    // Where a record with this key is, or would go, in record-key order.
+    std::vector<KeptOpportunity>::iterator locate(const QByteArray &key);
     bool same(const KeptOpportunity &kept, const Vmx::RawRecord &raw) const;
 
     std::vector<KeptOpportunity> m_records;
@@ -68,5 +66,4 @@ private:
     std::vector<QByteArray> m_utf8;
     std::vector<std::optional<qint64>> m_days; // per text: its day number as a sale date
     QHash<QByteArray, int> m_ids;              // UTF-8 text to its number
-    quint64 m_generation = 0;
 };

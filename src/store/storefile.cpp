@@ -133,6 +133,9 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
     case Query::Delete:
         sql = QStringLiteral("DELETE FROM records WHERE rkey = ?1");
         break;
+    case Query::DataVersion: // asked before every list refresh
+        sql = QStringLiteral("PRAGMA data_version");
+        break;
     }
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -427,15 +430,14 @@ qint64 RawRecord::number(int field) const
 int StoreFile::dataVersion(qint64 &version)
 {
     stopStream();
-    sqlite3_stmt *stmt = nullptr;
-    int rc = sqlite3_prepare_v2(m_db, "PRAGMA data_version", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
+    sqlite3_stmt *stmt = statement(Query::DataVersion, 0, true);
+    const int rc = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
     if (rc == SQLITE_ROW)
         version = sqlite3_column_int64(stmt, 0);
     else
         m_error = sqliteError(m_db);
-    sqlite3_finalize(stmt);
+    if (stmt)
+        sqlite3_reset(stmt);
     return rc == SQLITE_ROW ? Vmx::Ok : Vmx::ReadError;
 }
 

@@ -44,7 +44,7 @@ public:
 
 private:
     enum class Position { BeforeFirst, On, Gap };
-    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete };
+    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
     sqlite3_stmt *statement(Query query, int index, bool keyOnly);
