@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QPdfWriter>
 
+#include <cstdio>
+
 namespace ExportCommand {
 
 const char Usage[] =
@@ -157,6 +159,9 @@ QString run(const Options &options)
     const QString bookPath = data.filePath(PhoneBook::fileName());
     if (QFileInfo::exists(bookPath) && book.openSnapshot(bookPath) != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
+    // A damaged log beside a file is read around, and said.
+    for (const QString &notice : Vmx::takeNotices())
+        std::fprintf(stderr, "quillmark-export: %s\n", qPrintable(notice));
     if (options.customer) {
         PhoneBookRecord entry;
         if (!book.read(*options.customer, entry))

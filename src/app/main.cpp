@@ -2,10 +2,12 @@
 #include "commandline.h"
 #include "messageboxprompts.h"
 #include "report.h"
+#include "shutdownsignals.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -52,6 +54,15 @@ int main(int argc, char *argv[])
     MessageBoxPrompts prompts;
     Report report(session, prompts);
     prompts.setOwner(&report);
+    // A logout, a shutdown or kill ends the program as a close does.
+    ShutdownSignals shutdownSignals;
+    QObject::connect(&shutdownSignals, &ShutdownSignals::received, &report, [&report](int) {
+        report.endSession();
+        // A dialog's own event loop would carry on over closed files.
+        if (QApplication::activeModalWidget())
+            std::_Exit(0);
+        QApplication::exit(0);
+    });
     report.startUp(commandLine);
     report.show();
     return app.exec();

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 
 void MessageBoxPrompts::information(const QString &caption, const QString &text)
 {
@@ -29,6 +30,23 @@ bool MessageBoxPrompts::confirm(const QString &caption, const QString &text, boo
     return QMessageBox::question(m_owner, caption, text, QMessageBox::Yes | QMessageBox::No,
                                  yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
            == QMessageBox::Yes;
+}
+
+int MessageBoxPrompts::choose(const QString &caption, const QString &text, const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, m_owner);
+    QList<QAbstractButton *> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        const bool last = i == buttons.size() - 1;
+        made << box.addButton(buttons[i], last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    }
+    if (!made.isEmpty()) {
+        box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+        box.setEscapeButton(made.last());
+    }
+    box.exec();
+    const qsizetype chosen = made.indexOf(box.clickedButton());
+    return chosen < 0 ? int(buttons.size()) - 1 : int(chosen);
 }
 
 std::optional<QString> MessageBoxPrompts::askText(const QString &caption, const QString &prompt, const QString &preset)

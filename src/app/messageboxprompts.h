@@ -14,6 +14,7 @@ public:
     void message(const QString &caption, const QString &text) override;
     bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
     bool ask(const QString &caption, const QString &text) override;
+    int choose(const QString &caption, const QString &text, const QStringList &buttons) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;

@@ -5,6 +5,7 @@
 #include <common/dateformats.h>
 #include <common/twips.h>
 #include <common/userprompts.h>
+#include <editor/editordraft.h>
 #include <editor/editorpanel.h>
 #include <editor/listfile.h>
 #include <list/buttonactivation.h>
@@ -267,6 +268,10 @@ void Report::startUp(const CommandLine &commandLine)
         m_prompts.information(s.programTitle, text);
     }
 
+    // What the store kept aside while opening (a damaged log) is the user's to know.
+    if (const QStringList notices = Vmx::takeNotices(); !notices.isEmpty())
+        m_prompts.information(s.programTitle, notices.join(QStringLiteral("\n\n")));
+
     m_customers->setOverlay(
         s.settings.text(SettingsStore::Overlay, QLatin1String(PhoneBook::OverlayAll)));
     buildOverlayMenu();
@@ -288,6 +293,7 @@ void Report::startUp(const CommandLine &commandLine)
     m_customers->allClients()->setEnabled(true);
     setWindowTitle(s.programTitle);
     buildColumnsMenu();
+    offerDraft();
 }
 
 void Report::restoreWindowPlace()
@@ -483,7 +489,8 @@ void Report::showEvent(QShowEvent *event)
 
 void Report::firstActivation()
 {
-    if (m_session.options.newTransAuto == u"Yes" && openEditorNew)
+    // A draft offered back at start-up holds the editor already.
+    if (m_session.options.newTransAuto == u"Yes" && openEditorNew && !m_editor->isOpen())
         openEditorNew();
     m_session.startingUp = false;
     LayoutOnResize();
@@ -506,6 +513,39 @@ void Report::closeEvent(QCloseEvent *event)
 {
     shutdown();
     QMainWindow::closeEvent(event);
+}
+
+void Report::endSession()
+{
+    if (m_shutDown || m_session.programTitle.isEmpty())
+        return;
+    if (const std::optional<EditorDraft> draft = m_editor->draft())
+        draft->save(m_session.dataPath);
+    shutdown();
+    close();
+}
+
+// The last run was ended while the editor held unsaved typing: offer it back
+// once, in the editor; it is saved only when the user saves it.
+void Report::offerDraft()
+{
+    const std::optional<EditorDraft> draft = EditorDraft::load(m_session.dataPath);
+    if (!draft)
+        return;
+    const QString what = draft->isNew() ? QStringLiteral("a new opportunity")
+                                        : QStringLiteral("a change to an opportunity");
+    if (!m_prompts.confirm(m_session.programTitle,
+                           QStringLiteral("Quillmark was ended while you were entering %1 (for %2), "
+                                          "and what you typed was not saved.\n\n"
+                                          "Open it in the editor again?")
+                               .arg(what, draft->form.customer),
+                           true)) {
+        EditorDraft::discard(m_session.dataPath);
+        return;
+    }
+    // In the editor again, it is kept as a draft only if ended again.
+    EditorDraft::discard(m_session.dataPath);
+    m_editor->openDraft(*draft, projectIds());
 }
 
 void Report::shutdown()

@@ -44,6 +44,11 @@ public:
     // Loading: everything from the settings to the first filled list.
     void startUp(const CommandLine &commandLine);
 
+    // Ended from outside (a logout, a shutdown, kill): what the editor holds
+    // unsaved is kept as a draft for the next start, then everything a close
+    // does. The window is closed after.
+    void endSession();
+
     // "Today" for the date filters; tests fix it.
     void setToday(std::function<QDate()> today);
 
@@ -114,6 +119,7 @@ private:
     QStringList projectIds() const;
     void firstActivation();
     void shutdown();
+    void offerDraft();
     QString customerKeyForRefresh();
     QString customerName(const QString &customerKey);
     void fillAndSort(const QString &customerKey);

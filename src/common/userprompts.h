@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,13 @@ public:
     virtual bool confirm(const QString &caption, const QString &text, bool yesIsDefault) = 0;
     // The same without an icon.
     virtual bool ask(const QString &caption, const QString &text) { return confirm(caption, text, true); }
+    // A question with buttons of its own, the first the default; the index
+    // of the button chosen. Escape chooses the last, which must change nothing.
+    virtual int choose(const QString &caption, const QString &text, const QStringList &buttons)
+    {
+        information(caption, text);
+        return int(buttons.size()) - 1;
+    }
     // A text input box with a preset answer; none when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) = 0;
     // The printer dialog on `printer`; false when cancelled.

@@ -283,6 +283,7 @@ void EditorPanel::TransTypeCode()
         f.show(m_buffer, m_context.names.value(m_buffer.customerKey));
     }
     showForm(f);
+    m_shownForm = form(); // as the fields hold it
 }
 
 void EditorPanel::showForm(const OpportunityForm &f)
@@ -362,8 +363,20 @@ void EditorPanel::SaveOpportunity()
     // A new record gets its key as it is inserted, so that another instance
     // saving at the same moment cannot take the same one; an edit rewrites its own.
     QString key = m_editRecordKey;
-    const int written = key.isEmpty() ? m_context.opportunities.add(record, key)
-                                      : m_context.opportunities.put(key, record);
+    int written = Vmx::Ok;
+    if (key.isEmpty()) {
+        written = m_context.opportunities.add(record, key);
+    } else {
+        // An edit replaces only the record as the editor read it; another
+        // program's change or delete since then is the user's to settle.
+        written = m_context.opportunities.update(key, record, m_buffer);
+        while (written == Vmx::Changed || written == Vmx::NotFound) {
+            const std::optional<int> settled = settleConflict(written, key, record);
+            if (!settled)
+                return; // still editing: nothing typed is lost
+            written = *settled;
+        }
+    }
     if (written != Vmx::Ok) {
         // Nothing is lost: the panel stays open with everything typed.
         m_context.prompts.information(
@@ -372,6 +385,7 @@ void EditorPanel::SaveOpportunity()
         return;
     }
     m_buffer = record;
+    m_shownForm = form(); // saved: nothing left unsaved
     Q_EMIT saved();
     if (m_isNew && m_context.options.remainTrans != u"No")
         return; // ready for the next one; the list is read at the next refresh
@@ -379,6 +393,81 @@ void EditorPanel::SaveOpportunity()
     m_editRecordKey.clear();
     hide();
     Q_EMIT closed(true);
+}
+
+std::optional<int> EditorPanel::settleConflict(int result, QString &key, const OpportunityRecord &record)
+{
+    OpportunityRecord stored;
+    if (result == Vmx::NotFound || !m_context.opportunities.read(key, stored)) {
+        const int choice = m_context.prompts.choose(
+            m_context.programTitle,
+            QStringLiteral("Another user deleted this opportunity after you opened it.\n\n"
+                           "Save as New stores what you typed as a new opportunity; "
+                           "Go Back returns to the editor."),
+            {QStringLiteral("Save as New"), QStringLiteral("Go Back")});
+        if (choice != 0)
+            return std::nullopt;
+        key.clear();
+        const int added = m_context.opportunities.add(record, key);
+        if (added == Vmx::Ok)
+            m_editRecordKey = key;
+        return added;
+    }
+    const int choice = m_context.prompts.choose(
+        m_context.programTitle,
+        QStringLiteral("Another user changed this opportunity after you opened it.\n\n"
+                       "Keep Mine saves what you typed over their change; Show Theirs puts "
+                       "their version in the editor and what you typed on the clipboard; "
+                       "Go Back returns to the editor."),
+        {QStringLiteral("Keep Mine"), QStringLiteral("Show Theirs"), QStringLiteral("Go Back")});
+    if (choice == 0)
+        return m_context.opportunities.update(key, record, stored); // changed again: asked again
+    if (choice == 1) {
+        // Their version in the fields; what was typed stays at hand.
+        const OpportunityForm typed = form();
+        QGuiApplication::clipboard()->setText(
+            QStringList{typed.customer, typed.projectId, typed.status, typed.item, typed.qty,
+                        typed.unitPrice, typed.amount, typed.saleDate, typed.comment}
+                .join(u'\t'));
+        m_buffer = stored;
+        TransTypeCode();
+    }
+    return std::nullopt;
+}
+
+std::optional<EditorDraft> EditorPanel::draft() const
+{
+    if (!isOpen())
+        return std::nullopt;
+    const OpportunityForm typed = form();
+    if (typed == m_shownForm)
+        return std::nullopt;
+    EditorDraft draft;
+    draft.recordKey = m_isNew ? QString() : m_editRecordKey;
+    draft.customerKey = m_context.currentCustomerKey;
+    draft.form = typed;
+    if (!m_isNew)
+        draft.asRead = m_buffer;
+    return draft;
+}
+
+void EditorPanel::openDraft(const EditorDraft &draft, const QStringList &projectIds)
+{
+    m_isNew = draft.isNew();
+    m_editRecordKey = draft.recordKey;
+    m_context.currentCustomerKey = draft.customerKey;
+    m_newCustomerText = draft.form.customer;
+    // The record as it was read then: saving checks it against the file as
+    // it is now, and asks when someone changed or deleted it meanwhile.
+    m_buffer = draft.asRead;
+    m_caption->setText(m_isNew ? QStringLiteral("New Sales Opportunity") : QStringLiteral("Edit Sales Opportunity"));
+    show();
+    raise();
+    loadLists(projectIds);
+    TransTypeCode();
+    showForm(draft.form);
+    m_projectId->setFocus();
+    Q_EMIT opened(m_isNew);
 }
 
 void EditorPanel::CloseEditor()

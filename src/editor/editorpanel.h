@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editordraft.h"
 #include "opportunityform.h"
 
 #include <common/settingsstore.h>
@@ -47,6 +48,12 @@ public:
     void CloseEditor();
     void SaveOpportunity();
 
+    // What is typed and not saved, when the panel is open and anything was
+    // changed since it opened.
+    std::optional<EditorDraft> draft() const;
+    // Opens on a draft kept from an earlier run, its typing in the fields.
+    void openDraft(const EditorDraft &draft, const QStringList &projectIds);
+
     bool isOpen() const { return isVisible(); }
     bool editorIsNew() const { return m_isNew; }
     QString editRecordKey() const { return m_editRecordKey; }
@@ -81,6 +88,7 @@ private:
     OpportunityForm form() const;
     void showForm(const OpportunityForm &form);
     void refuse(const QString &message, QWidget *field);
+    std::optional<int> settleConflict(int result, QString &key, const OpportunityRecord &record);
     QWidget *fieldWidget(OpportunityForm::Field field) const;
 
     EditorContext m_context;
@@ -88,6 +96,7 @@ private:
     QString m_editRecordKey;
     OpportunityRecord m_buffer;
     QString m_newCustomerText;
+    OpportunityForm m_shownForm; // as the panel opened or last showed a record
 
     QLabel *m_caption = nullptr;
     QLineEdit *m_phoneList = nullptr;

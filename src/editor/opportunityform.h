@@ -22,6 +22,8 @@ struct OpportunityForm {
     QString saleDate;
     QString comment;
 
+    bool operator==(const OpportunityForm &) const = default;
+
     struct Problem {
         QString message;
         Field field = None;

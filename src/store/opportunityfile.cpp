@@ -131,6 +131,15 @@ int OpportunityFile::put(const QString &recordKey, const OpportunityRecord &reco
     return result;
 }
 
+int OpportunityFile::update(const QString &recordKey, const OpportunityRecord &record,
+                            const OpportunityRecord &asRead)
+{
+    const int result = m_file.replace(recordKey, record.toArea(), asRead.toArea());
+    if (result == Vmx::Ok && m_keptValid)
+        m_kept.put(recordKey, record);
+    return result;
+}
+
 int OpportunityFile::remove(const QString &recordKey)
 {
     const int result = m_file.remove(recordKey);

@@ -48,6 +48,11 @@ public:
     // Stores the record under its key, replacing one with the same key (an
     // edit). Each put is its own transaction and durable when it returns.
     int put(const QString &recordKey, const OpportunityRecord &record);
+    // An edit: replaces the record only while the file still holds `asRead`
+    // under its key. Vmx::Changed when another program changed it since,
+    // Vmx::NotFound when it was deleted; nothing is written then.
+    int update(const QString &recordKey, const OpportunityRecord &record,
+               const OpportunityRecord &asRead);
     // Adds a new record under a new key from the clock, moved on to the next
     // free second: the key is chosen by the insert itself, so a second process
     // adding at the same moment never replaces it. `recordKey` gets the key.

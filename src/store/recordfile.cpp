@@ -2,7 +2,7 @@
 
 int RecordFile::check(int result)
 {
-    if (result != Vmx::Ok && result != Vmx::NotFound) {
+    if (result != Vmx::Ok && result != Vmx::NotFound && result != Vmx::Changed) {
         const QString detail = Vmx::lastErrorText();
         m_errorText = Vmx::resultText(result);
         if (!detail.isEmpty())
@@ -52,6 +52,11 @@ int RecordFile::put(const QString &recordKey, const RecordArea &area)
 int RecordFile::insert(const QString &recordKey, const RecordArea &area)
 {
     return check(VmxInsert(m_handle, recordKey, area));
+}
+
+int RecordFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
+{
+    return check(VmxReplace(m_handle, recordKey, area, expected));
 }
 
 int RecordFile::remove(const QString &recordKey)

@@ -28,6 +28,8 @@ public:
             QString &recordKey, RecordArea &area);
     int put(const QString &recordKey, const RecordArea &area);
     int insert(const QString &recordKey, const RecordArea &area); // never replaces
+    // Replaces only the record as it was read (Changed, or NotFound when gone).
+    int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
     int remove(const QString &recordKey);
     int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
     int dataVersion(qint64 &version);

@@ -1,5 +1,6 @@
 #include "storefile.h"
 
+#include "readsnapshot.h"
 #include "storesql.h"
 #include "vmx.h"
 
@@ -279,6 +280,14 @@ int StoreFile::get(int index, int operation, const QString &key, QString &indexK
 {
     if (!m_layout.hasIndex(index))
         return Vmx::BadArgument;
+    const bool streaming = m_stream
+                           && (operation == Vmx::OpNext || operation == Vmx::OpNextKeyOnly
+                               || operation == Vmx::OpNextEqual);
+    if (!streaming) {
+        stopStream();
+        if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
+            return refreshed;
+    }
     const QByteArray target =
         (index == 0 ? key : cutKey(key, m_layout.indexWidth(index))).toUtf8();
     const bool keyOnly = operation == Vmx::OpFindKeyOnly || operation == Vmx::OpNextKeyOnly;
@@ -383,6 +392,83 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
     return Vmx::Ok;
 }
 
+bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        const FieldSpec &spec = m_layout.fields()[i];
+        if (spec.arrayCount > 0) {
+            // An empty array is stored as nothing and read back as empty values.
+            const bool emptyA = isEmptyValue(a[i]);
+            if (emptyA != isEmptyValue(b[i]) || (!emptyA && encodeArray(a[i]) != encodeArray(b[i])))
+                return false;
+        } else if (spec.type == FieldSpec::Text) {
+            if (a[i].toString() != b[i].toString())
+                return false;
+        } else if (a[i].toLongLong() != b[i].toLongLong()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int StoreFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
+{
+    if (m_readOnly) {
+        m_error = QStringLiteral("the file is open for reading only");
+        return Vmx::CannotWrite;
+    }
+    if (!m_layout.accepts(area) || !m_layout.accepts(expected)) {
+        m_error = QStringLiteral("the record does not fit the file's layout");
+        return Vmx::BadArgument;
+    }
+    stopStream();
+    // The check and the write in one write transaction: no other writer can
+    // come between what is compared and what is written.
+    const bool own = !m_inBatch;
+    if (own && !exec(m_db, QStringLiteral("BEGIN IMMEDIATE"), m_error))
+        return Vmx::CannotWrite;
+    auto finish = [&](int result) {
+        if (own) {
+            QString ignored;
+            if (result == Vmx::Ok && !exec(m_db, QStringLiteral("COMMIT"), m_error))
+                result = Vmx::CannotWrite;
+            if (result != Vmx::Ok)
+                exec(m_db, QStringLiteral("ROLLBACK"), ignored);
+        }
+        return result;
+    };
+
+    // Reading the stored record leaves this handle's position where it was.
+    const int index = m_index;
+    const Position position = m_position;
+    const QByteArray positionKey = m_positionKey;
+    const QByteArray positionRecordKey = m_positionRecordKey;
+    sqlite3_stmt *find = statement(Query::Find, 0, false);
+    if (!find)
+        return finish(Vmx::ReadError);
+    const QByteArray key = recordKey.toUtf8();
+    sqlite3_bind_text(find, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    QString indexKey;
+    QString foundKey;
+    RecordArea stored;
+    const int read = step(find, 0, false, indexKey, foundKey, &stored);
+    sqlite3_reset(find);
+    m_index = index;
+    m_position = position;
+    m_positionKey = positionKey;
+    m_positionRecordKey = positionRecordKey;
+    if (read != Vmx::Ok)
+        return finish(read);
+    // Another writer's change that already says what this one says is no conflict.
+    if (!sameValues(stored, expected) && !sameValues(stored, area)) {
+        m_error = QStringLiteral("the record was changed since it was read");
+        return finish(Vmx::Changed);
+    }
+    return finish(put(recordKey, area));
+}
+
 int StoreFile::remove(const QString &recordKey)
 {
     if (m_readOnly) {
@@ -430,10 +516,18 @@ qint64 RawRecord::number(int field) const
 int StoreFile::dataVersion(qint64 &version)
 {
     stopStream();
+    if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
+        return refreshed;
+    return readDataVersion(version);
+}
+
+int StoreFile::readDataVersion(qint64 &version)
+{
     sqlite3_stmt *stmt = statement(Query::DataVersion, 0, true);
     const int rc = stmt ? sqlite3_step(stmt) : SQLITE_ERROR;
+    // A new private copy is a new connection, whose own count starts afresh.
     if (rc == SQLITE_ROW)
-        version = sqlite3_column_int64(stmt, 0);
+        version = sqlite3_column_int64(stmt, 0) + (m_generation << 32);
     else
         m_error = sqliteError(m_db);
     if (stmt)
@@ -444,6 +538,8 @@ int StoreFile::dataVersion(qint64 &version)
 int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
 {
     stopStream();
+    if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
+        return refreshed;
     // One read transaction: the version belongs to exactly what is read.
     const bool own = !m_inBatch;
     if (own && sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -455,7 +551,7 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
     if (!stmt)
         result = Vmx::ReadError;
     if (result == Vmx::Ok && version)
-        result = dataVersion(*version);
+        result = readDataVersion(*version);
     if (result == Vmx::Ok) {
         const Vmx::RawRecord record(stmt);
         int rc;
@@ -479,6 +575,8 @@ int StoreFile::beginBatch()
         return Vmx::BadArgument;
     }
     stopStream();
+    if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
+        return refreshed;
     // On a read-only handle a batch is one read transaction: many reads see
     // one state of the file and skip the locking each read would do alone.
     if (!exec(m_db, m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), m_error))

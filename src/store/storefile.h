@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
+class ReadSnapshot;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -36,6 +38,9 @@ public:
             QString &recordKey, RecordArea &area);
     // Adds or replaces; with `insertOnly` an existing key gives KeyExists.
     int put(const QString &recordKey, const RecordArea &area, bool insertOnly = false);
+    // Replaces only while the stored record equals `expected` (Changed, or
+    // NotFound when it is gone); the check and the write are one transaction.
+    int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
     int remove(const QString &recordKey);
     int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
     int dataVersion(qint64 &version);
@@ -47,6 +52,13 @@ private:
     enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
+    static int openReader(const QString &path, bool quickLook, sqlite3 *&db,
+                          std::unique_ptr<ReadSnapshot> &snapshot, QString &error);
+    static void noteUnreadableLog(const QString &path, const std::optional<QString> &keptAs);
+    // A reader of a private copy takes a new one when the file has changed,
+    // between reads only. Vmx results.
+    int refreshReader();
+    int readDataVersion(qint64 &version);
     sqlite3_stmt *statement(Query query, int index, bool keyOnly);
     void stopStream();
     int step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexKeyValue,
@@ -54,6 +66,7 @@ private:
     int next(int index, bool keyOnly, QString &indexKeyValue, QString &recordKey,
              RecordArea *area, const QByteArray *expectedKey = nullptr);
     void bindPosition(sqlite3_stmt *stmt, int index);
+    bool sameValues(const RecordArea &a, const RecordArea &b) const;
 
     sqlite3 *m_db = nullptr;
     Layout m_layout;
@@ -73,6 +86,12 @@ private:
     sqlite3_stmt *m_stream = nullptr;
     int m_streamIndex = -1;
     bool m_streamKeyOnly = false;
+
+    // A reader's file and, when it reads a private copy, the copy; each new
+    // copy counts one generation, which the data version includes.
+    QString m_path;
+    std::unique_ptr<ReadSnapshot> m_snapshot;
+    qint64 m_generation = 0;
 
     QHash<int, sqlite3_stmt *> m_statements;
     RecordArea m_emptyArea; // each field's empty value, made once

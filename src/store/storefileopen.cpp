@@ -2,6 +2,7 @@
 // ever opened for writing, and the making of a new one.
 #include "storefile.h"
 
+#include "readsnapshot.h"
 #include "storesql.h"
 #include "vmx.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QUrl>
 
 #include <cstring>
@@ -216,24 +218,77 @@ QString walPath(const QString &path)
     return path + QStringLiteral("-wal");
 }
 
-// Opens `path` for reading only. Without a "-wal" file beside it the whole
-// file is in the database itself: it is opened immutable, which creates no
-// "-wal" or "-shm" beside it (the folder may not even be writable).
-int openForReading(const QString &path, bool immutable, sqlite3 *&db)
+QByteArray uriOf(const QString &path, const char *query)
 {
-    QByteArray name = QFile::encodeName(path);
-    int flags = SQLITE_OPEN_READONLY;
-    if (immutable) {
-        name = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + "?immutable=1";
-        flags |= SQLITE_OPEN_URI;
-    }
-    const int rc = sqlite3_open_v2(name.constData(), &db, flags, nullptr);
+    return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toEncoded() + query;
+}
+
+void configureReader(sqlite3 *db)
+{
     // A reader never folds a write-ahead log into the file, whoever's it is,
     // and waits for another program's write like every call does.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+}
+
+} // namespace
+
+// Opens `path` for reading one committed state at a time, creating and
+// changing nothing beside it:
+// - a file with its log and shared-memory index beside it (a writer has it
+//   open, or left them) is read through them, the index never written;
+// - a file in a folder nobody can write is read as it is (immutable);
+// - any other file is read from a private copy (ReadSnapshot), taken again
+//   when the file changes.
+// A `quickLook` (the checks before a file is opened for writing) reads a
+// file without a log as it is.
+int StoreFile::openReader(const QString &path, bool quickLook, sqlite3 *&db,
+                          std::unique_ptr<ReadSnapshot> &snapshot, QString &error)
+{
+    const bool folderWritable = QFileInfo(QFileInfo(path).absolutePath()).isWritable();
+    int rc = SQLITE_CANTOPEN;
+    bool copyAnyway = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        db = nullptr;
+        snapshot.reset();
+        const FileSignature signature = FileSignature::of(path);
+        QByteArray name;
+        if (signature.log.exists && signature.sharedMemory && !copyAnyway) {
+            name = uriOf(path, "?readonly_shm=1");
+        } else if (!signature.log.exists && (!folderWritable || quickLook)) {
+            name = uriOf(path, "?immutable=1");
+        } else {
+            const ReadSnapshot::Outcome taken = ReadSnapshot::take(path, snapshot, error, copyAnyway);
+            if (taken == ReadSnapshot::Outcome::Failed)
+                return SQLITE_CANTOPEN;
+            name = taken == ReadSnapshot::Outcome::InUse ? uriOf(path, "?readonly_shm=1")
+                                                         : uriOf(snapshot->path(), "");
+        }
+        if (attempt == 0 && !quickLook && signature.log.exists && !logHeaderIsReadable(walPath(path)))
+            noteUnreadableLog(path, std::nullopt);
+        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        configureReader(db);
+        // Opening is lazy: the first read meets the log. A writer that closed
+        // just now took its log and index along; look again.
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK)
+            return rc;
+        error = sqliteError(db);
+        if (snapshot)
+            return rc;
+        // An index nobody keeps up (its writer was killed) cannot be read
+        // through without writing it: read a copy of the file and its log.
+        if ((rc & 0xff) != SQLITE_CANTOPEN)
+            copyAnyway = true;
+        sqlite3_close(db);
+        db = nullptr;
+        QThread::msleep(10);
+    }
     return rc;
 }
+
+namespace {
 
 struct StoreInfo {
     QString format;
@@ -263,24 +318,18 @@ int readStoreInfo(sqlite3 *db, StoreInfo &info)
     return rc;
 }
 
-// Checks, without writing a byte, that `path` is a record file of ours with
+// Checks on an open connection that it reads a record file of ours with
 // the expected layout (any, when `expected` is empty).
-int checkStore(const QString &path, const QString &expected, std::optional<Layout> &layout,
-               QString &error)
+int checkStore(sqlite3 *db, const QString &expected, std::optional<Layout> &layout, QString &error)
 {
-    sqlite3 *db = nullptr;
-    int rc = openForReading(path, !QFileInfo::exists(walPath(path)), db);
     StoreInfo info;
-    if (rc == SQLITE_OK)
-        rc = readStoreInfo(db, info);
+    const int rc = readStoreInfo(db, info);
     if (rc != SQLITE_DONE) {
         error = sqliteError(db);
         const int code = sqlite3_errcode(db);
-        sqlite3_close(db);
         const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
         return damaged ? Vmx::NotAStore : Vmx::ReadError;
     }
-    sqlite3_close(db);
     layout = Layout::parse(info.layout);
     if (info.format != QLatin1String(FormatName) || info.version != QLatin1String(FormatVersion)
         || !layout) {
@@ -297,7 +346,55 @@ int checkStore(const QString &path, const QString &expected, std::optional<Layou
     return Vmx::Ok;
 }
 
+// A log whose header cannot be read holds nothing SQLite would ever read
+// back, and the next write would overwrite it. Moved aside under a name
+// that says so, while nobody has the file open, it stays for whoever can
+// recover it. Returns the new name, or nothing when it stayed.
+std::optional<QString> keepUnreadableLog(const QString &path)
+{
+    const QString log = walPath(path);
+    if (!QFileInfo::exists(log) || logHeaderIsReadable(log))
+        return std::nullopt;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC); // a write lock needs it
+    if (fd < 0)
+        return std::nullopt;
+    // Only while no connection holds the file (each holds a shared lock on
+    // it in write-ahead mode): nobody is reading through that log.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000 + 2;
+    lock.l_len = 510;
+    std::optional<QString> kept;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && !logHeaderIsReadable(log)) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString name = log + QStringLiteral(".unreadable-") + stamp;
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = log + QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
+        if (::rename(QFile::encodeName(log).constData(), QFile::encodeName(name).constData()) == 0) {
+            syncDirectory(QFileInfo(path).absolutePath());
+            kept = name;
+        }
+    }
+    ::close(fd);
+    return kept;
+}
+
 } // namespace
+
+void StoreFile::noteUnreadableLog(const QString &path, const std::optional<QString> &keptAs)
+{
+    const QString file = QFileInfo(path).fileName();
+    if (keptAs) {
+        Vmx::addNotice(QStringLiteral("The write-ahead log of %1 could not be read. It was kept as %2; "
+                                      "what it held is not in the file.")
+                           .arg(file, QDir::toNativeSeparators(*keptAs)));
+    } else {
+        Vmx::addNotice(QStringLiteral("The write-ahead log of %1 could not be read; what it held "
+                                      "is not read.")
+                           .arg(file));
+    }
+}
 
 int StoreFile::open(const QString &path, int mode, const QString &expectedLayout,
                     std::unique_ptr<StoreFile> &file, QString &error)
@@ -318,9 +415,10 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         error = QStringLiteral("%1 is not a file").arg(path);
         return Vmx::NotAStore;
     }
-    removeLeftovers(path);
     const bool readWrite = mode == Vmx::ModeReadWrite;
     const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    if (readWrite)
+        removeLeftovers(path);
     if (readWrite && !info.isWritable()) {
         error = QStringLiteral("%1 cannot be written").arg(path);
         return Vmx::NotPossible;
@@ -332,27 +430,45 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     }
     if (const int header = checkHeader(path, error); header != Vmx::Ok)
         return header;
-    // A file that is not ours, or of another layout, is never opened for writing.
-    std::optional<Layout> layout;
-    if (const int checked = checkStore(path, expectedLayout, layout, error); checked != Vmx::Ok)
-        return checked;
 
-    sqlite3 *db = nullptr;
-    int rc = SQLITE_OK;
-    if (readWrite) {
-        rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Every open first reads the file the way a reader does, creating and
+    // changing nothing: a file that is not ours, or of another layout, is
+    // never opened for writing.
+    sqlite3 *reader = nullptr;
+    std::unique_ptr<ReadSnapshot> snapshot;
+    int rc = openReader(path, readWrite, reader, snapshot, error);
+    std::optional<Layout> layout;
+    int checked = Vmx::Ok;
+    if (rc == SQLITE_OK) {
+        checked = checkStore(reader, expectedLayout, layout, error);
     } else {
-        // Readers follow what the host and other instances write, except in a
-        // folder where no log can appear beside the file, or for a snapshot.
-        // Without a log beside the file nobody is writing it: the file alone is
-        // read, and nothing is created beside it.
-        const bool noLog = !QFileInfo::exists(walPath(path));
-        rc = openForReading(path, noLog && (!folderWritable || mode == Vmx::ModeSnapshot), db);
+        const int code = rc & 0xff;
+        const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+        checked = damaged ? Vmx::NotAStore : Vmx::ReadError;
     }
+    if (checked != Vmx::Ok || !readWrite) {
+        if (checked != Vmx::Ok) {
+            sqlite3_close(reader);
+            return checked;
+        }
+        // The reader is the handle.
+        sqlite3_exec(reader, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        file.reset(new StoreFile(reader, *layout, true));
+        file->m_path = path;
+        file->m_snapshot = std::move(snapshot);
+        return Vmx::Ok;
+    }
+    sqlite3_close(reader);
+    snapshot.reset();
+
+    if (const std::optional<QString> kept = keepUnreadableLog(path))
+        noteUnreadableLog(path, kept);
+    sqlite3 *db = nullptr;
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (rc != SQLITE_OK) {
         error = sqliteError(db);
         sqlite3_close(db);
-        return readWrite ? Vmx::NotPossible : Vmx::ReadError;
+        return Vmx::NotPossible;
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     // The list re-reads the whole file on every filter change: keep it in
@@ -365,18 +481,41 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     if (const int read = readStoreInfo(db, again); read != SQLITE_DONE) {
         error = sqliteError(db);
         sqlite3_close(db);
-        return readWrite ? Vmx::NotPossible : Vmx::ReadError;
+        return Vmx::NotPossible;
     }
-    if (readWrite && sqlite3_db_readonly(db, "main") == 1) {
+    if (sqlite3_db_readonly(db, "main") == 1) {
         error = QStringLiteral("%1 cannot be written").arg(path);
         sqlite3_close(db);
         return Vmx::NotPossible;
     }
     // Every put is durable when it returns, also across a power loss.
-    if (readWrite && !exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)) {
+    if (!exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)) {
         sqlite3_close(db);
         return Vmx::NotPossible;
     }
-    file.reset(new StoreFile(db, *layout, !readWrite));
+    file.reset(new StoreFile(db, *layout, false));
+    return Vmx::Ok;
+}
+
+int StoreFile::refreshReader()
+{
+    if (!m_snapshot || m_inBatch || m_stream || !m_snapshot->isStale())
+        return Vmx::Ok;
+    sqlite3 *db = nullptr;
+    std::unique_ptr<ReadSnapshot> snapshot;
+    QString error;
+    if (openReader(m_path, false, db, snapshot, error) != SQLITE_OK) {
+        sqlite3_close(db);
+        m_error = error;
+        return Vmx::ReadError;
+    }
+    sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+    sqlite3_close(m_db);
+    m_db = db;
+    m_snapshot = std::move(snapshot);
+    ++m_generation;
     return Vmx::Ok;
 }

@@ -15,6 +15,7 @@ struct HandleTable {
     QHash<qint32, std::shared_ptr<StoreFile>> files;
     qint32 nextHandle = 1;
     QString lastError;
+    QStringList notices;
 };
 
 HandleTable &table()
@@ -74,8 +75,25 @@ QString resultText(int result)
         return QStringLiteral("the file cannot be read or is damaged");
     case KeyExists:
         return QStringLiteral("a record with this key exists already");
+    case Changed:
+        return QStringLiteral("the record was changed by another program since it was read");
     }
     return QStringLiteral("error %1").arg(result);
+}
+
+QStringList takeNotices()
+{
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    return std::exchange(t.notices, {});
+}
+
+void addNotice(const QString &text)
+{
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    if (!t.notices.contains(text))
+        t.notices.append(text);
 }
 
 QString lastErrorText()
@@ -140,6 +158,13 @@ int VmxInsert(qint32 handle, const QString &recordKey, const RecordArea &area)
 {
     const std::shared_ptr<StoreFile> file = lookup(handle);
     return file ? remember(file->put(recordKey, area, true), *file) : Vmx::BadHandle;
+}
+
+int VmxReplace(qint32 handle, const QString &recordKey, const RecordArea &area,
+               const RecordArea &expected)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->replace(recordKey, area, expected), *file) : Vmx::BadHandle;
 }
 
 int VmxDelete(qint32 handle, const QString &recordKey)

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,7 @@ enum Result : int {
     BadArgument = 105,  // unknown mode, index or operation, or a record that does not fit the layout
     ReadError = 106,    // get: the file could not be read
     KeyExists = 107,    // insert: a record with this key is in the file already
+    Changed = 108,      // replace: the stored record is no longer the one that was read
 };
 
 enum OpenMode : qint16 {
@@ -64,6 +66,10 @@ private:
 QString resultText(int result);
 // The reason behind the last failure of any call, as the underlying store gave it.
 QString lastErrorText();
+// What the store did on its own and the user should hear of (a damaged log
+// kept aside), since the last call; emptied by the call.
+QStringList takeNotices();
+void addNotice(const QString &text);
 
 } // namespace Vmx
 
@@ -84,6 +90,11 @@ int VmxClose(qint32 handle);
 int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expectedLayout,
                   qint32 &handle);
 int VmxInsert(qint32 handle, const QString &recordKey, const RecordArea &area);
+// Replaces the record under `recordKey` only while the file still holds
+// `expected` there, decided inside the write: Changed when another writer
+// changed it meanwhile, NotFound when it was deleted. Nothing is written then.
+int VmxReplace(qint32 handle, const QString &recordKey, const RecordArea &area,
+               const RecordArea &expected);
 // Every record in record-key order, read in one transaction without a
 // record area in between; `version` gets the file's data version as of
 // that read. The data version changes whenever another connection (another

@@ -21,6 +21,15 @@ public:
         return answer;
     }
 
+    // Answers with `choice` (or the last button when none is set).
+    int choose(const QString &caption, const QString &text, const QStringList &buttons) override
+    {
+        captions << caption;
+        messages << text;
+        choices << buttons;
+        return choice >= 0 ? choice : int(buttons.size()) - 1;
+    }
+
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override
     {
         captions << caption;
@@ -57,4 +66,6 @@ public:
     QString printToFile;
     std::optional<QPageSize> paperSize;
     int printerDialogs = 0;
+    int choice = -1;
+    QList<QStringList> choices;
 };

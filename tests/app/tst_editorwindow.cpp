@@ -53,6 +53,10 @@ private Q_SLOTS:
     void pickListsLearn();
     void failedSaveKeepsEverything();
     void vanishedRecordDoesNotOpen();
+    void editChangedOrDeletedMeanwhile_data();
+    void endedWithUnsavedTypingKeepsADraft_data();
+    void endedWithUnsavedTypingKeepsADraft();
+    void editChangedOrDeletedMeanwhile();
     void customerMissingFromTheBook();
     void newTransAutoOpensTheEditor();
     void keysStayInThePanel();
@@ -62,9 +66,9 @@ private Q_SLOTS:
     void fieldsFitAndKeepTheirPlace();
 
 private:
-    std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"))
+    std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"), bool answer = true)
     {
-        auto app = start(m_data->path() + u'|' + customer + QStringLiteral("||"));
+        auto app = start(m_data->path() + u'|' + customer + QStringLiteral("||"), answer);
         app->report->activateWindow();
         return app;
     }
@@ -402,6 +406,140 @@ void TestEditorWindow::vanishedRecordDoesNotOpen()
     QVERIFY(!report->editor()->isVisible());
     QCOMPARE(app->prompts.messages.size(), 1);
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 2); // the list shows what is left
+}
+
+void TestEditorWindow::editChangedOrDeletedMeanwhile_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("stored"); // the item in the file afterwards, empty when gone
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<QString>("shown"); // the item in the editor when it stays open
+    QTest::addColumn<int>("count");
+    QTest::newRow("changed, keep mine") << false << 0 << "Mine" << false << "" << 5;
+    QTest::newRow("changed, show theirs") << false << 1 << "Theirs" << true << "Theirs" << 5;
+    QTest::newRow("changed, go back") << false << 2 << "Theirs" << true << "Mine" << 5;
+    QTest::newRow("deleted, save as new") << true << 0 << "" << false << "" << 5;
+    QTest::newRow("deleted, go back") << true << 1 << "" << true << "Mine" << 4;
+}
+
+// Another window saves or deletes the opportunity while this one edits it.
+void TestEditorWindow::editChangedOrDeletedMeanwhile()
+{
+    QFETCH(bool, deleted);
+    QFETCH(int, choice);
+    QFETCH(QString, stored);
+    QFETCH(bool, stillOpen);
+    QFETCH(QString, shown);
+    QFETCH(int, count);
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    clickRow(report, 1);
+    const QString key = report->grid()->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
+    report->OpenEditorEdit();
+    QVERIFY(editor->isVisible());
+    editor->itemCode()->setEditText(QStringLiteral("Mine"));
+    editor->comment()->setText(QStringLiteral("typed here"));
+    {
+        OpportunityFile other;
+        QCOMPARE(other.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        if (deleted) {
+            QCOMPARE(other.remove(key), int(Vmx::Ok));
+        } else {
+            OpportunityRecord theirs;
+            QVERIFY(other.read(key, theirs));
+            theirs.itemSold = QStringLiteral("Theirs");
+            QCOMPARE(other.put(key, theirs), int(Vmx::Ok));
+        }
+    }
+    app->prompts.choice = choice;
+    save(report);
+    QCOMPARE(app->prompts.choices.size(), 1);
+    QVERIFY2(app->prompts.messages.last().contains(deleted ? u"deleted" : u"changed"),
+             qPrintable(app->prompts.messages.last()));
+    QCOMPARE(editor->isVisible(), stillOpen);
+    if (stillOpen) {
+        QCOMPARE(editor->itemCode()->currentText(), shown);
+        if (shown == u"Mine")
+            QCOMPARE(editor->comment()->text(), QStringLiteral("typed here"));
+        else // what was typed is on the clipboard
+            QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Mine\t")));
+    }
+    const auto all = records();
+    QCOMPARE(all.size(), count);
+    QString item;
+    QStringList items;
+    for (const auto &[k, r] : all) {
+        items << r.itemSold;
+        if (k == key)
+            item = r.itemSold;
+    }
+    QCOMPARE(item, stored);
+    // Saved as new: under a key of its own, with what was typed.
+    if (deleted && choice == 0)
+        QVERIFY(items.contains(QStringLiteral("Mine")));
+}
+
+void TestEditorWindow::endedWithUnsavedTypingKeepsADraft_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<bool>("reopen");
+    QTest::newRow("new, reopened") << true << true;
+    QTest::newRow("new, declined") << true << false;
+    QTest::newRow("edit, reopened") << false << true;
+    QTest::newRow("edit, declined") << false << false;
+}
+
+// A logout while the editor holds typing: the next start offers it back,
+// and nothing reaches the file until the user saves.
+void TestEditorWindow::endedWithUnsavedTypingKeepsADraft()
+{
+    QFETCH(bool, isNew);
+    QFETCH(bool, reopen);
+    const auto before = records();
+    QString key;
+    {
+        auto app = startOn();
+        Report *report = app->report.get();
+        if (isNew) {
+            report->OpenEditorNew();
+        } else {
+            clickRow(report, 1);
+            key = report->grid()->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
+            report->OpenEditorEdit();
+        }
+        EditorPanel *editor = report->editor();
+        QVERIFY(editor->isVisible());
+        editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+        editor->itemCode()->setEditText(QStringLiteral("Half typed"));
+        editor->comment()->setText(QStringLiteral("not saved yet"));
+        report->endSession();
+        QVERIFY(!report->isVisible());
+    }
+    QCOMPARE(records(), before);
+
+    auto app = startOn(QStringLiteral("0000000001"), reopen);
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QVERIFY(app->prompts.messages.first().contains(QStringLiteral("not saved")));
+    EditorPanel *editor = app->report->editor();
+    QCOMPARE(editor->isVisible(), reopen);
+    if (reopen) {
+        QCOMPARE(editor->editorIsNew(), isNew);
+        QCOMPARE(editor->editRecordKey(), key);
+        QCOMPARE(editor->itemCode()->currentText(), QStringLiteral("Half typed"));
+        QCOMPARE(editor->comment()->text(), QStringLiteral("not saved yet"));
+        QCOMPARE(editor->dateField()->currentText(), QStringLiteral("3/20/2026"));
+        save(app->report.get());
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(records().size(), before.size() + (isNew ? 1 : 0));
+        QVERIFY(records() != before);
+    }
+    app.reset();
+    QCOMPARE(records().size(), before.size() + (isNew && reopen ? 1 : 0));
+    // Offered once.
+    auto again = startOn();
+    QVERIFY(again->prompts.messages.isEmpty());
 }
 
 void TestEditorWindow::customerMissingFromTheBook()

@@ -1,5 +1,7 @@
 // Start-up without windows: the host's command line, the settings table and
 // the layout rules of the main window.
+#include "fixtures.h"
+
 #include <app/commandline.h>
 #include <app/mainlayout.h>
 #include <common/settingsstore.h>
@@ -8,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
 
 class TestStartupCore : public QObject
 {
@@ -23,6 +27,8 @@ private Q_SLOTS:
     void programRefusesBadStarts();
     void versionAndHelpNeedNoDisplay_data();
     void versionAndHelpNeedNoDisplay();
+    void signalEndsTheProgramAsACloseDoes_data();
+    void signalEndsTheProgramAsACloseDoes();
     void settingDefaults();
     void settingValues_data();
     void settingValues();
@@ -127,6 +133,41 @@ void TestStartupCore::programRefusesBadStarts()
     const QByteArray err = program.readAllStandardError();
     QCOMPARE(err.count('\n'), status == 0 ? 0 : 1);
     QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestStartupCore::signalEndsTheProgramAsACloseDoes_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// A logout or kill: the window's place is written, the files are closed
+// (their logs folded in and gone), and the program ends normally.
+void TestStartupCore::signalEndsTheProgramAsACloseDoes()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir config;
+    QTemporaryDir data;
+    Fixtures::writePhoneBook(data.path(), {{"0000000001", "Smith", "Acme", "", "John"}});
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLMARK_EXE), {data.path() + QStringLiteral("|0000000001||")});
+    QVERIFY(program.waitForStarted());
+    const QString log = QDir(data.path()).filePath(OpportunityFile::fileName() + QStringLiteral("-wal"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 20000);
+    QTest::qWait(500); // into its event loop
+    ::kill(pid_t(program.processId()), signalNumber);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    const QString settings = QDir(config.path()).filePath(QStringLiteral("KALVEN/Quorrin32.conf"));
+    QVERIFY2(Fixtures::readAll(settings).contains("ScreenWidth"), qPrintable(settings));
+    const QStringList left = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(left, (QStringList{OpportunityFile::fileName(), PhoneBook::fileName()}));
 }
 
 void TestStartupCore::settingDefaults()

@@ -54,9 +54,10 @@ void writeData(const QString &dataDir)
     QVERIFY(ListFile::write(QDir(dataDir).filePath(QStringLiteral("status.dat")), {"Lead", "Won"}));
 }
 
-std::unique_ptr<Running> start(const QString &commandLine)
+std::unique_ptr<Running> start(const QString &commandLine, bool answer)
 {
     auto running = std::make_unique<Running>();
+    running->prompts.answer = answer;
     running->report = std::make_unique<Report>(running->session, running->prompts);
     running->report->setToday(&today);
     running->report->startUp(SplitCommandLine(commandLine));

@@ -31,8 +31,9 @@ void clearSettings();
 // The telephone book (Smith, John 0000000001; Jones, Ann 0000000002 in
 // "Sales"), five opportunities and the status list.
 void writeData(const QString &dataDir);
-// Builds, starts and shows a main window; "today" is today().
-std::unique_ptr<Running> start(const QString &commandLine);
+// Builds, starts and shows a main window; "today" is today(). The questions
+// asked at start-up get `answer`.
+std::unique_ptr<Running> start(const QString &commandLine, bool answer = true);
 
 QStringList column(const GridModel *grid, int c);
 void pressHeader(Report *report, int column, Qt::MouseButton button = Qt::LeftButton);

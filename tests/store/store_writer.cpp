@@ -8,6 +8,9 @@
 //   store_writer put PATH KEY CUSTOMER ITEM   puts (adds or replaces) a record.
 //   store_writer delete PATH KEY              deletes a record.
 //   store_writer name BOOK KEY LASTNAME       puts a telephone-book entry.
+//   store_writer bursts PATH FIRST COUNT      opens, puts record FIRST + i and
+//                             closes, COUNT times: each close folds the log
+//                             into the file, as a tool that runs and ends does.
 #include "crashrecord.h"
 
 #include <store/opportunityfile.h>
@@ -46,6 +49,17 @@ int main(int argc, char *argv[])
         if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
             return 1;
         return file.remove(QString::fromLocal8Bit(argv[3])) == Vmx::Ok ? 0 : 1;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "bursts") == 0) {
+        const int first = std::atoi(argv[3]);
+        for (int i = 0, count = std::atoi(argv[4]); i < count; ++i) {
+            OpportunityFile file;
+            if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
+                return 1;
+            if (file.put(QStringLiteral(" %1").arg(first + i), crashRecord(first + i)) != Vmx::Ok)
+                return 1;
+        }
+        return 0;
     }
     if (argc == 5 && std::strcmp(argv[1], "name") == 0) {
         PhoneBook book;

@@ -21,6 +21,7 @@ private Q_SLOTS:
     void customerScanMatchesExactly();
     void fullScanInRecordKeyOrder();
     void rewriteKeepsKeyAndSpare();
+    void editReplacesOnlyTheRecordAsRead();
     void newKeysAreUniqueWithinASecond();
     void simultaneousAddsFromTwoProcesses();
     void missingDataDirectoryCannotCreate();
@@ -120,6 +121,41 @@ void TestOpportunityFile::rewriteKeepsKeyAndSpare()
     // A key not found leaves the buffer as it was.
     QVERIFY(!m_file.read(QStringLiteral(" 3"), again));
     QCOMPARE(again.itemSold, QStringLiteral("Gadget"));
+}
+
+// Two windows on one file: each edit is checked, inside its write, against
+// the record as its editor read it.
+void TestOpportunityFile::editReplacesOnlyTheRecordAsRead()
+{
+    const QString key = QStringLiteral(" 2.5");
+    put(key, Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("P1")));
+    OpportunityFile other;
+    QCOMPARE(other.open(path()).result, int(Vmx::Ok));
+
+    OpportunityRecord mine;
+    QVERIFY(m_file.read(key, mine));
+    OpportunityRecord theirs;
+    QVERIFY(other.read(key, theirs));
+    theirs.itemSold = QStringLiteral("Theirs");
+    QCOMPARE(other.update(key, theirs, mine), int(Vmx::Ok));
+
+    OpportunityRecord edited = mine;
+    edited.itemSold = QStringLiteral("Mine");
+    QCOMPARE(m_file.update(key, edited, mine), int(Vmx::Changed));
+    OpportunityRecord stored;
+    QVERIFY(m_file.read(key, stored));
+    QCOMPARE(stored.itemSold, QStringLiteral("Theirs"));
+    // Checked against what is stored now, the edit goes in.
+    QCOMPARE(m_file.update(key, edited, stored), int(Vmx::Ok));
+    QVERIFY(other.read(key, stored));
+    QCOMPARE(stored.itemSold, QStringLiteral("Mine"));
+    // The same change made twice is no conflict.
+    QCOMPARE(other.update(key, edited, theirs), int(Vmx::Ok));
+
+    // Deleted meanwhile: nothing is written, the record stays gone.
+    QCOMPARE(other.remove(key), int(Vmx::Ok));
+    QCOMPARE(m_file.update(key, edited, edited), int(Vmx::NotFound));
+    QVERIFY(!m_file.contains(key));
 }
 
 void TestOpportunityFile::newKeysAreUniqueWithinASecond()

@@ -1,0 +1,82 @@
+#include "editordraft.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSettings>
+
+namespace {
+
+// The user's settings file, one group per data directory beside "Main".
+QString groupFor(const QString &dataDirectory)
+{
+    const QByteArray path = QDir(dataDirectory).canonicalPath().toUtf8();
+    return QStringLiteral("Draft-")
+           + QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha1).toHex().left(16));
+}
+
+QSettings settings()
+{
+    return QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"));
+}
+
+const char *const FormKeys[] = {"Customer", "Project ID", "Sales Status", "Item", "Qty",
+                                "Unit Price", "Amount", "Sale Date", "Comment"};
+
+QString *formField(OpportunityForm &form, int i)
+{
+    QString *fields[] = {&form.customer, &form.projectId, &form.status, &form.item, &form.qty,
+                         &form.unitPrice, &form.amount, &form.saleDate, &form.comment};
+    return fields[i];
+}
+
+} // namespace
+
+void EditorDraft::save(const QString &dataDirectory) const
+{
+    QSettings s = settings();
+    s.beginGroup(groupFor(dataDirectory));
+    s.remove(QString());
+    s.setValue(QStringLiteral("Data Directory"), QDir(dataDirectory).absolutePath());
+    s.setValue(QStringLiteral("Record Key"), recordKey);
+    s.setValue(QStringLiteral("Customer Key"), customerKey);
+    OpportunityForm copy = form;
+    for (int i = 0; i < int(std::size(FormKeys)); ++i)
+        s.setValue(QLatin1String(FormKeys[i]), *formField(copy, i));
+    if (!isNew()) {
+        QStringList read;
+        for (const QVariant &value : asRead.toArea())
+            read << value.toString();
+        s.setValue(QStringLiteral("As Read"), read);
+    }
+    s.endGroup();
+    s.sync();
+}
+
+std::optional<EditorDraft> EditorDraft::load(const QString &dataDirectory)
+{
+    QSettings s = settings();
+    s.beginGroup(groupFor(dataDirectory));
+    if (!s.contains(QStringLiteral("Data Directory")))
+        return std::nullopt;
+    EditorDraft draft;
+    draft.recordKey = s.value(QStringLiteral("Record Key")).toString();
+    draft.customerKey = s.value(QStringLiteral("Customer Key")).toString();
+    for (int i = 0; i < int(std::size(FormKeys)); ++i)
+        *formField(draft.form, i) = s.value(QLatin1String(FormKeys[i])).toString();
+    if (!draft.isNew()) {
+        const QStringList read = s.value(QStringLiteral("As Read")).toStringList();
+        if (read.size() != 10)
+            return std::nullopt;
+        draft.asRead = OpportunityRecord::fromArea(
+            {read[0], read[1], read[2], read[3], read[4], read[5], read[6], read[7].toLongLong(),
+             read[8].toLongLong(), read[9]});
+    }
+    return draft;
+}
+
+void EditorDraft::discard(const QString &dataDirectory)
+{
+    QSettings s = settings();
+    s.remove(groupFor(dataDirectory));
+    s.sync();
+}
