@@ -77,7 +77,7 @@ QString OutputFileFor(const QString &target, QString &error)
                            : S_ISFIFO(info.st_mode)                         ? "a FIFO (a named pipe)"
                            : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
                            : S_ISSOCK(info.st_mode)                         ? "a socket"
-                                                                            : "no regular file";
+                                                                            : "a special file";
         if (what) {
             error = QStringLiteral("%1 is %2, not a file; nothing was written").arg(named(), QLatin1String(what));
             return QString();
@@ -107,6 +107,9 @@ QString WriteThenRename(const QString &target, const std::function<QString(const
     temp.close();
     if (QString failure = write(temp.fileName()); !failure.isEmpty())
         return failure.replace(temp.fileName(), target);
+    // A long write gives time to put something else there: looked at again.
+    if (OutputFileFor(target, error) != file)
+        return error.isEmpty() ? QStringLiteral("%1 changed while it was written; nothing was written").arg(target) : error;
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
         return QStringLiteral("%1: %2").arg(target, FileErrorText(errno));
     temp.setAutoRemove(false);
