@@ -36,6 +36,9 @@ const char Usage[] =
     "  --subtotals     (pdf) a subtotal at every change of the --sort column\n"
     "  --format        pdf: the printed report on A4; wks: a Lotus 1-2-3 worksheet;\n"
     "                  xlsx: a workbook with typed cells; csv: RFC 4180, UTF-8\n"
+    "  --output FILE   a new file or a regular one, replaced whole once written;\n"
+    "                  through a symbolic link, the file it leads to; a folder,\n"
+    "                  a FIFO or a device is refused\n"
     "\n"
     "Needs no display. Reads DATA_DIR only. On any error it says what is wrong,\n"
     "leaves no output file behind and ends with exit status 1.\n";
@@ -190,32 +193,25 @@ QString run(const Options &options)
     grid.setCurrentCell(1, options.sortColumn);
     SortThem(grid, options.descending ? SortDescending : SortAscending);
 
-    const QString target = QFileInfo(options.output).absoluteFilePath();
-    if (options.format == u"csv") {
-        return WriteThenRename(target, [&](const QString &path) {
-            QString error;
-            return WriteCsvFile(path, grid, error) ? QString() : QStringLiteral("%1: %2").arg(options.output, error);
-        });
-    }
-    if (options.format == u"wks") {
-        QString error;
-        if (WorksheetBytes(grid, error).isEmpty())
-            return error;
-        return WriteThenRename(target, [&](const QString &path) {
-            return WriteWorksheetFile(path, grid, error) ? QString() : QStringLiteral("%1: %2").arg(options.output, error);
-        });
-    }
+    // Every writer names options.output in its messages; none replaces
+    // anything but a regular file.
+    QString error;
+    if (options.format == u"csv")
+        return WriteCsvFile(options.output, grid, error) ? QString() : error;
+    if (options.format == u"wks")
+        return WriteWorksheetFile(options.output, grid, error) ? QString() : error;
     if (options.format == u"xlsx") {
         SheetBookLink link;
         link.hasProgram = [] { return true; };
-        link.savePath = target;
-        QString error;
-        return SendToSpreadsheet(grid, link, error) == SpreadsheetResult::Sent
-                   ? QString()
-                   : QStringLiteral("%1: %2").arg(options.output, error);
+        link.savePath = options.output;
+        return SendToSpreadsheet(grid, link, error) == SpreadsheetResult::Sent ? QString() : error;
     }
-    return WriteThenRename(target, [&](const QString &path) {
-        QPdfWriter writer(path);
+    return WriteThenRename(options.output, [&](const QString &path) {
+        // A device of our own: the PDF writer does not tell why it failed.
+        OutputFile file;
+        if (!file.open(path))
+            return file.failureText(options.output);
+        QPdfWriter writer(&file);
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
         writer.setResolution(600);
@@ -230,7 +226,8 @@ QString run(const Options &options)
         job.table = BuildReportTable(grid, {ReportPainter::printableWidth(writer),
                                             options.subtotals ? options.sortColumn : 0, QStringLiteral("Yes")});
         ReportPainter painter(std::move(job), writer);
-        return painter.paint() ? QString() : QStringLiteral("%1 could not be written").arg(options.output);
+        const bool painted = painter.paint();
+        return file.finish() && painted ? QString() : file.failureText(options.output);
     });
 }
 

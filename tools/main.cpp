@@ -26,7 +26,8 @@ const char Usage[] =
     "Keys are ten digits. Entries without one get the next free key after the\n"
     "greatest in the book, or the lowest free key once 9999999999 is taken. An\n"
     "import goes in whole or not at all: on any error nothing is written and the\n"
-    "exit status is 1.\n"
+    "exit status is 1. FILE may be a pipe (/dev/stdin); more than 64 MiB, far\n"
+    "more than a telephone book holds, is refused.\n"
     "\n"
     "list prints one entry a line: key, last name, first name, company, overlay,\n"
     "separated by tabs.\n";

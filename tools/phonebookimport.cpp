@@ -320,7 +320,23 @@ QString importFile(const QString &dataDirectory, const QString &file, int *impor
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly))
         return QStringLiteral("%1: %2").arg(file, input.errorString());
-    const Parsed parsed = parse(input.readAll());
+    // Read piece by piece, a pipe as well as a file, and never past the
+    // limit: an endless input (a device) is refused before it fills the memory.
+    QByteArray bytes;
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = input.read(piece.data(), piece.size());
+        if (got < 0)
+            return QStringLiteral("%1: %2").arg(file, input.errorString());
+        if (got == 0)
+            break;
+        if (bytes.size() + got > MaxInputBytes)
+            return QStringLiteral("%1: more than %2 MiB, larger than any telephone book; nothing was imported")
+                .arg(file)
+                .arg(MaxInputBytes >> 20);
+        bytes.append(piece.constData(), got);
+    }
+    const Parsed parsed = parse(bytes);
     if (parsed.problem)
         return QStringLiteral("%1:%2: %3").arg(file).arg(parsed.problem->line).arg(parsed.problem->message);
 

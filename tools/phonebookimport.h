@@ -37,12 +37,18 @@ Parsed parse(const QByteArray &bytes);
 
 constexpr qint64 MaxCustomerKey = 9999999999LL;
 
+// The most an import reads. A telephone book of the largest firm this
+// program serves holds some thousands of entries, a few hundred bytes each;
+// 64 MiB is over 200,000 of them.
+constexpr qint64 MaxInputBytes = 64LL << 20;
+
 // Checks the contacts' keys against the book and each other, and gives the
 // ones without a key free keys. Returns the first problem, or an empty text.
 // Run it inside the write transaction that puts the contacts.
 QString assignKeys(PhoneBook &book, const QString &file, QList<Contact> &contacts);
 
-// Imports `file` into the telephone book of `dataDirectory`. Returns an empty
+// Imports `file` (a file or a pipe, at most MaxInputBytes) into the
+// telephone book of `dataDirectory`. Returns an empty
 // text on success, else the reason as "FILE:LINE: message" or "PATH: message".
 // On failure nothing is written (a telephone book the import created stays,
 // empty: another process may be writing to it by then).

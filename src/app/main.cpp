@@ -19,7 +19,9 @@ const char Help[] =
     "Quillmark keeps the sales opportunities of the customers and prospects of a\n"
     "telephone book. The organiser program starts it with one command line: the\n"
     "data directory holding \"Quorrins\" and \"~phone.isd\", and the key of the\n"
-    "customer to list first (empty: every customer).\n";
+    "customer to list first. With an empty key the list holds the opportunities\n"
+    "whose customer key is empty (normally none); \"Show All Opportunities for All\n"
+    "Prospects\" then lists those of every customer.\n";
 
 } // namespace
 

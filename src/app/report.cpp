@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include "accessiblecombo.h"
+#include "datafilesnotice.h"
 
 #include <common/dateformats.h>
 #include <common/twips.h>
@@ -251,22 +252,8 @@ void Report::startUp(const CommandLine &commandLine)
         m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));
     }
 
-    const QStringList problems = OpenDataFiles(s.dataDirectory(), s.files);
-    if (!problems.isEmpty()) {
-        QString text = QStringLiteral("Some data files could not be opened:\n\n%1\n\n"
-                                      "What they hold is not listed, and nothing was written to them.")
-                           .arg(problems.join(u'\n'));
-        // A first start: say how a telephone book comes about.
-        const QString book = s.dataDirectory().filePath(PhoneBook::fileName());
-        if (!QFileInfo::exists(book)) {
-            text += QStringLiteral("\n\nThere is no telephone book in this folder yet, so there are no customers "
-                                   "to choose. The organiser program writes it; without it, import your contacts "
-                                   "from a CSV or vCard file with the phone-book tool, then start again:\n\n"
-                                   "    quillmark-phonebook import \"%1\" contacts.csv")
-                        .arg(QDir::toNativeSeparators(s.dataDirectory().absolutePath()));
-        }
-        m_prompts.information(s.programTitle, text);
-    }
+    if (const QString notice = OpenDataFilesNotice(s.dataDirectory(), s.files); !notice.isEmpty())
+        m_prompts.information(s.programTitle, notice);
 
     // What the store kept aside while opening (a damaged log) is the user's to know.
     if (const QStringList notices = Vmx::takeNotices(); !notices.isEmpty())

@@ -1,8 +1,9 @@
 #include "csvfile.h"
 
+#include "atomicfile.h"
+
 #include <list/gridmodel.h>
 
-#include <QSaveFile>
 
 namespace {
 
@@ -44,10 +45,6 @@ QByteArray CsvBytes(const GridModel &grid)
 bool WriteCsvFile(const QString &path, const GridModel &grid, QString &error)
 {
     const QByteArray bytes = CsvBytes(grid);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    error = WriteBytesThenRename(path, bytes);
+    return error.isEmpty();
 }

@@ -15,6 +15,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+
 
 namespace {
 
@@ -126,9 +128,14 @@ bool SheetBook::write(const QString &path, QString &error, const QLocale &locale
         for (const auto &[column, characters] : widths)
             worksheet_set_column(sheet, lxw_col_t(column - 1), lxw_col_t(column - 1), std::min(characters + 2, 80), nullptr);
     }
+    errno = 0;
     const lxw_error result = workbook_close(workbook);
+    const int cause = errno;
     if (result != LXW_NO_ERROR) {
-        error = QStringLiteral("%1: %2").arg(path, QString::fromUtf8(lxw_strerror(result)));
+        // The library names only its zip step; a full disk is said as such.
+        error = QStringLiteral("%1: %2").arg(path, cause == ENOSPC || cause == EDQUOT
+                                                       ? FileErrorText(cause)
+                                                       : QString::fromUtf8(lxw_strerror(result)));
         return false;
     }
     return true;

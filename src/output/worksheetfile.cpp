@@ -1,8 +1,9 @@
 #include "worksheetfile.h"
 
+#include "atomicfile.h"
+
 #include <list/gridmodel.h>
 
-#include <QSaveFile>
 
 namespace {
 
@@ -121,10 +122,6 @@ bool WriteWorksheetFile(const QString &path, const GridModel &grid, QString &err
     const QByteArray bytes = WorksheetBytes(grid, error);
     if (bytes.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    error = WriteBytesThenRename(path, bytes);
+    return error.isEmpty();
 }

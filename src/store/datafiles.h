@@ -12,8 +12,14 @@ struct DataFiles {
     PhoneBook phoneBook;
 };
 
+// "FOLDER: reason" when the data directory exists but cannot be read or
+// entered; empty when it can, or when there is no such folder.
+QString UnreadableFolderText(const QDir &dataDirectory);
+
 // Opens "Quorrins" (creating it when missing) and "~phone.isd" in the data
 // directory. Returns one line per file that could not be opened, naming the
-// file and the reason; the program goes on without it.
-QStringList OpenDataFiles(const QDir &dataDirectory, DataFiles &files);
+// file and the reason; the program goes on without it. A folder that cannot
+// be read gives its own line alone. A file opened for reading only gives a
+// line too, or goes to `readOnly` (its path) when that is given.
+QStringList OpenDataFiles(const QDir &dataDirectory, DataFiles &files, QStringList *readOnly = nullptr);
 void CloseDataFiles(DataFiles &files);

@@ -21,9 +21,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <common/twips.h>
 
 using namespace WindowFixture;
+
+namespace {
+
+// Root reads every folder; without these two capabilities in effect it is
+// held to the permission bits like anyone else, until this ends.
+class HeldToPermissions
+{
+public:
+    HeldToPermissions()
+    {
+        if (::geteuid() != 0 || ::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct held[2] = {m_saved[0], m_saved[1]};
+        held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &m_header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool holds() const { return ::geteuid() != 0 || m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+} // namespace
 
 class TestReport : public QObject
 {
@@ -45,6 +79,8 @@ private Q_SLOTS:
     void preferencesKeepWhatTheyDoNotShow();
     void firstStartInAnEmptyFolderSaysWhatToDo();
     void unopenableDataFileIsReported();
+    void unreadableFolderIsSaidToBeUnreadable();
+    void readOnlyFolderIsSaidToBeShown();
     void damagedFileIsReportedOnce();
     void helpOpensOnlyAnExistingFile();
     void newTransAutoOpensTheEditorOnce();
@@ -365,6 +401,40 @@ void TestReport::firstStartInAnEmptyFolderSaysWhatToDo()
                                   .arg(QDir::toNativeSeparators(QDir(empty.path()).absolutePath()))),
              qPrintable(message));
     QVERIFY(QFile::exists(QDir(empty.path()).filePath(OpportunityFile::fileName())));
+}
+
+void TestReport::unreadableFolderIsSaidToBeUnreadable()
+{
+    const QFile::Permissions before = QFile::permissions(dataDir());
+    QVERIFY(QFile::setPermissions(dataDir(), QFile::Permissions()));
+    auto restore = qScopeGuard([&] { QFile::setPermissions(dataDir(), before); });
+    HeldToPermissions held;
+    if (!held.holds())
+        QSKIP("this process reads every folder");
+    auto app = start();
+    QCOMPARE(app->prompts.messages.size(), 1);
+    const QString message = app->prompts.messages.first();
+    QVERIFY2(message.startsWith(QStringLiteral("The data folder cannot be read:\n\n%1: the folder cannot be read (")
+                                    .arg(QDir::toNativeSeparators(QDir(dataDir()).absolutePath()))),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("Nothing in it is listed")), qPrintable(message));
+    // Not a missing file, and no advice for a first start.
+    QVERIFY2(!message.contains(QStringLiteral("no such file")), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("quillmark-phonebook")), qPrintable(message));
+}
+
+void TestReport::readOnlyFolderIsSaidToBeShown()
+{
+    if (!Fixtures::makeUnwritable(dataDir(), true))
+        QSKIP("cannot make a folder unwritable here");
+    auto restore = qScopeGuard([&] { Fixtures::makeUnwritable(dataDir(), false); });
+    auto app = start();
+    QCOMPARE(app->prompts.messages.size(), 1);
+    const QString message = app->prompts.messages.first();
+    QCOMPARE(message, QStringLiteral("These data files are read-only:\n\n%1\n\n"
+                                     "What they hold is listed, but changes cannot be saved.")
+                          .arg(QDir::toNativeSeparators(QDir(dataDir()).filePath(OpportunityFile::fileName()))));
+    QVERIFY(app->report->grid()->gridRowCount() > 2);
 }
 
 void TestReport::damagedFileIsReportedOnce()

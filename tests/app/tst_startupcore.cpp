@@ -29,6 +29,7 @@ private Q_SLOTS:
     void versionAndHelpNeedNoDisplay();
     void signalEndsTheProgramAsACloseDoes_data();
     void signalEndsTheProgramAsACloseDoes();
+    void helpSaysWhatAnEmptyCustomerKeyLists();
     void settingDefaults();
     void settingValues_data();
     void settingValues();
@@ -113,6 +114,22 @@ void TestStartupCore::versionAndHelpNeedNoDisplay()
     QCOMPARE(program.exitCode(), 0);
     QVERIFY(QString::fromUtf8(program.readAllStandardOutput()).startsWith(answer));
     QCOMPARE(QDir(config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestStartupCore::helpSaysWhatAnEmptyCustomerKeyLists()
+{
+    QProcess program;
+    program.start(QStringLiteral(QUILLMARK_EXE), {QStringLiteral("--help")});
+    QVERIFY(program.waitForFinished(20000));
+    const QString help = QString::fromUtf8(program.readAllStandardOutput()).simplified();
+    // An empty key lists the records without a customer, not every customer.
+    QVERIFY2(help.contains(QStringLiteral("With an empty key the list holds the opportunities whose customer key is "
+                                          "empty (normally none)")),
+             qPrintable(help));
+    QVERIFY2(help.contains(QStringLiteral("\"Show All Opportunities for All Prospects\" then lists those of every "
+                                          "customer")),
+             qPrintable(help));
+    QVERIFY2(!help.contains(QStringLiteral("empty: every customer")), qPrintable(help));
 }
 
 void TestStartupCore::programRefusesBadStarts()

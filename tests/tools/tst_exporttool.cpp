@@ -14,6 +14,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 namespace {
 
 struct Run {
@@ -21,7 +25,8 @@ struct Run {
     QString err;
 };
 
-Run runTool(const QStringList &arguments)
+Run runTool(const QStringList &arguments, const QString &program = QStringLiteral(EXPORT_TOOL),
+            const QStringList &before = {})
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -29,10 +34,24 @@ Run runTool(const QStringList &arguments)
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     tool.setProcessEnvironment(env);
-    tool.start(QStringLiteral(EXPORT_TOOL), arguments);
+    tool.start(program, before + arguments);
     if (!tool.waitForFinished(60000))
         return {};
     return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
+}
+
+// What a path is, without following a link: "file", "link", "fifo", ...
+QString kindOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return QStringLiteral("none");
+    return S_ISREG(info.st_mode)    ? QStringLiteral("file")
+           : S_ISLNK(info.st_mode)  ? QStringLiteral("link")
+           : S_ISFIFO(info.st_mode) ? QStringLiteral("fifo")
+           : S_ISDIR(info.st_mode)  ? QStringLiteral("folder")
+           : S_ISCHR(info.st_mode)  ? QStringLiteral("device")
+                                    : QStringLiteral("other");
 }
 
 // Names, sizes and times of a folder's files: what "unchanged" means here.
@@ -61,6 +80,11 @@ private Q_SLOTS:
     void csvIsTheWindowsList();
     void everyFormatWrites_data();
     void everyFormatWrites();
+    void outputThatIsNoFileIsLeftAlone_data();
+    void outputThatIsNoFileIsLeftAlone();
+    void outputThroughALinkReplacesItsFile();
+    void fullDiskIsNamed_data();
+    void fullDiskIsNamed();
 
 private:
     QTemporaryDir m_config;
@@ -167,6 +191,131 @@ void TestExportTool::everyFormatWrites()
     QCOMPARE(QFileInfo(path).permissions() & QFile::ReadOther, QFile::ReadOther);
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     QCOMPARE(snapshot(m_data->path()), before);
+}
+
+void TestExportTool::outputThatIsNoFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind"); // what OUT is made
+    QTest::addColumn<QString>("said");
+    QTest::newRow("fifo") << "fifo" << "is a FIFO (a named pipe), not a file";
+    QTest::newRow("folder") << "folder" << "is a folder, not a file";
+    QTest::newRow("device") << "device" << "is a device, not a file";
+    QTest::newRow("link to a fifo") << "link to fifo" << "is a FIFO (a named pipe), not a file";
+    QTest::newRow("link to a device") << "link to /dev/null" << "/dev/null) is a device, not a file";
+    QTest::newRow("link loop") << "link loop" << "the symbolic links lead round in a loop";
+    QTest::newRow("link to itself") << "link to itself" << "the symbolic links lead round in a loop";
+}
+
+void TestExportTool::outputThatIsNoFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    QTemporaryDir out;
+    const QString output = out.filePath(QStringLiteral("list.out"));
+    const QString fifo = out.filePath(QStringLiteral("pipe"));
+    const QByteArray name = QFile::encodeName(output);
+    if (kind == u"fifo" || kind == u"link to fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0666), 0);
+        if (kind == u"fifo")
+            QVERIFY(QFile::rename(fifo, output));
+        else
+            QVERIFY(QFile::link(fifo, output));
+    } else if (kind == u"folder") {
+        QVERIFY(QDir().mkdir(output));
+    } else if (kind == u"device") {
+        // A device node of our own, never one of the system's.
+        if (::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP("only root makes a device node");
+    } else if (kind == u"link to /dev/null") {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), output));
+    } else if (kind == u"link loop") {
+        QVERIFY(QFile::link(out.filePath(QStringLiteral("other")), output));
+        QVERIFY(QFile::link(output, out.filePath(QStringLiteral("other"))));
+    } else {
+        QCOMPARE(::symlink("list.out", name.constData()), 0);
+    }
+    const QStringList entries = QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    const QString before = kindOf(output);
+    const QString pipeBefore = kindOf(fifo);
+    for (const QString &format : {QStringLiteral("csv"), QStringLiteral("wks"), QStringLiteral("xlsx"), QStringLiteral("pdf")}) {
+        const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), format,
+                                 QStringLiteral("--output"), output});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(said) && run.err.contains(output), qPrintable(run.err));
+        QCOMPARE(kindOf(output), before);
+        QCOMPARE(kindOf(fifo), pipeBefore);
+        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), entries);
+    }
+    QCOMPARE(kindOf(QStringLiteral("/dev/null")), QStringLiteral("device"));
+}
+
+void TestExportTool::outputThroughALinkReplacesItsFile()
+{
+    // A link in one folder to a file in another, relative as people make them.
+    QTemporaryDir out;
+    QVERIFY(QDir(out.path()).mkpath(QStringLiteral("links")));
+    QVERIFY(QDir(out.path()).mkpath(QStringLiteral("files")));
+    const QString file = out.filePath(QStringLiteral("files/list.csv"));
+    const QString link = out.filePath(QStringLiteral("links/list.csv"));
+    Fixtures::writeAll(file, "earlier");
+    QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(::symlink("../files/list.csv", QFile::encodeName(link).constData()), 0);
+    for (const QString &format : {QStringLiteral("csv"), QStringLiteral("wks"), QStringLiteral("xlsx"), QStringLiteral("pdf")}) {
+        const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), format,
+                                 QStringLiteral("--output"), link});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        QCOMPARE(kindOf(link), QStringLiteral("link"));
+        QCOMPARE(kindOf(file), QStringLiteral("file"));
+        QVERIFY(Fixtures::readAll(file).size() > 100);
+        // The file keeps its permissions; nothing else is left beside either.
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(QDir(out.filePath(QStringLiteral("files"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("list.csv")});
+        QCOMPARE(QDir(out.filePath(QStringLiteral("links"))).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("list.csv")});
+    }
+    // A link to a file not there yet makes it.
+    QVERIFY(QFile::remove(file));
+    const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
+                             QStringLiteral("--output"), link});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(kindOf(link), QStringLiteral("link"));
+    QVERIFY(Fixtures::readAll(file).startsWith("Customer/Prospect,"));
+}
+
+void TestExportTool::fullDiskIsNamed_data()
+{
+    QTest::addColumn<QString>("format");
+    for (const char *format : {"pdf", "wks", "xlsx", "csv"})
+        QTest::newRow(format) << format;
+}
+
+void TestExportTool::fullDiskIsNamed()
+{
+    QFETCH(QString, format);
+    // A small file system of its own, filled up, in a mount namespace of the
+    // tool's own; the shell lists what is left in it once the tool ended.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+        QSKIP("no mount namespace to be had here");
+    QTemporaryDir disk;
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 99\n"
+        "cat /dev/zero > \"$0/filler\" 2>/dev/null\n"
+        "\"$@\"; status=$?\n"
+        "ls -A \"$0\" >&2\n"
+        "exit $status\n");
+    const QString output = disk.filePath(QStringLiteral("list.") + format);
+    const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), format,
+                             QStringLiteral("--output"), output},
+                            QStringLiteral("unshare"),
+                            {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, disk.path(),
+                             QStringLiteral(EXPORT_TOOL)});
+    QVERIFY2(run.exitCode == 1, qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("quillmark-export: %1: no space left on the device").arg(output)),
+             qPrintable(run.err));
+    // Only the filler is left on the disk.
+    QVERIFY2(run.err.trimmed().endsWith(QStringLiteral("\nfiller")), qPrintable(run.err));
 }
 
 QTEST_MAIN(TestExportTool)

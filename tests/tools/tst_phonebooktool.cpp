@@ -1,11 +1,22 @@
 // The host stand-in: importing CSV and vCard files into a telephone book,
 // refusing bad input whole, and writing while the program reads.
 #include "fixtures.h"
+#include <phonebookimport.h>
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/resource.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -18,6 +29,14 @@ struct Run {
 Run runTool(const QStringList &arguments)
 {
     QProcess tool;
+#ifndef QM_ADDRESS_SANITIZER
+    // An import that read its input whole would meet this bound long before
+    // the machine's memory; the sanitizer's own reservations would not fit.
+    tool.setChildProcessModifier([] {
+        const rlimit memory{rlim_t(768) << 20, rlim_t(768) << 20};
+        ::setrlimit(RLIMIT_AS, &memory);
+    });
+#endif
     tool.start(QStringLiteral(PHONEBOOK_TOOL), arguments);
     if (!tool.waitForFinished(30000))
         return {};
@@ -45,6 +64,9 @@ private Q_SLOTS:
     void failedImportLeavesTheBookItCreated();
     void damagedBookListsWithExitStatus1();
     void helpAndUsage();
+    void inputLargerThanAnyBookIsRefused_data();
+    void inputLargerThanAnyBookIsRefused();
+    void pipedInputIsImported();
 
 private:
     QString file(const QString &name, const QByteArray &content)
@@ -266,6 +288,45 @@ void TestPhoneBookTool::helpAndUsage()
     QVERIFY(run.err.contains(QStringLiteral("Usage")));
     run = runTool({QStringLiteral("list"), QDir(m_dir->path()).filePath(QStringLiteral("none"))});
     QCOMPARE(run.exitCode, 1);
+}
+
+void TestPhoneBookTool::inputLargerThanAnyBookIsRefused_data()
+{
+    QTest::addColumn<QString>("input"); // BIG stands for a file one byte over the limit
+    QTest::newRow("endless device") << "/dev/zero";
+    QTest::newRow("file one byte over") << "BIG";
+}
+
+void TestPhoneBookTool::inputLargerThanAnyBookIsRefused()
+{
+    QFETCH(QString, input);
+    if (input == u"BIG") {
+        // Sparse: it takes no room on the disk.
+        input = file(QStringLiteral("big.csv"), "LastName,FirstName,Company,Overlay\n");
+        QFile big(input);
+        QVERIFY(big.resize(PhoneBookImport::MaxInputBytes + 1));
+    }
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), input});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("%1: more than 64 MiB, larger than any telephone book; nothing was imported")
+                                  .arg(input)),
+             qPrintable(run.err));
+    QVERIFY(!QFile::exists(bookPath()));
+}
+
+void TestPhoneBookTool::pipedInputIsImported()
+{
+    QProcess tool;
+    tool.start(QStringLiteral(PHONEBOOK_TOOL), {QStringLiteral("import"), m_dir->path(), QStringLiteral("/dev/stdin")});
+    QVERIFY(tool.waitForStarted());
+    tool.write("LastName,FirstName,Company,Overlay\n");
+    tool.write("Lee,Ann,,\n");
+    tool.closeWriteChannel();
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QList<PhoneBookRecord> book = entries();
+    QCOMPARE(book.size(), 1);
+    QCOMPARE(book.first().lastName, QStringLiteral("Lee"));
 }
 
 QTEST_GUILESS_MAIN(TestPhoneBookTool)
