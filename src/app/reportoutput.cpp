@@ -42,18 +42,22 @@ void Report::PrintReport()
     progress.setMinimumDuration(300);
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                               : QDir::toNativeSeparators(printer.outputFileName());
-    const bool printed = painter.paint([&](int page, int pages) {
-        progress.setLabelText(QStringLiteral("Now printing Page %1 of %2\non the %3")
-                                  .arg(page)
-                                  .arg(pages)
-                                  .arg(where));
-        progress.setValue(page - 1);
-        QCoreApplication::processEvents(); // the window stays responsive
-        return !progress.wasCanceled();
-    });
-    progress.setValue(painter.pageCount());
-    if (!printed && progress.wasCanceled()) {
-        printer.abort();
+    // Taken as it happens: the dialog forgets a Cancel once it is reset.
+    bool cancelled = false;
+    const bool printed = painter.paint(
+        [&](int page, int pages) {
+            progress.setLabelText(QStringLiteral("Now printing Page %1 of %2\non the %3")
+                                      .arg(page)
+                                      .arg(pages)
+                                      .arg(where));
+            progress.setValue(page - 1);
+            QCoreApplication::processEvents(); // the window stays responsive
+            cancelled = progress.wasCanceled();
+            return !cancelled;
+        },
+        [&] { printer.abort(); });
+    progress.reset();
+    if (cancelled) {
         if (!printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName()); // no half document left
     } else if (!printed) {

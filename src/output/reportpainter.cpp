@@ -165,7 +165,8 @@ void ReportPainter::layOut()
     }
 }
 
-bool ReportPainter::paint(const std::function<bool(int page, int pages)> &nextPage)
+bool ReportPainter::paint(const std::function<bool(int page, int pages)> &nextPage,
+                         const std::function<void()> &abandon)
 {
     QPainter painter;
     if (!painter.begin(&m_device))
@@ -173,6 +174,8 @@ bool ReportPainter::paint(const std::function<bool(int page, int pages)> &nextPa
     const int pages = pageCount();
     for (int page = 0; page < pages; ++page) {
         if (nextPage && !nextPage(page + 1, pages)) {
+            if (abandon)
+                abandon();
             painter.end();
             return false;
         }

@@ -34,8 +34,11 @@ public:
     const std::array<int, ReportTable::Columns> &columnWidths() const { return m_widths; }
 
     // Paints every page. `nextPage` is told each page before it is painted
-    // and stops the print by answering false. False when stopped or failed.
-    bool paint(const std::function<bool(int page, int pages)> &nextPage = {});
+    // and stops the print by answering false; `abandon` is then called while
+    // the job is still open, since ending the painter sends a printer's pages
+    // on. False when stopped or failed.
+    bool paint(const std::function<bool(int page, int pages)> &nextPage = {},
+               const std::function<void()> &abandon = {});
 
 private:
     struct Placed {

@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "windowfixture.h"
 
+#include <common/daynumber.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
 #include <output/csvfile.h>
@@ -14,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QPdfWriter>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QProcess>
@@ -39,6 +41,32 @@ struct CountingLink : SpreadsheetLink {
     bool close(QString &) override { return true; }
 };
 
+// More opportunities for John Smith, enough for several printed pages.
+void addOpportunities(const QString &dataDir, int count)
+{
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(dataDir).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(file.put(QStringLiteral(" 1%1").arg(i, 5, 10, QLatin1Char('0')),
+                          Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                QStringLiteral("Item %1").arg(i),
+                                                DayNumber::fromDate(QDate(Year, 3, 2)), 0, 10000 + i)),
+                 int(Vmx::Ok));
+    }
+}
+
+// Presses Cancel in the progress window once it tells of page `page`.
+void cancelAtPage(QWidget *window, int page)
+{
+    QTimer::singleShot(0, window, [window, page] {
+        auto *progress = window->findChild<QProgressDialog *>();
+        if (progress && progress->value() >= page - 1)
+            progress->cancel();
+        else
+            cancelAtPage(window, page);
+    });
+}
+
 } // namespace
 
 class TestOutputWindow : public QObject
@@ -52,6 +80,7 @@ private Q_SLOTS:
 
     void printToPdfFromMenuAndButton();
     void cancelledPrintPrintsNothing();
+    void cancelWhilePrintingLeavesNothing();
     void worksheetSavedAndRefused();
     void spreadsheetExportAsksAndReports();
     void previewHasThePrintedPages();
@@ -113,6 +142,24 @@ void TestOutputWindow::cancelledPrintPrintsNothing()
     QCOMPARE(app->prompts.printerDialogs, 1);
     QVERIFY(report->gridView()->updatesEnabled());
     QVERIFY(app->prompts.messages.isEmpty());
+}
+
+void TestOutputWindow::cancelWhilePrintingLeavesNothing()
+{
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString pdf = QDir(m_data->path()).filePath(QStringLiteral("list.pdf"));
+    app->prompts.printToFile = pdf;
+    QPdfWriter probe(QDir(m_data->path()).filePath(QStringLiteral("probe.pdf")));
+    QVERIFY(report->reportFor(probe)->pageCount() > 3);
+    cancelAtPage(report, 3);
+    report->PrintReport();
+    // Nothing half printed stays, and nothing claims a failure.
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(app->prompts.messages, QStringList());
+    QVERIFY(report->gridView()->updatesEnabled());
+    QVERIFY(!report->findChild<QProgressDialog *>());
 }
 
 void TestOutputWindow::worksheetSavedAndRefused()
