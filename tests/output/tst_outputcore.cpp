@@ -10,10 +10,12 @@
 #include <output/worksheetfile.h>
 
 #include <common/daynumber.h>
+#include <common/money.h>
 
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -90,6 +92,10 @@ private Q_SLOTS:
     void worksheetOfAnEmptyList();
     void worksheetWorkedExamplesAndLongLabels();
     void worksheetRowsPastTheSignedRange();
+    void worksheetAmountsInEuroLocales_data();
+    void worksheetAmountsInEuroLocales();
+    void worksheetReadBackInLibreOffice_data();
+    void worksheetReadBackInLibreOffice();
     void csvQuotesAndLineEnds();
 
     void conversationOfATwoRowList();
@@ -282,8 +288,9 @@ void TestOutputCore::worksheetWorkedExamplesAndLongLabels()
     QCOMPARE(out.size(), 11 + 300);
     QCOMPARE(out.mid(2, 2), hex("33 01")); // 307
     QCOMPARE(out.mid(7, 2), hex("2C 01")); // row 300
-    // Code page 850, "?" where it has no character.
-    QCOMPARE(Worksheet::encodeLabel(QString::fromUtf8("Müller Øster €5 😀")), QByteArray("M\x81ller \x9dster ?5 ?"));
+    // Code page 850, "?" where it has no character; the euro by its code.
+    QCOMPARE(Worksheet::encodeLabel(QString::fromUtf8("Müller Øster €5 😀 ₩")),
+             QByteArray("M\x81ller \x9dster EUR5 ? ?"));
 }
 
 void TestOutputCore::worksheetRowsPastTheSignedRange()
@@ -315,6 +322,75 @@ void TestOutputCore::worksheetRowsPastTheSignedRange()
     QVERIFY(!WriteWorksheetFile(path, grid, error));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+}
+
+void TestOutputCore::worksheetAmountsInEuroLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text"); // "%1": the locale's currency form of 4,655.00
+    QTest::addColumn<QByteArray>("label");
+    QTest::newRow("de_DE amount") << "de_DE" << "%1" << QByteArray("4.655,00\xFF" "EUR");
+    QTest::newRow("fr_FR amount") << "fr_FR" << "%1" << QByteArray("4\xFF" "655,00\xFF" "EUR");
+    QTest::newRow("fr_FR narrow no-break space") << "fr_FR" << "a\u202Fb\u00A0c" << QByteArray("a\xFF" "b\xFF" "c");
+    QTest::newRow("de_CH francs") << "de_CH" << "%1" << QByteArray("4'655.00\xFF" "CHF");
+    QTest::newRow("en_US dollars") << "en_US" << "%1" << QByteArray("$4,655.00");
+    QTest::newRow("en_GB pounds stay") << "en_GB" << "%1" << QByteArray("\x9C" "4,655.00");
+    QTest::newRow("pl_PL zloty by its code") << "pl_PL" << "%1" << QByteArray("4\xFF" "655,00\xFF" "PLN");
+}
+
+void TestOutputCore::worksheetAmountsInEuroLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, label);
+    const QLocale chosen(locale);
+    const QString shown = text.contains(QStringLiteral("%1")) ? text.arg(Money::formatCurrency(46550000, chosen)) : text;
+    QCOMPARE(Worksheet::encodeLabel(shown, chosen), label);
+}
+
+void TestOutputCore::worksheetReadBackInLibreOffice_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("de_DE") << "de_DE";
+    QTest::newRow("fr_FR") << "fr_FR";
+}
+
+void TestOutputCore::worksheetReadBackInLibreOffice()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    GridModel grid;
+    fill(grid, {{QStringLiteral("Müller"), QStringLiteral("Lead"), Money::formatCurrency(46550000)},
+                {QStringLiteral("Søren"), QStringLiteral("Won"), Money::formatCurrency(12345678900)}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.wks"));
+    QString error;
+    QVERIFY2(WriteWorksheetFile(path, grid, error), qPrintable(error));
+    QProcess convert;
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"), QStringLiteral("--outdir"),
+                           dir.path(), path});
+    QVERIFY(convert.waitForFinished(180000));
+    QFile csv(dir.filePath(QStringLiteral("list.csv")));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(convert.readAllStandardError())));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), grid.gridRowCount());
+    // Every amount, the total's included, reads back whole: only the sign
+    // the code page lacks is its code, and the spaces are no-break ones.
+    const QString symbol = QLocale().currencySymbol();
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        const QStringList cells = lines[row].split(u'\t');
+        QString expected = grid.cellText(row, GridModel::ItemTotal);
+        expected.replace(symbol, QStringLiteral("EUR")).replace(u'\u202F', u'\u00A0');
+        QVERIFY(expected.contains(QStringLiteral("EUR")));
+        QCOMPARE(cells.value(GridModel::ItemTotal).remove(u'"'), expected);
+    }
+    QCOMPARE(lines[2].split(u'\t').value(GridModel::Customer).remove(u'"'), QStringLiteral("Søren"));
 }
 
 void TestOutputCore::csvQuotesAndLineEnds()
