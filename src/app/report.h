@@ -104,6 +104,8 @@ private:
     void buildPanels();
     void applyLayout();
     void buildMenus();
+    // After a failed spreadsheet launch: the workbook saved where the user chooses.
+    void SaveWorkbookInstead();
     void buildColumnsMenu();
     void buildOverlayMenu();
     void restoreWindowPlace();

@@ -133,11 +133,33 @@ void Report::ExportToExcel()
     QString error;
     const SpreadsheetResult result =
         SendToSpreadsheet(*m_grid, *link, error, [] { QCoreApplication::processEvents(); });
-    if (result == SpreadsheetResult::NotLaunched)
+    if (result == SpreadsheetResult::NotLaunched) {
         m_prompts.information(QCoreApplication::applicationName(), SpreadsheetLaunchFailedText());
-    else if (result == SpreadsheetResult::NotHandedOver)
+        restore.dismiss();
+        QApplication::restoreOverrideCursor();
+        SaveWorkbookInstead();
+    } else if (result == SpreadsheetResult::NotHandedOver) {
         m_prompts.information(QCoreApplication::applicationName(),
                               QStringLiteral("The worksheet could not be handed to the spreadsheet program: %1").arg(error));
+    }
+}
+
+void Report::SaveWorkbookInstead()
+{
+    // No program could take the list: it is not thrown away.
+    const std::optional<QString> path = m_prompts.saveFileName(
+        QStringLiteral("Save as Excel Workbook"), QDir(m_session.dataPath).filePath(QStringLiteral("Book1.xlsx")),
+        QStringLiteral("Excel workbooks (*.xlsx);;All files (*)"));
+    if (!path)
+        return;
+    SheetBookLink book;
+    book.hasProgram = [] { return true; };
+    book.savePath = *path;
+    QString error;
+    if (SendToSpreadsheet(*m_grid, book, error) != SpreadsheetResult::Sent)
+        m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("The file could not be saved: %1").arg(error));
+    else
+        m_prompts.message(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
 }
 
 void Report::ShowPipelineChart()

@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void cancelWhilePrintingLeavesNothing();
     void worksheetSavedAndRefused();
     void spreadsheetExportAsksAndReports();
+    void spreadsheetThatCannotStartOffersToSave();
     void previewHasThePrintedPages();
     void csvFromTheWindow();
 
@@ -218,6 +220,59 @@ void TestOutputWindow::spreadsheetExportAsksAndReports()
              QStringLiteral("Excel Launch Failed.  Please check your File Association or try re-installing EXCEL"));
     // No placeholder file in the data directory.
     QCOMPARE(QDir(m_data->path()).entryList(QDir::Files).filter(QStringLiteral("temp.")), QStringList());
+}
+
+void TestOutputWindow::spreadsheetThatCannotStartOffersToSave()
+{
+    // The desktop's program for workbooks is one that cannot run.
+    QTemporaryDir desktop;
+    const QByteArray names[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+                                "XDG_CURRENT_DESKTOP"};
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
+    for (const QByteArray &name : names)
+        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    });
+    QVERIFY(QDir(desktop.path()).mkpath(QStringLiteral("data/applications")));
+    QVERIFY(QDir(desktop.path()).mkpath(QStringLiteral("config")));
+    QFile entry(desktop.filePath(QStringLiteral("data/applications/broken-calc.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Broken Calc\nExec=/nonexistent/calc %U\n"
+                "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n");
+    entry.close();
+    QFile apps(desktop.filePath(QStringLiteral("config/mimeapps.list")));
+    QVERIFY(apps.open(QIODevice::WriteOnly));
+    apps.write("[Default Applications]\n"
+               "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=broken-calc.desktop\n");
+    apps.close();
+    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", desktop.filePath(QStringLiteral("none")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", desktop.filePath(QStringLiteral("none")).toUtf8());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString book = QDir(m_data->path()).filePath(QStringLiteral("list.xlsx"));
+    app->prompts.fileAnswer = book;
+    report->findChild<QAction *>(QStringLiteral("mDDE"))->trigger();
+    QCOMPARE(app->prompts.messages,
+             (QStringList{QStringLiteral("Do you wish to start Microsoft Excel ??"), SpreadsheetLaunchFailedText(),
+                          QStringLiteral("Your file has been successfully saved.")}));
+    // After the message, the workbook where the user chose.
+    QCOMPARE(app->prompts.captions.at(1), QCoreApplication::applicationName());
+    QVERIFY(app->prompts.captions.contains(QStringLiteral("Save as Excel Workbook")));
+    QCOMPARE(Fixtures::readAll(book).left(2), QByteArray("PK"));
+
+    // Declined: nothing written.
+    QFile::remove(book);
+    app->prompts.messages.clear();
+    app->prompts.fileAnswer.reset();
+    report->ExportToExcel();
+    QCOMPARE(app->prompts.messages.last(), SpreadsheetLaunchFailedText());
+    QVERIFY(!QFile::exists(book));
 }
 
 void TestOutputWindow::previewHasThePrintedPages()

@@ -4,6 +4,7 @@
 #include <list/gridmodel.h>
 #include <list/sorting.h>
 #include <output/csvfile.h>
+#include <output/desktoplaunch.h>
 #include <output/reportpainter.h>
 #include <output/reporttable.h>
 #include <output/sheetbook.h>
@@ -103,6 +104,9 @@ private Q_SLOTS:
     void typedCells_data();
     void typedCells();
     void workbookReadBack();
+    void desktopEntryCommand_data();
+    void desktopEntryCommand();
+    void programThatCannotStartIsReported();
 };
 
 void TestOutputCore::formatOfTheWorkedExample()
@@ -480,7 +484,7 @@ void TestOutputCore::workbookReadBack()
     SheetBookLink link;
     link.hasProgram = [] { return true; };
     QUrl opened;
-    link.openFile = [&](const QUrl &url) { opened = url; return true; };
+    link.openFile = [&](const QUrl &url, QString &) { opened = url; return true; };
     QString error;
     QCOMPARE(SendToSpreadsheet(grid, link, error), SpreadsheetResult::Sent);
     QCOMPARE(opened, QUrl::fromLocalFile(link.writtenFile()));
@@ -504,6 +508,77 @@ void TestOutputCore::workbookReadBack()
     QVERIFY(cell(QStringLiteral("A1")).captured(1).contains(QStringLiteral("s=")));   // bold header
     QVERIFY(sheet.contains(QStringLiteral("<cols>")));                                 // fitted widths
     QVERIFY(!cell(QStringLiteral("F2")).hasMatch());                                  // the empty comment
+}
+
+void TestOutputCore::desktopEntryCommand_data()
+{
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QStringList>("command"); // "FILE" and "URL" stand for the file
+    QTest::newRow("url") << "libreoffice --calc %U" << QStringList{"libreoffice", "--calc", "URL"};
+    QTest::newRow("quoted program") << "\"/opt/My Calc/calc\" %f" << QStringList{"/opt/My Calc/calc", "FILE"};
+    QTest::newRow("no field code") << "calc" << QStringList{"calc", "FILE"};
+    QTest::newRow("icon, name, entry") << "calc %i %c %k %F" << QStringList{"calc", "FILE"};
+    QTest::newRow("percent and escapes") << "sh -c \"echo \\\\\"100%%\\\\\"\" %f"
+                                         << QStringList{"sh", "-c", "echo \"100%\"", "FILE"};
+    QTest::newRow("inside an argument") << "calc --file=%f" << QStringList{"calc", "--file=/tmp/a b/Book1.xlsx"};
+    QTest::newRow("no exec") << "" << QStringList{};
+}
+
+void TestOutputCore::desktopEntryCommand()
+{
+    QFETCH(QString, exec);
+    QFETCH(QStringList, command);
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("calc.desktop"));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Calc\n");
+    if (!exec.isEmpty())
+        file.write("Exec=" + exec.toUtf8() + "\n");
+    file.write("[Desktop Action New]\nExec=other %f\n");
+    file.close();
+    const QString book = QStringLiteral("/tmp/a b/Book1.xlsx");
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), book);
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^URL$")), QUrl::fromLocalFile(book).toString());
+    QCOMPARE(DesktopLaunch::command(entry, book), command);
+}
+
+void TestOutputCore::programThatCannotStartIsReported()
+{
+    QTemporaryDir dir;
+    auto entryWith = [&](const QString &name, const QByteArray &lines) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("[Desktop Entry]\nType=Application\nName=Calc\n" + lines);
+        return path;
+    };
+    const QString book = dir.filePath(QStringLiteral("Book1.xlsx"));
+    QString error;
+    QVERIFY(!DesktopLaunch::open(entryWith(QStringLiteral("missing.desktop"), "Exec=/nonexistent/calc %f\n"), book, error));
+    QVERIFY2(error.contains(QStringLiteral("/nonexistent/calc")), qPrintable(error));
+    error.clear();
+    QVERIFY(!DesktopLaunch::open(entryWith(QStringLiteral("tryexec.desktop"), "TryExec=/nonexistent/calc\nExec=true %f\n"),
+                                 book, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!DesktopLaunch::open(dir.filePath(QStringLiteral("gone.desktop")), book, error));
+    // A program that can start is started.
+    QVERIFY2(DesktopLaunch::open(entryWith(QStringLiteral("true.desktop"), "Exec=true %f\n"), book, error), qPrintable(error));
+
+    // The workbook link says that the program failed, and leaves no file behind.
+    GridModel grid;
+    fill(grid, {{"A", "Lead", "$1.00"}});
+    SheetBookLink link;
+    link.hasProgram = [] { return true; };
+    QString written;
+    link.openFile = [&](const QUrl &url, QString &reason) {
+        written = url.toLocalFile();
+        reason = QStringLiteral("calc could not be started");
+        return false;
+    };
+    QCOMPARE(SendToSpreadsheet(grid, link, error), SpreadsheetResult::NotLaunched);
+    QVERIFY(!written.isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(written).absolutePath()));
 }
 
 QTEST_MAIN(TestOutputCore)
