@@ -69,8 +69,10 @@ public:
     void ShowPipelineChart();
     PipelineChart *pipelineChart() const { return m_chart; }
     void UndoDelete();
-    // The printed report of the list as shown, laid out for `device`.
-    std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device);
+    // The printed report of the list as shown, laid out for `device`;
+    // `progress` may stop the layout (ReportPainter::Progress).
+    std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device,
+                                             const std::function<bool(qint64, qint64)> &progress = {});
 
     GridModel *grid() const { return m_grid; }
     EditorPanel *editor() const { return m_editor; }

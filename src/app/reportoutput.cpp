@@ -1,6 +1,7 @@
 // The main window's output commands: the printed report, the Lotus
 // worksheet and the export to a spreadsheet program.
 #include "report.h"
+#include "reportpreview.h"
 
 #include <chart/pipelinechart.h>
 #include <common/userprompts.h>
@@ -17,9 +18,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+
+#include <climits>
 
 void Report::PrintReport()
 {
@@ -67,7 +69,8 @@ void Report::PrintReport()
     m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
 }
 
-std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device)
+std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device,
+                                                 const std::function<bool(qint64, qint64)> &progress)
 {
     ReportOptions options;
     options.printableWidth = ReportPainter::printableWidth(device);
@@ -78,7 +81,7 @@ std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device)
                                     m_filters->thruCombo()->currentText());
     job.pageFooter = PageFooterText(QDateTime::currentDateTime()); // the time is taken once
     job.table = BuildReportTable(*m_grid, options);
-    return std::make_unique<ReportPainter>(std::move(job), device);
+    return std::make_unique<ReportPainter>(std::move(job), device, progress);
 }
 
 void Report::PrintPreview()
@@ -86,11 +89,28 @@ void Report::PrintPreview()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Quillmark"));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("Print Preview"));
-    // The same pages as the print, from the same engine.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { reportFor(*target)->paint(); });
+    // A long list takes a while to lay out: the user sees it, and may stop it.
+    QProgressDialog progress(QStringLiteral("Composing pages..."), QStringLiteral("Cancel"), 0, 1, this);
+    progress.setWindowTitle(QStringLiteral("Print Preview"));
+    progress.setMinimumDuration(300);
+    bool cancelled = false;
+    std::unique_ptr<ReportPainter> report = reportFor(printer, [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(std::min<qint64>(total, INT_MAX)));
+        progress.setValue(int(std::min<qint64>(done, INT_MAX)));
+        QCoreApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    });
+    progress.reset();
+    if (cancelled || report->wasStopped())
+        return;
+    // The same pages as the print, from the same engine, drawn as they are viewed.
+    ReportPreview preview(std::move(report), printer, this);
+    bool print = false;
+    connect(&preview, &ReportPreview::printRequested, this, [&print] { print = true; });
     preview.exec();
+    if (print)
+        PrintReport();
 }
 
 void Report::ExportCsv()

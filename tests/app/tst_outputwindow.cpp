@@ -12,7 +12,12 @@
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
 
+#include <app/reportpreview.h>
+
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QPdfWriter>
 #include <QProgressDialog>
@@ -68,6 +73,34 @@ void cancelAtPage(QWidget *window, int page)
     });
 }
 
+// Closes the modal window that opens next, and notes that it did.
+void closeWhenShown(QWidget *window, std::shared_ptr<bool> shown)
+{
+    QTimer::singleShot(0, window, [window, shown] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->inherits("QProgressDialog")) {
+            *shown = true;
+            modal->close();
+        } else {
+            closeWhenShown(window, shown);
+        }
+    });
+}
+
+// Runs `act` on the print preview once it is shown; closes any other
+// window shown instead.
+void onPreview(QWidget *window, const std::function<void(ReportPreview *)> &act)
+{
+    QTimer::singleShot(0, window, [window, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *preview = qobject_cast<ReportPreview *>(modal))
+            act(preview);
+        else if (modal && !modal->inherits("QProgressDialog"))
+            modal->close();
+        else
+            onPreview(window, act);
+    });
+}
+
 } // namespace
 
 class TestOutputWindow : public QObject
@@ -86,6 +119,8 @@ private Q_SLOTS:
     void spreadsheetExportAsksAndReports();
     void spreadsheetThatCannotStartOffersToSave();
     void previewHasThePrintedPages();
+    void previewDrawsThePagesViewed();
+    void previewCancelledWhileComposing();
     void csvFromTheWindow();
 
 private:
@@ -292,12 +327,51 @@ void TestOutputWindow::previewHasThePrintedPages()
     QCOMPARE(forPreview->pageCount(), forPdf->pageCount());
     QCOMPARE(forPreview->columnWidths(), forPdf->columnWidths());
     // The dialog itself paints through the same engine.
-    QTimer::singleShot(0, report, [] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog && dialog->inherits("QPrintPreviewDialog"));
-        dialog->close();
+    int pages = 0;
+    onPreview(report, [&](ReportPreview *preview) {
+        pages = preview->pageCount();
+        preview->close();
     });
     report->findChild<QAction *>(QStringLiteral("mPrintPreview"))->trigger();
+    QCOMPARE(pages, forPreview->pageCount());
+}
+
+void TestOutputWindow::previewDrawsThePagesViewed()
+{
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    int pages = 0;
+    int drawn = 0;
+    onPreview(report, [&](ReportPreview *preview) {
+        pages = preview->pageCount();
+        QCOMPARE(preview->findChild<QSpinBox *>(QStringLiteral("PageNumber"))->value(), 1);
+        QTest::mouseClick(preview->findChild<QToolButton *>(QStringLiteral("NextPage")), Qt::LeftButton);
+        QCOMPARE(preview->currentPage(), 1);
+        QTest::mouseClick(preview->findChild<QToolButton *>(QStringLiteral("LastPage")), Qt::LeftButton);
+        QCOMPARE(preview->currentPage(), pages - 1);
+        QVERIFY(!preview->findChild<QToolButton *>(QStringLiteral("NextPage"))->isEnabled());
+        preview->findChild<QComboBox *>(QStringLiteral("Zoom"))->setCurrentIndex(3); // the same page, larger
+        drawn = preview->pagesDrawn();
+        preview->close();
+    });
+    report->PrintPreview();
+    // Only the three pages viewed were drawn, not the whole list.
+    QVERIFY(pages > 4);
+    QCOMPARE(drawn, 3);
+}
+
+void TestOutputWindow::previewCancelledWhileComposing()
+{
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    auto previewShown = std::make_shared<bool>(false);
+    cancelAtPage(report, 1);
+    closeWhenShown(report, previewShown);
+    report->PrintPreview();
+    QVERIFY(!*previewShown);
+    QVERIFY(!report->findChild<QProgressDialog *>());
 }
 
 void TestOutputWindow::csvFromTheWindow()
