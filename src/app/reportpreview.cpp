@@ -91,6 +91,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPainter> report, const QPrint
     m_scroll->setAlignment(Qt::AlignCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_scroll->viewport()->installEventFilter(this);
+    m_pageBox->installEventFilter(this); // its Page Up and Page Down turn pages, not tens
 
     auto *column = new QVBoxLayout(this);
     column->addLayout(bar);
@@ -154,6 +155,8 @@ void ReportPreview::redraw()
     // as it does on paper; the painter scales it to the screen.
     QImage image(size * devicePixelRatioF(), QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatioF());
+    image.setDotsPerMeterX(qRound(m_printerDpi / 0.0254));
+    image.setDotsPerMeterY(qRound(m_printerDpi / 0.0254));
     image.fill(Qt::white);
     {
         QPainter painter(&image);
@@ -199,6 +202,13 @@ void ReportPreview::keyPressEvent(QKeyEvent *event)
 
 bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_pageBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            showPage(m_page + (key == Qt::Key_PageDown ? 1 : -1));
+            return true;
+        }
+    }
     // Fit Width follows the window's width.
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize && m_zoom->currentData().toDouble() == 0)
         redraw();
