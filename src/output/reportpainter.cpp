@@ -118,7 +118,9 @@ void ReportPainter::layOut(const Progress &progress)
             continue; // hidden in the grid
         qreal widest = bold.horizontalAdvance(captions.value(c));
         for (size_t r = 0; r < m_cells.size(); ++r) {
-            const QFontMetricsF &metrics = m_job.table.rows[r].kind == ReportTable::Row::Body ? cell : bold;
+            // The total row, the last, prints bold like the subtotals.
+            const bool boldRow = m_job.table.rows[r].kind != ReportTable::Row::Body || r + 1 == m_cells.size();
+            const QFontMetricsF &metrics = boldRow ? bold : cell;
             widest = std::max(widest, metrics.horizontalAdvance(m_cells[r][size_t(c)]));
         }
         if (!goOn(qint64(m_cells.size()) / 4)) // a quarter of the pass for each of the four columns

@@ -89,6 +89,7 @@ private Q_SLOTS:
     void hiddenColumnsAndComments();
     void pageHeaderAndFooter();
     void printedPagesReadBack();
+    void printedTotalNeverCut();
 
     void worksheetOfAnEmptyList();
     void worksheetWorkedExamplesAndLongLabels();
@@ -259,6 +260,25 @@ void TestOutputCore::printedPagesReadBack()
     QPdfWriter again(dir.filePath(QStringLiteral("stopped.pdf")));
     ReportPainter stopped({QStringLiteral("h"), QStringLiteral("Page %d"), BuildReportTable(grid, {10000, 0, {}})}, again);
     QVERIFY(!stopped.paint([](int page, int) { return page < 2; }));
+}
+
+void TestOutputCore::printedTotalNeverCut()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // The total, printed bold, is wider than any amount above it.
+    GridModel grid;
+    QList<QStringList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows << QStringList{QStringLiteral("C"), QStringLiteral("Won"), QStringLiteral("$88,888,888.88")};
+    fill(grid, rows);
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath(QStringLiteral("total.pdf")));
+    ReportPainter painter({QStringLiteral("h"), QStringLiteral("Page %d"), BuildReportTable(grid, {10000, 0, {}})}, pdf);
+    QVERIFY(painter.paint());
+    const QString sum = grid.cellText(grid.gridRowCount() - 1, GridModel::ItemTotal);
+    QCOMPARE(sum, QStringLiteral("$1,066,666,666.56"));
+    QVERIFY2(pdfText(dir.filePath(QStringLiteral("total.pdf"))).contains(sum), qPrintable(pdfText(dir.filePath(QStringLiteral("total.pdf")))));
 }
 
 void TestOutputCore::worksheetOfAnEmptyList()
