@@ -74,8 +74,10 @@ public:
     void ShowPipelineChart();
     PipelineChart *pipelineChart() const { return m_chart; }
     void UndoDelete();
-    // The printed report of the list as shown, laid out for `device`.
-    std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device);
+    // The printed report of the list as shown, laid out for `device`;
+    // `progress` may stop the layout (ReportPainter::Progress).
+    std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device,
+                                             const std::function<bool(qint64, qint64)> &progress = {});
 
     GridModel *grid() const { return m_grid; }
     EditorPanel *editor() const { return m_editor; }
@@ -109,6 +111,8 @@ private:
     void buildPanels();
     void applyLayout();
     void buildMenus();
+    // After a failed spreadsheet launch: the workbook saved where the user chooses.
+    void SaveWorkbookInstead();
     void buildColumnsMenu();
     void buildOverlayMenu();
     void restoreWindowPlace();

@@ -1,6 +1,7 @@
 // The main window's output commands: the printed report, the Lotus
 // worksheet and the export to a spreadsheet program.
 #include "report.h"
+#include "reportpreview.h"
 
 #include <chart/pipelinechart.h>
 #include <common/userprompts.h>
@@ -17,9 +18,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProgressDialog>
+
+#include <climits>
 
 void Report::PrintReport()
 {
@@ -42,18 +44,22 @@ void Report::PrintReport()
     progress.setMinimumDuration(300);
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                               : QDir::toNativeSeparators(printer.outputFileName());
-    const bool printed = painter.paint([&](int page, int pages) {
-        progress.setLabelText(QStringLiteral("Now printing Page %1 of %2\non the %3")
-                                  .arg(page)
-                                  .arg(pages)
-                                  .arg(where));
-        progress.setValue(page - 1);
-        QCoreApplication::processEvents(); // the window stays responsive
-        return !progress.wasCanceled();
-    });
-    progress.setValue(painter.pageCount());
-    if (!printed && progress.wasCanceled()) {
-        printer.abort();
+    // Taken as it happens: the dialog forgets a Cancel once it is reset.
+    bool cancelled = false;
+    const bool printed = painter.paint(
+        [&](int page, int pages) {
+            progress.setLabelText(QStringLiteral("Now printing Page %1 of %2\non the %3")
+                                      .arg(page)
+                                      .arg(pages)
+                                      .arg(where));
+            progress.setValue(page - 1);
+            QCoreApplication::processEvents(); // the window stays responsive
+            cancelled = progress.wasCanceled();
+            return !cancelled;
+        },
+        [&] { printer.abort(); });
+    progress.reset();
+    if (cancelled) {
         if (!printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName()); // no half document left
     } else if (!printed) {
@@ -63,7 +69,8 @@ void Report::PrintReport()
     m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
 }
 
-std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device)
+std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device,
+                                                 const std::function<bool(qint64, qint64)> &progress)
 {
     ReportOptions options;
     options.printableWidth = ReportPainter::printableWidth(device);
@@ -74,7 +81,7 @@ std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device)
                                     m_filters->thruCombo()->currentText());
     job.pageFooter = PageFooterText(QDateTime::currentDateTime()); // the time is taken once
     job.table = BuildReportTable(*m_grid, options);
-    return std::make_unique<ReportPainter>(std::move(job), device);
+    return std::make_unique<ReportPainter>(std::move(job), device, progress);
 }
 
 void Report::PrintPreview()
@@ -82,11 +89,28 @@ void Report::PrintPreview()
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("Quillmark"));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setWindowTitle(QStringLiteral("Print Preview"));
-    // The same pages as the print, from the same engine.
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) { reportFor(*target)->paint(); });
+    // A long list takes a while to lay out: the user sees it, and may stop it.
+    QProgressDialog progress(QStringLiteral("Composing pages..."), QStringLiteral("Cancel"), 0, 1, this);
+    progress.setWindowTitle(QStringLiteral("Print Preview"));
+    progress.setMinimumDuration(300);
+    bool cancelled = false;
+    std::unique_ptr<ReportPainter> report = reportFor(printer, [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(std::min<qint64>(total, INT_MAX)));
+        progress.setValue(int(std::min<qint64>(done, INT_MAX)));
+        QCoreApplication::processEvents();
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    });
+    progress.reset();
+    if (cancelled || report->wasStopped())
+        return;
+    // The same pages as the print, from the same engine, drawn as they are viewed.
+    ReportPreview preview(std::move(report), printer, this);
+    bool print = false;
+    connect(&preview, &ReportPreview::printRequested, this, [&print] { print = true; });
     preview.exec();
+    if (print)
+        PrintReport();
 }
 
 void Report::ExportCsv()
@@ -129,11 +153,33 @@ void Report::ExportToExcel()
     QString error;
     const SpreadsheetResult result =
         SendToSpreadsheet(*m_grid, *link, error, [] { QCoreApplication::processEvents(); });
-    if (result == SpreadsheetResult::NotLaunched)
+    if (result == SpreadsheetResult::NotLaunched) {
         m_prompts.information(QCoreApplication::applicationName(), SpreadsheetLaunchFailedText());
-    else if (result == SpreadsheetResult::NotHandedOver)
+        restore.dismiss();
+        QApplication::restoreOverrideCursor();
+        SaveWorkbookInstead();
+    } else if (result == SpreadsheetResult::NotHandedOver) {
         m_prompts.information(QCoreApplication::applicationName(),
                               QStringLiteral("The worksheet could not be handed to the spreadsheet program: %1").arg(error));
+    }
+}
+
+void Report::SaveWorkbookInstead()
+{
+    // No program could take the list: it is not thrown away.
+    const std::optional<QString> path = m_prompts.saveFileName(
+        QStringLiteral("Save as Excel Workbook"), QDir(m_session.dataPath).filePath(QStringLiteral("Book1.xlsx")),
+        QStringLiteral("Excel workbooks (*.xlsx);;All files (*)"));
+    if (!path)
+        return;
+    SheetBookLink book;
+    book.hasProgram = [] { return true; };
+    book.savePath = *path;
+    QString error;
+    if (SendToSpreadsheet(*m_grid, book, error) != SpreadsheetResult::Sent)
+        m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("The file could not be saved: %1").arg(error));
+    else
+        m_prompts.message(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
 }
 
 void Report::ShowPipelineChart()

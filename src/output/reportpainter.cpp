@@ -43,7 +43,8 @@ int ReportPainter::wrappedHeight(const QString &text, const QFont &font, int wid
     return int(std::ceil(height));
 }
 
-ReportPainter::ReportPainter(Job job, QPagedPaintDevice &device) : m_job(std::move(job)), m_device(device)
+ReportPainter::ReportPainter(Job job, QPagedPaintDevice &device, const Progress &progress)
+    : m_job(std::move(job)), m_device(device)
 {
     m_dpi = std::max(device.logicalDpiX(), 1);
     m_cellFont = QFont(QStringLiteral("Arial"));
@@ -56,7 +57,7 @@ ReportPainter::ReportPainter(Job job, QPagedPaintDevice &device) : m_job(std::mo
     m_headerFont.setBold(true);
     m_footerFont = m_cellFont;
     m_footerFont.setPointSizeF(8);
-    layOut();
+    layOut(progress);
 }
 
 int ReportPainter::printableWidth(const QPagedPaintDevice &device)
@@ -69,8 +70,27 @@ int ReportPainter::toDevice(int twips) const
     return int(qint64(twips) * m_dpi / 1440);
 }
 
-void ReportPainter::layOut()
+void ReportPainter::layOut(const Progress &progress)
 {
+    // Three passes over the rows: cells, widths, heights.
+    const qint64 total = 3 * qint64(m_job.table.rows.size());
+    qint64 done = 0;
+    qint64 told = 0;
+    auto goOn = [&](qint64 step) {
+        done += step;
+        if (!progress || done - told < 2048)
+            return true;
+        told = done;
+        if (progress(done, total))
+            return true;
+        m_stopped = true;
+        m_pageStarts.clear();
+        return false;
+    };
+    if (progress && !progress(0, total)) {
+        m_stopped = true;
+        return;
+    }
     const QFontMetricsF cell(m_cellFont, &m_device);
     const QFontMetricsF bold(m_boldFont, &m_device);
     m_padding = toDevice(45);
@@ -83,6 +103,8 @@ void ReportPainter::layOut()
         for (int c = 0; c < ReportTable::Columns && c < parts.size(); ++c)
             cells[size_t(c)] = parts[c];
         m_cells.push_back(std::move(cells));
+        if (!goOn(1))
+            return;
     }
     const QStringList format = SplitRowText(m_job.table.format);
     for (int c = 0; c < ReportTable::Columns; ++c)
@@ -96,9 +118,13 @@ void ReportPainter::layOut()
             continue; // hidden in the grid
         qreal widest = bold.horizontalAdvance(captions.value(c));
         for (size_t r = 0; r < m_cells.size(); ++r) {
-            const QFontMetricsF &metrics = m_job.table.rows[r].kind == ReportTable::Row::Body ? cell : bold;
+            // The total row, the last, prints bold like the subtotals.
+            const bool boldRow = m_job.table.rows[r].kind != ReportTable::Row::Body || r + 1 == m_cells.size();
+            const QFontMetricsF &metrics = boldRow ? bold : cell;
             widest = std::max(widest, metrics.horizontalAdvance(m_cells[r][size_t(c)]));
         }
+        if (!goOn(qint64(m_cells.size()) / 4)) // a quarter of the pass for each of the four columns
+            return;
         const int needed = int(std::ceil((widest + 2 * m_padding) * 1440 / m_dpi)) + 1;
         m_widths[size_t(c)] = std::max(m_widths[size_t(c)], needed);
     }
@@ -136,6 +162,8 @@ void ReportPainter::layOut()
             height = std::max(height, wrappedHeight(comment, m_cellFont, commentsWidth) + 2 * toDevice(20));
         }
         m_rows[r].height = height;
+        if (!goOn(1))
+            return;
     }
 
     // Pages: the page header on top, the footer at the bottom, the captions
@@ -165,7 +193,8 @@ void ReportPainter::layOut()
     }
 }
 
-bool ReportPainter::paint(const std::function<bool(int page, int pages)> &nextPage)
+bool ReportPainter::paint(const std::function<bool(int page, int pages)> &nextPage,
+                         const std::function<void()> &abandon)
 {
     QPainter painter;
     if (!painter.begin(&m_device))
@@ -173,24 +202,34 @@ bool ReportPainter::paint(const std::function<bool(int page, int pages)> &nextPa
     const int pages = pageCount();
     for (int page = 0; page < pages; ++page) {
         if (nextPage && !nextPage(page + 1, pages)) {
+            if (abandon)
+                abandon();
             painter.end();
             return false;
         }
         if (page > 0 && !m_device.newPage())
             return false;
-        paintPageFrame(painter, page + 1);
-        int y = m_bodyTop;
-        if (page == 0) {
-            paintCaptions(painter, y);
-            y += m_captionsHeight;
-        }
-        const size_t end = page + 1 < pages ? m_pageStarts[size_t(page) + 1] : m_rows.size();
-        for (size_t r = m_pageStarts[size_t(page)]; r < end; ++r) {
-            paintRow(painter, r, y);
-            y += m_rows[r].height;
-        }
+        paintPage(painter, page);
     }
     return painter.end();
+}
+
+void ReportPainter::paintPage(QPainter &painter, int page) const
+{
+    const int pages = pageCount();
+    if (page < 0 || page >= pages)
+        return;
+    paintPageFrame(painter, page + 1);
+    int y = m_bodyTop;
+    if (page == 0) {
+        paintCaptions(painter, y);
+        y += m_captionsHeight;
+    }
+    const size_t end = page + 1 < pages ? m_pageStarts[size_t(page) + 1] : m_rows.size();
+    for (size_t r = m_pageStarts[size_t(page)]; r < end; ++r) {
+        paintRow(painter, r, y);
+        y += m_rows[r].height;
+    }
 }
 
 void ReportPainter::paintPageFrame(QPainter &painter, int page) const

@@ -24,24 +24,36 @@ public:
         ReportTable table;
     };
 
-    ReportPainter(Job job, QPagedPaintDevice &device);
+    // Told how far the layout has come (of `total` steps); answering false
+    // stops it, and the report then has no pages.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
+    ReportPainter(Job job, QPagedPaintDevice &device, const Progress &progress = {});
 
     // The width the table may take on this device's pages, in twips.
     static int printableWidth(const QPagedPaintDevice &device);
 
     int pageCount() const { return int(m_pageStarts.size()); }
+    bool wasStopped() const { return m_stopped; }
     // The columns as laid out, in twips (0: not printed).
     const std::array<int, ReportTable::Columns> &columnWidths() const { return m_widths; }
 
     // Paints every page. `nextPage` is told each page before it is painted
-    // and stops the print by answering false. False when stopped or failed.
-    bool paint(const std::function<bool(int page, int pages)> &nextPage = {});
+    // and stops the print by answering false; `abandon` is then called while
+    // the job is still open, since ending the painter sends a printer's pages
+    // on. False when stopped or failed.
+    bool paint(const std::function<bool(int page, int pages)> &nextPage = {},
+               const std::function<void()> &abandon = {});
+
+    // Paints page `page` (from 0) with `painter`, in the device's units, on
+    // the device or on anything scaled to it (a preview).
+    void paintPage(QPainter &painter, int page) const;
 
 private:
     struct Placed {
         int height = 0; // device units
     };
-    void layOut();
+    void layOut(const Progress &progress);
     int toDevice(int twips) const;
     int wrappedHeight(const QString &text, const QFont &font, int width) const;
     void paintPageFrame(QPainter &painter, int page) const;
@@ -66,4 +78,5 @@ private:
     int m_bodyTop = 0;
     int m_bodyBottom = 0;
     int m_padding = 0;
+    bool m_stopped = false;
 };

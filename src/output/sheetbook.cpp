@@ -1,12 +1,12 @@
 #include "sheetbook.h"
 
 #include "atomicfile.h"
+#include "desktoplaunch.h"
 
 #include <common/dateformats.h>
 #include <common/daynumber.h>
 #include <common/money.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,17 +29,7 @@ QString quotedFormatText(const QString &text)
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
 }
 
-// Whether the desktop has a program for .xlsx files.
-bool desktopHasSpreadsheetProgram()
-{
-    QProcess query;
-    query.start(QStringLiteral("xdg-mime"),
-                {QStringLiteral("query"), QStringLiteral("default"),
-                 QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet")});
-    if (!query.waitForFinished(5000) || query.exitStatus() != QProcess::NormalExit || query.exitCode() != 0)
-        return false;
-    return !query.readAllStandardOutput().trimmed().isEmpty();
-}
+const QString WorkbookType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 
 } // namespace
 
@@ -142,7 +132,11 @@ bool SheetBook::write(const QString &path, QString &error, const QLocale &locale
 }
 
 SheetBookLink::SheetBookLink()
-    : hasProgram(desktopHasSpreadsheetProgram), openFile([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+    : hasProgram([this] {
+          m_entry = DesktopLaunch::defaultEntry(WorkbookType);
+          return !m_entry.isEmpty();
+      }),
+      openFile([this](const QUrl &url, QString &error) { return DesktopLaunch::open(m_entry, url.toLocalFile(), error); })
 {
 }
 
@@ -158,6 +152,7 @@ void SheetBookLink::open()
 {
     m_book = SheetBook();
     m_written.clear();
+    m_programFailed = false;
 }
 
 void SheetBookLink::setItem(const QString &item)
@@ -202,10 +197,12 @@ bool SheetBookLink::close(QString &error)
     const QString path = folder.filePath(m_bookName + QStringLiteral(".xlsx"));
     if (!m_book.write(path, error))
         return false;
-    m_written = path;
-    if (openFile && !openFile(QUrl::fromLocalFile(path))) {
-        error = QStringLiteral("%1 could not be opened").arg(path);
+    if (openFile && !openFile(QUrl::fromLocalFile(path), error)) {
+        // Nobody will read it: the user may save the workbook elsewhere.
+        m_programFailed = true;
+        folder.remove();
         return false;
     }
+    m_written = path;
     return true;
 }

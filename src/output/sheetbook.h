@@ -37,15 +37,18 @@ private:
 
 // The portable spreadsheet link: collects the pokes into a SheetBook and on
 // close writes "Book1.xlsx" into a new temporary folder and opens it with
-// the desktop's program for spreadsheets.
+// the desktop's program for spreadsheets, started by its own command.
 class SheetBookLink : public SpreadsheetLink
 {
 public:
     SheetBookLink();
+    SheetBookLink(const SheetBookLink &) = delete;
+    SheetBookLink &operator=(const SheetBookLink &) = delete;
 
-    // Seams for tests: how the program is found, and how the file is opened.
+    // Seams for tests: how the program is found, and how the file is opened
+    // (false, with the reason, when the program cannot be started).
     std::function<bool()> hasProgram;
-    std::function<bool(const QUrl &)> openFile;
+    std::function<bool(const QUrl &, QString &error)> openFile;
     // Set: the workbook is saved here (under a temporary name, then renamed)
     // and opened by nobody.
     QString savePath;
@@ -59,11 +62,14 @@ public:
     void poke(const QString &value) override;
     void execute(const QString &command) override;
     bool close(QString &error) override;
+    bool programFailed() const override { return m_programFailed; }
 
 private:
+    QString m_entry; // the desktop entry of the program for workbooks
     SheetBook m_book;
     QString m_bookName = QStringLiteral("Book1");
     int m_row = 0;
     int m_column = 0;
     QString m_written;
+    bool m_programFailed = false;
 };

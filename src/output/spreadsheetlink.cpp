@@ -22,5 +22,7 @@ SpreadsheetResult SendToSpreadsheet(const GridModel &grid, SpreadsheetLink &link
     if (processEvents)
         processEvents();
     link.execute(QStringLiteral("[FORMAT.AUTO(11,TRUE,TRUE,TRUE,TRUE,TRUE,TRUE)]"));
-    return link.close(error) ? SpreadsheetResult::Sent : SpreadsheetResult::NotHandedOver;
+    if (link.close(error))
+        return SpreadsheetResult::Sent;
+    return link.programFailed() ? SpreadsheetResult::NotLaunched : SpreadsheetResult::NotHandedOver;
 }

@@ -23,6 +23,8 @@ public:
     virtual void execute(const QString &command) = 0;
     // Ends the conversation; false, with `error`, when its result could not be handed over.
     virtual bool close(QString &error) = 0;
+    // After a failed close: whether the program to hand it to could not be started.
+    virtual bool programFailed() const { return false; }
 };
 
 // The launch failure message, with its two blanks after the first full stop.
@@ -36,6 +38,7 @@ enum class SpreadsheetResult { Sent, NotLaunched, NotHandedOver };
 // Sends the grid as shown: captions to row 1, each grid row to the next,
 // columns 1 to 9 (hidden ones too), empty cells skipped; then the auto-format
 // command, then the close. Nothing is sent when no program can be found or
-// started. `processEvents` runs once before the command.
+// started; NotLaunched also when the program failed to start at the close.
+// `processEvents` runs once before the command.
 SpreadsheetResult SendToSpreadsheet(const GridModel &grid, SpreadsheetLink &link, QString &error,
                                     const std::function<void()> &processEvents = {});

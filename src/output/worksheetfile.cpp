@@ -46,11 +46,12 @@ char cp850(QChar c)
     return '?';
 }
 
-} // namespace
+bool encodable(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return cp850(c) != '?' || c == u'?'; });
+}
 
-namespace Worksheet {
-
-QByteArray encodeLabel(const QString &text)
+QByteArray toCp850(const QString &text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < text.size(); ++i)
@@ -67,12 +68,55 @@ QByteArray encodeLabel(const QString &text)
     return bytes;
 }
 
+} // namespace
+
+namespace Worksheet {
+
+LabelEncoder::LabelEncoder(const QLocale &locale)
+{
+    const QString symbol = locale.currencySymbol(QLocale::CurrencySymbol);
+    const QString code = locale.currencySymbol(QLocale::CurrencyIsoCode);
+    if (!symbol.isEmpty() && !encodable(symbol) && !code.isEmpty()) {
+        m_symbol = symbol;
+        m_code = code;
+    }
+}
+
+QByteArray LabelEncoder::encode(const QString &text) const
+{
+    static const QString euro(u'\u20AC');
+    QString label = text;
+    for (QChar &c : label) {
+        // Narrow and figure no-break spaces: the code page's one; the Swiss
+        // group mark (a right quotation mark): the apostrophe.
+        if (c == u'\u202F' || c == u'\u2007')
+            c = u'\u00A0';
+        else if (c == u'\u2019')
+            c = u'\'';
+    }
+    if (!m_symbol.isEmpty())
+        label.replace(m_symbol, m_code);
+    // A euro sign in any other text, such as a comment, as the euro's code.
+    if (label.contains(euro))
+        label.replace(euro, QStringLiteral("EUR"));
+    return toCp850(label);
+}
+
+QByteArray encodeLabel(const QString &text, const QLocale &locale)
+{
+    return LabelEncoder(locale).encode(text);
+}
+
 } // namespace Worksheet
 
 void WriteLabelRecord(QByteArray &out, const QString &text, int column, int row)
 {
-    QByteArray bytes = Worksheet::encodeLabel(text);
-    bytes.truncate(0xFFFF - 7); // all that the 16-bit length can count
+    WriteLabelRecord(out, Worksheet::encodeLabel(text), column, row);
+}
+
+void WriteLabelRecord(QByteArray &out, const QByteArray &encoded, int column, int row)
+{
+    const QByteArray bytes = encoded.left(0xFFFF - 7); // all that the 16-bit length can count
     put16(out, 0x000F);
     put16(out, int(bytes.size()) + 7);
     out += char(0xF5);
@@ -106,10 +150,11 @@ QByteArray WorksheetBytes(const GridModel &grid, QString &error)
         put16(out, GridModel::ColumnCount - 1);
         put16(out, lastRow);
     }
+    const Worksheet::LabelEncoder encoder;
     for (int row = 0; row <= lastRow; ++row) {
         for (int column = 1; column < GridModel::ColumnCount; ++column) {
             const QString text = row == 0 ? GridModel::caption(column) : grid.cellText(row, column);
-            WriteLabelRecord(out, text, column, row);
+            WriteLabelRecord(out, encoder.encode(text), column, row);
         }
     }
     put16(out, 0x0001); // EOF

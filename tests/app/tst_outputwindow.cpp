@@ -4,6 +4,7 @@
 #include "fixtures.h"
 #include "windowfixture.h"
 
+#include <common/daynumber.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
 #include <output/csvfile.h>
@@ -11,12 +12,19 @@
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
 
+#include <app/reportpreview.h>
+
 #include <QAction>
+#include <QComboBox>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QApplication>
 #include <QPdfWriter>
+#include <QProgressDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -39,6 +47,60 @@ struct CountingLink : SpreadsheetLink {
     bool close(QString &) override { return true; }
 };
 
+// More opportunities for John Smith, enough for several printed pages.
+void addOpportunities(const QString &dataDir, int count)
+{
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(dataDir).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    for (int i = 0; i < count; ++i) {
+        QCOMPARE(file.put(QStringLiteral(" 1%1").arg(i, 5, 10, QLatin1Char('0')),
+                          Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                QStringLiteral("Item %1").arg(i),
+                                                DayNumber::fromDate(QDate(Year, 3, 2)), 0, 10000 + i)),
+                 int(Vmx::Ok));
+    }
+}
+
+// Presses Cancel in the progress window once it tells of page `page`.
+void cancelAtPage(QWidget *window, int page)
+{
+    QTimer::singleShot(0, window, [window, page] {
+        auto *progress = window->findChild<QProgressDialog *>();
+        if (progress && progress->value() >= page - 1)
+            progress->cancel();
+        else
+            cancelAtPage(window, page);
+    });
+}
+
+// Closes the modal window that opens next, and notes that it did.
+void closeWhenShown(QWidget *window, std::shared_ptr<bool> shown)
+{
+    QTimer::singleShot(0, window, [window, shown] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->inherits("QProgressDialog")) {
+            *shown = true;
+            modal->close();
+        } else {
+            closeWhenShown(window, shown);
+        }
+    });
+}
+
+// Runs `act` on the print preview once it is shown; closes any other
+// window shown instead.
+void onPreview(QWidget *window, const std::function<void(ReportPreview *)> &act)
+{
+    QTimer::singleShot(0, window, [window, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *preview = qobject_cast<ReportPreview *>(modal))
+            act(preview);
+        else if (modal && !modal->inherits("QProgressDialog"))
+            modal->close();
+        else
+            onPreview(window, act);
+    });
+}
+
 } // namespace
 
 class TestOutputWindow : public QObject
@@ -52,9 +114,13 @@ private Q_SLOTS:
 
     void printToPdfFromMenuAndButton();
     void cancelledPrintPrintsNothing();
+    void cancelWhilePrintingLeavesNothing();
     void worksheetSavedAndRefused();
     void spreadsheetExportAsksAndReports();
+    void spreadsheetThatCannotStartOffersToSave();
     void previewHasThePrintedPages();
+    void previewDrawsThePagesViewed();
+    void previewCancelledWhileComposing();
     void csvFromTheWindow();
 
 private:
@@ -115,6 +181,24 @@ void TestOutputWindow::cancelledPrintPrintsNothing()
     QVERIFY(app->prompts.messages.isEmpty());
 }
 
+void TestOutputWindow::cancelWhilePrintingLeavesNothing()
+{
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString pdf = QDir(m_data->path()).filePath(QStringLiteral("list.pdf"));
+    app->prompts.printToFile = pdf;
+    QPdfWriter probe(QDir(m_data->path()).filePath(QStringLiteral("probe.pdf")));
+    QVERIFY(report->reportFor(probe)->pageCount() > 3);
+    cancelAtPage(report, 3);
+    report->PrintReport();
+    // Nothing half printed stays, and nothing claims a failure.
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(app->prompts.messages, QStringList());
+    QVERIFY(report->gridView()->updatesEnabled());
+    QVERIFY(!report->findChild<QProgressDialog *>());
+}
+
 void TestOutputWindow::worksheetSavedAndRefused()
 {
     auto app = startOn();
@@ -173,6 +257,59 @@ void TestOutputWindow::spreadsheetExportAsksAndReports()
     QCOMPARE(QDir(m_data->path()).entryList(QDir::Files).filter(QStringLiteral("temp.")), QStringList());
 }
 
+void TestOutputWindow::spreadsheetThatCannotStartOffersToSave()
+{
+    // The desktop's program for workbooks is one that cannot run.
+    QTemporaryDir desktop;
+    const QByteArray names[] = {"XDG_DATA_HOME", "XDG_DATA_DIRS", "XDG_CONFIG_HOME", "XDG_CONFIG_DIRS",
+                                "XDG_CURRENT_DESKTOP"};
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved;
+    for (const QByteArray &name : names)
+        saved.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    auto restore = qScopeGuard([&] {
+        for (const auto &[name, value] : saved)
+            value ? qputenv(name, *value) : qunsetenv(name);
+    });
+    QVERIFY(QDir(desktop.path()).mkpath(QStringLiteral("data/applications")));
+    QVERIFY(QDir(desktop.path()).mkpath(QStringLiteral("config")));
+    QFile entry(desktop.filePath(QStringLiteral("data/applications/broken-calc.desktop")));
+    QVERIFY(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Broken Calc\nExec=/nonexistent/calc %U\n"
+                "MimeType=application/vnd.openxmlformats-officedocument.spreadsheetml.sheet;\n");
+    entry.close();
+    QFile apps(desktop.filePath(QStringLiteral("config/mimeapps.list")));
+    QVERIFY(apps.open(QIODevice::WriteOnly));
+    apps.write("[Default Applications]\n"
+               "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet=broken-calc.desktop\n");
+    apps.close();
+    qputenv("XDG_DATA_HOME", desktop.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_DATA_DIRS", desktop.filePath(QStringLiteral("none")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", desktop.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CONFIG_DIRS", desktop.filePath(QStringLiteral("none")).toUtf8());
+    qunsetenv("XDG_CURRENT_DESKTOP");
+
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString book = QDir(m_data->path()).filePath(QStringLiteral("list.xlsx"));
+    app->prompts.fileAnswer = book;
+    report->findChild<QAction *>(QStringLiteral("mDDE"))->trigger();
+    QCOMPARE(app->prompts.messages,
+             (QStringList{QStringLiteral("Do you wish to start Microsoft Excel ??"), SpreadsheetLaunchFailedText(),
+                          QStringLiteral("Your file has been successfully saved.")}));
+    // After the message, the workbook where the user chose.
+    QCOMPARE(app->prompts.captions.at(1), QCoreApplication::applicationName());
+    QVERIFY(app->prompts.captions.contains(QStringLiteral("Save as Excel Workbook")));
+    QCOMPARE(Fixtures::readAll(book).left(2), QByteArray("PK"));
+
+    // Declined: nothing written.
+    QFile::remove(book);
+    app->prompts.messages.clear();
+    app->prompts.fileAnswer.reset();
+    report->ExportToExcel();
+    QCOMPARE(app->prompts.messages.last(), SpreadsheetLaunchFailedText());
+    QVERIFY(!QFile::exists(book));
+}
+
 void TestOutputWindow::previewHasThePrintedPages()
 {
     auto app = startOn();
@@ -190,12 +327,51 @@ void TestOutputWindow::previewHasThePrintedPages()
     QCOMPARE(forPreview->pageCount(), forPdf->pageCount());
     QCOMPARE(forPreview->columnWidths(), forPdf->columnWidths());
     // The dialog itself paints through the same engine.
-    QTimer::singleShot(0, report, [] {
-        QWidget *dialog = QApplication::activeModalWidget();
-        QVERIFY(dialog && dialog->inherits("QPrintPreviewDialog"));
-        dialog->close();
+    int pages = 0;
+    onPreview(report, [&](ReportPreview *preview) {
+        pages = preview->pageCount();
+        preview->close();
     });
     report->findChild<QAction *>(QStringLiteral("mPrintPreview"))->trigger();
+    QCOMPARE(pages, forPreview->pageCount());
+}
+
+void TestOutputWindow::previewDrawsThePagesViewed()
+{
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    int pages = 0;
+    int drawn = 0;
+    onPreview(report, [&](ReportPreview *preview) {
+        pages = preview->pageCount();
+        QCOMPARE(preview->findChild<QSpinBox *>(QStringLiteral("PageNumber"))->value(), 1);
+        QTest::mouseClick(preview->findChild<QToolButton *>(QStringLiteral("NextPage")), Qt::LeftButton);
+        QCOMPARE(preview->currentPage(), 1);
+        QTest::mouseClick(preview->findChild<QToolButton *>(QStringLiteral("LastPage")), Qt::LeftButton);
+        QCOMPARE(preview->currentPage(), pages - 1);
+        QVERIFY(!preview->findChild<QToolButton *>(QStringLiteral("NextPage"))->isEnabled());
+        preview->findChild<QComboBox *>(QStringLiteral("Zoom"))->setCurrentIndex(3); // the same page, larger
+        drawn = preview->pagesDrawn();
+        preview->close();
+    });
+    report->PrintPreview();
+    // Only the three pages viewed were drawn, not the whole list.
+    QVERIFY(pages > 4);
+    QCOMPARE(drawn, 3);
+}
+
+void TestOutputWindow::previewCancelledWhileComposing()
+{
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    auto previewShown = std::make_shared<bool>(false);
+    cancelAtPage(report, 1);
+    closeWhenShown(report, previewShown);
+    report->PrintPreview();
+    QVERIFY(!*previewShown);
+    QVERIFY(!report->findChild<QProgressDialog *>());
 }
 
 void TestOutputWindow::csvFromTheWindow()

@@ -4,16 +4,19 @@
 #include <list/gridmodel.h>
 #include <list/sorting.h>
 #include <output/csvfile.h>
+#include <output/desktoplaunch.h>
 #include <output/reportpainter.h>
 #include <output/reporttable.h>
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
 
 #include <common/daynumber.h>
+#include <common/money.h>
 
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,10 +89,15 @@ private Q_SLOTS:
     void hiddenColumnsAndComments();
     void pageHeaderAndFooter();
     void printedPagesReadBack();
+    void printedTotalNeverCut();
 
     void worksheetOfAnEmptyList();
     void worksheetWorkedExamplesAndLongLabels();
     void worksheetRowsPastTheSignedRange();
+    void worksheetAmountsInEuroLocales_data();
+    void worksheetAmountsInEuroLocales();
+    void worksheetReadBackInLibreOffice_data();
+    void worksheetReadBackInLibreOffice();
     void csvQuotesAndLineEnds();
 
     void conversationOfATwoRowList();
@@ -97,6 +105,9 @@ private Q_SLOTS:
     void typedCells_data();
     void typedCells();
     void workbookReadBack();
+    void desktopEntryCommand_data();
+    void desktopEntryCommand();
+    void programThatCannotStartIsReported();
 };
 
 void TestOutputCore::formatOfTheWorkedExample()
@@ -251,6 +262,25 @@ void TestOutputCore::printedPagesReadBack()
     QVERIFY(!stopped.paint([](int page, int) { return page < 2; }));
 }
 
+void TestOutputCore::printedTotalNeverCut()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    // The total, printed bold, is wider than any amount above it.
+    GridModel grid;
+    QList<QStringList> rows;
+    for (int i = 0; i < 12; ++i)
+        rows << QStringList{QStringLiteral("C"), QStringLiteral("Won"), QStringLiteral("$88,888,888.88")};
+    fill(grid, rows);
+    QTemporaryDir dir;
+    QPdfWriter pdf(dir.filePath(QStringLiteral("total.pdf")));
+    ReportPainter painter({QStringLiteral("h"), QStringLiteral("Page %d"), BuildReportTable(grid, {10000, 0, {}})}, pdf);
+    QVERIFY(painter.paint());
+    const QString sum = grid.cellText(grid.gridRowCount() - 1, GridModel::ItemTotal);
+    QCOMPARE(sum, QStringLiteral("$1,066,666,666.56"));
+    QVERIFY2(pdfText(dir.filePath(QStringLiteral("total.pdf"))).contains(sum), qPrintable(pdfText(dir.filePath(QStringLiteral("total.pdf")))));
+}
+
 void TestOutputCore::worksheetOfAnEmptyList()
 {
     GridModel grid;
@@ -282,8 +312,9 @@ void TestOutputCore::worksheetWorkedExamplesAndLongLabels()
     QCOMPARE(out.size(), 11 + 300);
     QCOMPARE(out.mid(2, 2), hex("33 01")); // 307
     QCOMPARE(out.mid(7, 2), hex("2C 01")); // row 300
-    // Code page 850, "?" where it has no character.
-    QCOMPARE(Worksheet::encodeLabel(QString::fromUtf8("Müller Øster €5 😀")), QByteArray("M\x81ller \x9dster ?5 ?"));
+    // Code page 850, "?" where it has no character; the euro by its code.
+    QCOMPARE(Worksheet::encodeLabel(QString::fromUtf8("Müller Øster €5 😀 ₩")),
+             QByteArray("M\x81ller \x9dster EUR5 ? ?"));
 }
 
 void TestOutputCore::worksheetRowsPastTheSignedRange()
@@ -315,6 +346,75 @@ void TestOutputCore::worksheetRowsPastTheSignedRange()
     QVERIFY(!WriteWorksheetFile(path, grid, error));
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+}
+
+void TestOutputCore::worksheetAmountsInEuroLocales_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text"); // "%1": the locale's currency form of 4,655.00
+    QTest::addColumn<QByteArray>("label");
+    QTest::newRow("de_DE amount") << "de_DE" << "%1" << QByteArray("4.655,00\xFF" "EUR");
+    QTest::newRow("fr_FR amount") << "fr_FR" << "%1" << QByteArray("4\xFF" "655,00\xFF" "EUR");
+    QTest::newRow("fr_FR narrow no-break space") << "fr_FR" << "a\u202Fb\u00A0c" << QByteArray("a\xFF" "b\xFF" "c");
+    QTest::newRow("de_CH francs") << "de_CH" << "%1" << QByteArray("4'655.00\xFF" "CHF");
+    QTest::newRow("en_US dollars") << "en_US" << "%1" << QByteArray("$4,655.00");
+    QTest::newRow("en_GB pounds stay") << "en_GB" << "%1" << QByteArray("\x9C" "4,655.00");
+    QTest::newRow("pl_PL zloty by its code") << "pl_PL" << "%1" << QByteArray("4\xFF" "655,00\xFF" "PLN");
+}
+
+void TestOutputCore::worksheetAmountsInEuroLocales()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, label);
+    const QLocale chosen(locale);
+    const QString shown = text.contains(QStringLiteral("%1")) ? text.arg(Money::formatCurrency(46550000, chosen)) : text;
+    QCOMPARE(Worksheet::encodeLabel(shown, chosen), label);
+}
+
+void TestOutputCore::worksheetReadBackInLibreOffice_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("de_DE") << "de_DE";
+    QTest::newRow("fr_FR") << "fr_FR";
+}
+
+void TestOutputCore::worksheetReadBackInLibreOffice()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QFETCH(QString, locale);
+    QLocale::setDefault(QLocale(locale));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    GridModel grid;
+    fill(grid, {{QStringLiteral("Müller"), QStringLiteral("Lead"), Money::formatCurrency(46550000)},
+                {QStringLiteral("Søren"), QStringLiteral("Won"), Money::formatCurrency(12345678900)}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("list.wks"));
+    QString error;
+    QVERIFY2(WriteWorksheetFile(path, grid, error), qPrintable(error));
+    QProcess convert;
+    convert.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                           QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                           QStringLiteral("csv:Text - txt - csv (StarCalc):9,34,76"), QStringLiteral("--outdir"),
+                           dir.path(), path});
+    QVERIFY(convert.waitForFinished(180000));
+    QFile csv(dir.filePath(QStringLiteral("list.csv")));
+    QVERIFY2(csv.open(QIODevice::ReadOnly), qPrintable(QString::fromUtf8(convert.readAllStandardError())));
+    const QStringList lines = QString::fromUtf8(csv.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), grid.gridRowCount());
+    // Every amount, the total's included, reads back whole: only the sign
+    // the code page lacks is its code, and the spaces are no-break ones.
+    const QString symbol = QLocale().currencySymbol();
+    for (int row = 1; row < grid.gridRowCount(); ++row) {
+        const QStringList cells = lines[row].split(u'\t');
+        QString expected = grid.cellText(row, GridModel::ItemTotal);
+        expected.replace(symbol, QStringLiteral("EUR")).replace(u'\u202F', u'\u00A0');
+        QVERIFY(expected.contains(QStringLiteral("EUR")));
+        QCOMPARE(cells.value(GridModel::ItemTotal).remove(u'"'), expected);
+    }
+    QCOMPARE(lines[2].split(u'\t').value(GridModel::Customer).remove(u'"'), QStringLiteral("Søren"));
 }
 
 void TestOutputCore::csvQuotesAndLineEnds()
@@ -404,7 +504,7 @@ void TestOutputCore::workbookReadBack()
     SheetBookLink link;
     link.hasProgram = [] { return true; };
     QUrl opened;
-    link.openFile = [&](const QUrl &url) { opened = url; return true; };
+    link.openFile = [&](const QUrl &url, QString &) { opened = url; return true; };
     QString error;
     QCOMPARE(SendToSpreadsheet(grid, link, error), SpreadsheetResult::Sent);
     QCOMPARE(opened, QUrl::fromLocalFile(link.writtenFile()));
@@ -428,6 +528,77 @@ void TestOutputCore::workbookReadBack()
     QVERIFY(cell(QStringLiteral("A1")).captured(1).contains(QStringLiteral("s=")));   // bold header
     QVERIFY(sheet.contains(QStringLiteral("<cols>")));                                 // fitted widths
     QVERIFY(!cell(QStringLiteral("F2")).hasMatch());                                  // the empty comment
+}
+
+void TestOutputCore::desktopEntryCommand_data()
+{
+    QTest::addColumn<QString>("exec");
+    QTest::addColumn<QStringList>("command"); // "FILE" and "URL" stand for the file
+    QTest::newRow("url") << "libreoffice --calc %U" << QStringList{"libreoffice", "--calc", "URL"};
+    QTest::newRow("quoted program") << "\"/opt/My Calc/calc\" %f" << QStringList{"/opt/My Calc/calc", "FILE"};
+    QTest::newRow("no field code") << "calc" << QStringList{"calc", "FILE"};
+    QTest::newRow("icon, name, entry") << "calc %i %c %k %F" << QStringList{"calc", "FILE"};
+    QTest::newRow("percent and escapes") << "sh -c \"echo \\\\\"100%%\\\\\"\" %f"
+                                         << QStringList{"sh", "-c", "echo \"100%\"", "FILE"};
+    QTest::newRow("inside an argument") << "calc --file=%f" << QStringList{"calc", "--file=/tmp/a b/Book1.xlsx"};
+    QTest::newRow("no exec") << "" << QStringList{};
+}
+
+void TestOutputCore::desktopEntryCommand()
+{
+    QFETCH(QString, exec);
+    QFETCH(QStringList, command);
+    QTemporaryDir dir;
+    const QString entry = dir.filePath(QStringLiteral("calc.desktop"));
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Desktop Entry]\nType=Application\nName=Calc\n");
+    if (!exec.isEmpty())
+        file.write("Exec=" + exec.toUtf8() + "\n");
+    file.write("[Desktop Action New]\nExec=other %f\n");
+    file.close();
+    const QString book = QStringLiteral("/tmp/a b/Book1.xlsx");
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), book);
+    command.replaceInStrings(QRegularExpression(QStringLiteral("^URL$")), QUrl::fromLocalFile(book).toString());
+    QCOMPARE(DesktopLaunch::command(entry, book), command);
+}
+
+void TestOutputCore::programThatCannotStartIsReported()
+{
+    QTemporaryDir dir;
+    auto entryWith = [&](const QString &name, const QByteArray &lines) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("[Desktop Entry]\nType=Application\nName=Calc\n" + lines);
+        return path;
+    };
+    const QString book = dir.filePath(QStringLiteral("Book1.xlsx"));
+    QString error;
+    QVERIFY(!DesktopLaunch::open(entryWith(QStringLiteral("missing.desktop"), "Exec=/nonexistent/calc %f\n"), book, error));
+    QVERIFY2(error.contains(QStringLiteral("/nonexistent/calc")), qPrintable(error));
+    error.clear();
+    QVERIFY(!DesktopLaunch::open(entryWith(QStringLiteral("tryexec.desktop"), "TryExec=/nonexistent/calc\nExec=true %f\n"),
+                                 book, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!DesktopLaunch::open(dir.filePath(QStringLiteral("gone.desktop")), book, error));
+    // A program that can start is started.
+    QVERIFY2(DesktopLaunch::open(entryWith(QStringLiteral("true.desktop"), "Exec=true %f\n"), book, error), qPrintable(error));
+
+    // The workbook link says that the program failed, and leaves no file behind.
+    GridModel grid;
+    fill(grid, {{"A", "Lead", "$1.00"}});
+    SheetBookLink link;
+    link.hasProgram = [] { return true; };
+    QString written;
+    link.openFile = [&](const QUrl &url, QString &reason) {
+        written = url.toLocalFile();
+        reason = QStringLiteral("calc could not be started");
+        return false;
+    };
+    QCOMPARE(SendToSpreadsheet(grid, link, error), SpreadsheetResult::NotLaunched);
+    QVERIFY(!written.isEmpty());
+    QVERIFY(!QFileInfo::exists(QFileInfo(written).absolutePath()));
 }
 
 QTEST_MAIN(TestOutputCore)
