@@ -370,6 +370,7 @@ void Report::fillAndSort(const QString &customerKey)
     m_filters->setProjectIds(projects, s.filter.projectFilterText);
     QuickSearch::keepRowsContaining(*m_grid, m_search->text());
     SortThem(*m_grid, s.sortOrder);
+    m_gridView->fitAmountColumns();
     noteReadResult(OpportunityFile::fileName(), sources.opportunityResult, s.files.opportunities.errorText());
     noteReadResult(PhoneBook::fileName(), sources.phoneBookResult, s.files.phoneBook.errorText());
 }
