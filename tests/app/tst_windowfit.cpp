@@ -1,5 +1,5 @@
-// What the main window shows whole: the amount columns wide enough for every
-// amount they list, the total row included.
+// What the main window shows whole: its design font, and the amount columns
+// wide enough for every amount they list, the total row included.
 #include "fixtures.h"
 #include "windowfixture.h"
 
@@ -11,6 +11,7 @@
 #include <list/gridview.h>
 #include <store/opportunityfile.h>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFrame>
 #include <QHeaderView>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void init();
     void cleanup() { m_data.reset(); }
 
+    void windowFontIsTheDesignFont();
     void amountColumnsShowWholeAmounts_data();
     void amountColumnsShowWholeAmounts();
     void draggedNarrowerUntilTheNextRefresh();
@@ -82,6 +84,33 @@ QString TestWindowFit::firstCut(Report *report, int c)
     if (view->horizontalHeader()->fontMetrics().horizontalAdvance(caption) > view->columnWidth(c))
         return caption;
     return {};
+}
+
+void TestWindowFit::windowFontIsTheDesignFont()
+{
+    auto app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    QCOMPARE(report->font().pointSizeF(), 8.25);
+    QVERIFY(report->font().bold());
+    // The frames, buttons and menu bar carry it.
+    for (QWidget *part : {static_cast<QWidget *>(report->bottomFrame()),
+                          static_cast<QWidget *>(report->findChild<QPushButton *>(QStringLiteral("Command1"))),
+                          static_cast<QWidget *>(report->menuBar())}) {
+        QVERIFY2(part->font().bold(), qPrintable(part->objectName()));
+        QCOMPARE(part->font().pointSizeF(), 8.25);
+    }
+    // Its captions fit their design places.
+    for (const char *name : {"AllClients", "Command1"}) {
+        auto *button = report->findChild<QAbstractButton *>(QLatin1String(name));
+        QVERIFY2(button->sizeHint().width() <= button->width(), qPrintable(QStringLiteral("%1 %2 %3").arg(QLatin1String(name)).arg(button->sizeHint().width()).arg(button->width())));
+    }
+    // The list's rows are in the regular weight of that size, so that the
+    // total row's emphasis shows; its captions are bold.
+    QCOMPARE(report->gridView()->font().pointSizeF(), 8.25);
+    QVERIFY(!report->gridView()->font().bold());
+    QVERIFY(report->gridView()->horizontalHeader()->font().bold());
+    const int totalRow = report->grid()->gridRowCount() - 1;
+    QVERIFY(report->grid()->isBold(totalRow, GridModel::Customer));
 }
 
 void TestWindowFit::amountColumnsShowWholeAmounts_data()
