@@ -159,9 +159,11 @@ void Report::ShowPipelineChart()
                 m_prompts.information(m_session.programTitle, QStringLiteral("The image could not be saved: %1").arg(*path));
         });
         m_chart->setLocked(m_editor && m_editor->isVisible());
+        m_chart->showSums(SumPipeline(*m_grid));
         m_chart->placeBeside(this);
+    } else {
+        m_chart->showSums(SumPipeline(*m_grid));
     }
-    m_chart->showSums(SumPipeline(*m_grid));
     m_chart->show();
     m_chart->raise();
 }

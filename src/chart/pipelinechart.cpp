@@ -9,6 +9,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -101,6 +102,8 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     for (QChartView *view : {m_byStatus, m_byMonth}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumHeight(260);
+        // The scene would hide the bar's tip again: it knows no item tips.
+        view->viewport()->installEventFilter(this);
     }
     // Many statuses or months make the charts wider than the window rather
     // than cut their captions short: the window scrolls then.
@@ -267,6 +270,19 @@ void PipelineChart::showToolTip(QChartView *view, bool shown, const QString &tex
         QToolTip::hideText();
 }
 
+bool PipelineChart::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        for (QChartView *view : {m_byStatus, m_byMonth}) {
+            if (watched == view->viewport() && !view->toolTip().isEmpty()) {
+                QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), view->toolTip(), view);
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 QString PipelineChart::statusToolTip(int status) const
 {
     if (status < 0 || status >= m_sums.statuses.size())
@@ -325,7 +341,11 @@ void PipelineChart::placeBeside(const QWidget *owner)
     // The window manager's frame, as the owner has it.
     const QSize decoration =
         owner && owner->isVisible() ? owner->frameGeometry().size() - owner->geometry().size() : QSize();
-    resize(size().boundedTo(area.size() - decoration).expandedTo(minimumSizeHint().boundedTo(area.size())));
+    // As wide as the charts want, where the screen has the room.
+    const QMargins margins = layout()->contentsMargins();
+    const int chartsWidth = std::max(m_byStatus->minimumWidth(), m_byMonth->minimumWidth()) + margins.left() +
+                            margins.right();
+    resize(QSize(std::max(width(), chartsWidth), height()).boundedTo(area.size() - decoration));
     const QSize outer = size() + decoration;
     constexpr int Gap = 8;
     int x = ownerFrame.right() + 1 + Gap;

@@ -52,6 +52,9 @@ Q_SIGNALS:
     void monthChosen(QDate first, QDate last);
     void saveImageRequested();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QChart *statusChart(const QLocale &locale);
     QChart *monthChart(const QLocale &locale);
