@@ -29,6 +29,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
@@ -42,9 +43,15 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     setObjectName(QStringLiteral("Report"));
     setWindowIcon(programIcon());
     installAccessibleCombos();
-    // The layout is laid out in twips for a small dialog font.
+    // The layout is laid out in twips for its design font, MS Sans Serif 8.25
+    // point bold. Where that face is missing, faces of about its width stand
+    // in, so that the captions still fit their design places.
     QFont windowFont = font();
+    windowFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                            QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                            QStringLiteral("DejaVu Sans Condensed"), windowFont.family()});
     windowFont.setPointSizeF(8.25);
+    windowFont.setBold(true);
     setFont(windowFont);
     openUrl = [](const QUrl &url) { return QDesktopServices::openUrl(url); };
     openEditorNew = [this] { OpenEditorNew(); };
@@ -138,6 +145,12 @@ void Report::buildPanels()
 
     m_grid = new GridModel(this);
     m_gridView = new GridView(m_grid, client);
+    // The list's rows in the regular weight of that font, so that the total
+    // row's bold label stands out; its captions keep the window's bold.
+    QFont cells = font();
+    cells.setBold(false);
+    m_gridView->setFont(cells);
+    m_gridView->horizontalHeader()->setFont(font());
     connect(m_gridView, &GridView::gridPressed, this, &Report::onGridPressed);
 
     m_bottom = new QFrame(client);
@@ -363,6 +376,7 @@ void Report::fillAndSort(const QString &customerKey)
     m_filters->setProjectIds(projects, s.filter.projectFilterText);
     QuickSearch::keepRowsContaining(*m_grid, m_search->text());
     SortThem(*m_grid, s.sortOrder);
+    m_gridView->fitAmountColumns();
     noteReadResult(OpportunityFile::fileName(), sources.opportunityResult, s.files.opportunities.errorText());
     noteReadResult(PhoneBook::fileName(), sources.phoneBookResult, s.files.phoneBook.errorText());
 }

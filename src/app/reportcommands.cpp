@@ -2,6 +2,8 @@
 // overlays, the one-shot "all prospects" box, delete and copy.
 #include "report.h"
 
+#include <chart/pipelinechart.h>
+
 #include <common/userprompts.h>
 #include <editor/editorpanel.h>
 #include <list/customerframe.h>
@@ -118,10 +120,17 @@ void Report::lockForEditor(bool locked)
     // The grid under the panel takes no keys, clicks or focus meanwhile.
     m_gridView->setEnabled(!locked);
     m_search->setEnabled(!locked);
-    for (const char *menu : {"mFile", "MEdit", "MSort"}) {
+    for (const char *menu : {"mFile", "MEdit", "MSort", "mView"}) {
         if (QMenu *m = findChild<QMenu *>(QLatin1String(menu)))
             m->menuAction()->setEnabled(!locked);
     }
+    // A disabled menu leaves its items' shortcuts alive: Ctrl+G must not
+    // open the chart over the editor either.
+    if (QAction *chart = findChild<QAction *>(QStringLiteral("mPipelineChart")))
+        chart->setEnabled(!locked);
+    // The chart shows the list as it stands, but chooses no filter meanwhile.
+    if (m_chart)
+        m_chart->setLocked(locked);
 }
 
 void Report::OpenEditorNew()

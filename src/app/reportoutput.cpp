@@ -5,6 +5,7 @@
 
 #include <chart/pipelinechart.h>
 #include <common/userprompts.h>
+#include <editor/editorpanel.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
@@ -200,13 +201,15 @@ void Report::ShowPipelineChart()
             const std::optional<QString> path = m_prompts.saveFileName(
                 QStringLiteral("Save Image"), QDir(m_session.dataPath).filePath(QStringLiteral("pipeline.png")),
                 QStringLiteral("PNG images (*.png)"));
-            if (path && !m_chart->grab().save(*path, "PNG"))
+            if (path && !m_chart->image().save(*path, "PNG"))
                 m_prompts.information(m_session.programTitle, QStringLiteral("The image could not be saved: %1").arg(*path));
         });
-        // Beside the main window.
-        m_chart->move(frameGeometry().topRight() + QPoint(8, 0));
+        m_chart->setLocked(m_editor && m_editor->isVisible());
+        m_chart->showSums(SumPipeline(*m_grid));
+        m_chart->placeBeside(this);
+    } else {
+        m_chart->showSums(SumPipeline(*m_grid));
     }
-    m_chart->showSums(SumPipeline(*m_grid));
     m_chart->show();
     m_chart->raise();
 }

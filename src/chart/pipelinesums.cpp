@@ -4,7 +4,10 @@
 #include <common/money.h>
 #include <list/gridmodel.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numeric>
 
 PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale)
 {
@@ -42,6 +45,7 @@ PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale)
     sums.statusSum.assign(size_t(sums.statuses.size()), 0);
     sums.statusCount.assign(size_t(sums.statuses.size()), 0);
     sums.monthStatusSum.assign(size_t(sums.months.size()), std::vector<qint64>(size_t(sums.statuses.size()), 0));
+    sums.monthStatusCount.assign(size_t(sums.months.size()), std::vector<int>(size_t(sums.statuses.size()), 0));
     for (const Row &row : rows) {
         // The total row's rule: an amount that would overflow the sum drops out.
         const std::optional<qint64> total = Money::add(sums.total, row.amount);
@@ -53,6 +57,59 @@ PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale)
         sums.statusSum[status] += row.amount;
         ++sums.statusCount[status];
         sums.monthStatusSum[month][status] += row.amount;
+        ++sums.monthStatusCount[month][status];
     }
     return sums;
+}
+
+qint64 PipelineSums::monthSum(size_t month) const
+{
+    if (month >= monthStatusSum.size())
+        return 0;
+    // The parts add up without overflow: the total holds them all.
+    return std::accumulate(monthStatusSum[month].begin(), monthStatusSum[month].end(), qint64(0));
+}
+
+int PipelineSums::monthCount(size_t month) const
+{
+    if (month >= monthStatusCount.size())
+        return 0;
+    return std::accumulate(monthStatusCount[month].begin(), monthStatusCount[month].end(), 0);
+}
+
+MoneyTicks RoundMoneyTicks(qint64 least, qint64 most, int count)
+{
+    least = std::min<qint64>(least, 0);
+    most = std::max<qint64>(most, 0);
+    count = std::max(count, 1);
+    // A cent is the finest mark; the widest span a sum can have still fits in
+    // a double closely enough to choose a step.
+    const double span = double(most) - double(least);
+    const double wanted = std::max(span / count, 100.0);
+    double power = 100.0;
+    while (power * 10 <= wanted)
+        power *= 10;
+    double step = power;
+    for (const double factor : {1.0, 2.0, 2.5, 5.0, 10.0}) {
+        if (power * factor >= wanted) {
+            step = power * factor;
+            break;
+        }
+    }
+    MoneyTicks ticks;
+    constexpr double Limit = 9.2e18;
+    ticks.step = qint64(std::min(step, Limit));
+    // Floor and ceiling to whole steps, kept inside the 64-bit range.
+    const double low = std::floor(double(least) / step) * step;
+    const double high = std::ceil(double(most) / step) * step;
+    ticks.low = qint64(std::max(low, -Limit));
+    ticks.high = qint64(std::min(high, Limit));
+    // Rounding on the way through double must not leave a bar outside.
+    while (ticks.high < most && ticks.high <= qint64(Limit) - ticks.step)
+        ticks.high += ticks.step;
+    while (ticks.low > least && ticks.low >= -qint64(Limit) + ticks.step)
+        ticks.low -= ticks.step;
+    if (ticks.high == ticks.low)
+        ticks.high = ticks.low + ticks.step;
+    return ticks;
 }

@@ -17,9 +17,23 @@ struct PipelineSums {
     std::vector<qint64> statusSum; // per status, money units
     std::vector<int> statusCount;
     QStringList months;         // "2026-03", sorted; "" for rows without a date
-    // monthStatusSum[month][status]
+    // monthStatusSum[month][status], and how many rows each holds
     std::vector<std::vector<qint64>> monthStatusSum;
+    std::vector<std::vector<int>> monthStatusCount;
     qint64 total = 0;
+
+    qint64 monthSum(size_t month) const;
+    int monthCount(size_t month) const;
 };
 
 PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale = QLocale());
+
+// The marks of a money axis: from `low` to `high` (money units) in `step`s of
+// 1, 2, 2.5 or 5 times a power of ten, taking in zero and every bar between
+// `least` and `most` in about `count` steps.
+struct MoneyTicks {
+    qint64 low = 0;
+    qint64 high = 0;
+    qint64 step = 0;
+};
+MoneyTicks RoundMoneyTicks(qint64 least, qint64 most, int count = 5);

@@ -40,7 +40,8 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Custom
 
     m_allClients = new QCheckBox(QStringLiteral("Show All Opportunities for All Prospects"), this);
     m_allClients->setObjectName(QStringLiteral("AllClients"));
-    m_allClients->setGeometry(Twips::toPixels(this, 120, 930, 3600, 270));
+    // To the frame's inner edge: the caption in the window's bold type needs it.
+    m_allClients->setGeometry(Twips::toPixels(this, 30, 930, 3750, 270));
 }
 
 void CustomerFrame::setOverlay(const QString &overlay)

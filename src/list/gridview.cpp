@@ -4,10 +4,13 @@
 #include <common/money.h>
 #include <common/twips.h>
 
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
+
+#include <array>
 
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
@@ -118,8 +121,7 @@ void GridView::fitDefaultWidths(const QStringList &statuses, int gridTwips)
 {
     const QFontMetrics cells = fontMetrics();
     const QFontMetrics captions = horizontalHeader()->fontMetrics();
-    // Room around the text: the cell's margins and the grid line, as the view draws them.
-    const int padding = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+    const int padding = cellPadding();
     const QLocale locale;
     constexpr qint64 Largest = 99999999900; // 9,999,999.99
     const QStringList samples[GridModel::ColumnCount] = {
@@ -158,6 +160,78 @@ void GridView::fitDefaultWidths(const QStringList &statuses, int gridTwips)
                                                                        : std::max(floor, width + std::min(spare, 0));
         spare -= fitted - width;
         m_grid->setColumnWidth(column, fitted);
+    }
+}
+
+int GridView::cellPadding() const
+{
+    // Room around the text: the cell's margins and the grid line, as the view draws them.
+    return 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+}
+
+namespace {
+
+// The width of the widest text of `column`. Summing each character's own
+// advance bounds a text's width closely and needs no text layout per cell,
+// so 100,000 rows cost a few milliseconds; the widest by that sum is then
+// measured whole as well, kerning and all.
+int widestText(const QFontMetrics &metrics, const std::vector<GridModel::Row> &rows, int column)
+{
+    std::array<int, 128> ascii;
+    ascii.fill(-1);
+    QHash<char16_t, int> others;
+    auto advance = [&](QChar ch) {
+        const char16_t code = ch.unicode();
+        if (code < 128) {
+            int &known = ascii[code];
+            if (known < 0)
+                known = metrics.horizontalAdvance(ch);
+            return known;
+        }
+        auto found = others.constFind(code);
+        if (found == others.cend())
+            found = others.insert(code, metrics.horizontalAdvance(ch));
+        return *found;
+    };
+    int widest = 0;
+    const QString *widestText = nullptr;
+    for (const GridModel::Row &row : rows) {
+        const QString &text = row[size_t(column)];
+        int width = 0;
+        for (const QChar ch : text)
+            width += advance(ch);
+        if (width > widest) {
+            widest = width;
+            widestText = &text;
+        }
+    }
+    if (widestText)
+        widest = std::max(widest, metrics.horizontalAdvance(*widestText));
+    return widest;
+}
+
+} // namespace
+
+void GridView::fitAmountColumns()
+{
+    const QFontMetrics cells = fontMetrics();
+    QFont boldFont = font();
+    boldFont.setBold(true);
+    const QFontMetrics bold(boldFont);
+    const QHeaderView *header = horizontalHeader();
+    const int captionPadding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
+    const int padding = cellPadding();
+    for (const int c : {int(GridModel::Qty), int(GridModel::UnitPrice), int(GridModel::ItemTotal)}) {
+        int pixels = header->fontMetrics().horizontalAdvance(GridModel::caption(c)) + captionPadding;
+        pixels = std::max(pixels, widestText(cells, m_grid->rows(), c) + padding);
+        // An emphasised cell of the total row is measured in its bold type.
+        const int totalRow = m_grid->gridRowCount() - 1;
+        if (m_grid->isBold(totalRow, c))
+            pixels = std::max(pixels, bold.horizontalAdvance(m_grid->cellText(totalRow, c)) + padding);
+        // Rounded up, so that the width read back in pixels is not a pixel short.
+        const int twips = Twips::fromPixelsX(this, pixels + 1);
+        if (twips > m_grid->columnWidth(c))
+            m_grid->setColumnWidth(c, twips);
     }
 }
 

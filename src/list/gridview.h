@@ -21,6 +21,14 @@ public:
     // them, and takes what is left of `gridTwips`. Saved widths come after.
     void fitDefaultWidths(const QStringList &statuses, int gridTwips);
 
+    // Widens Qty, Unit Price and Item Total to their widest text, the caption
+    // and the total row included, so that no amount is cut. A column is never
+    // made narrower here: a user's wider width stays, and a width dragged
+    // narrower lasts until the list is read again.
+    void fitAmountColumns();
+    // The pixels a cell needs around its text.
+    int cellPadding() const;
+
     // The grid rows selected, in grid numbering.
     QList<int> selectedGridRows() const;
 
