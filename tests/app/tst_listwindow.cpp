@@ -54,6 +54,8 @@ private Q_SLOTS:
 
     void dateOptions_data();
     void dateOptions();
+    void unreadDatesAreMarked_data();
+    void unreadDatesAreMarked();
     void refreshCounts();
     void projectAndStatusLists();
     void allClientsIsOneShot();
@@ -149,6 +151,75 @@ void TestListWindow::dateOptions()
     QCOMPARE(frame.fromCombo()->isEnabled(), option == 0);
     QCOMPARE(frame.thruCombo()->isEnabled(), option == 0);
     QCOMPARE(changed.size(), 1); // once, not once per text
+}
+
+void TestListWindow::unreadDatesAreMarked_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("from"); // typed; empty: as the option left it
+    QTest::addColumn<QString>("thru");
+    QTest::addColumn<bool>("fromMarked");
+    QTest::addColumn<bool>("thruMarked");
+    const int range = ListFilter::DateRange;
+    QTest::newRow("German date under en_US") << "en_US" << range << "20.01.2027" << "" << true << false;
+    QTest::newRow("empty Thru") << "en_US" << range << "" << "<empty>" << false << true;
+    QTest::newRow("both read") << "en_US" << range << "1/20/2027" << "2/1/2027" << false << false;
+    QTest::newRow("German date under de_DE") << "de_DE" << range << "20.01.2027" << "" << false << false;
+    QTest::newRow("half a date") << "de_DE" << range << "20.01." << "" << true << false;
+    QTest::newRow("All asks for no bound") << "en_US" << range << "~All~" << "" << false << false;
+    QTest::newRow("Future: Thru not used") << "en_US" << int(ListFilter::Future) << "" << "" << false << false;
+    QTest::newRow("All: nothing used") << "en_US" << int(ListFilter::AllDates) << "" << "" << false << false;
+}
+
+void TestListWindow::unreadDatesAreMarked()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, option);
+    QFETCH(QString, from);
+    QFETCH(QString, thru);
+    QFETCH(bool, fromMarked);
+    QFETCH(bool, thruMarked);
+    QLocale::setDefault(QLocale(locale));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    FilterFrame frame;
+    frame.setToday([] { return QDate(2026, 3, 10); });
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QColor plain = frame.fromCombo()->lineEdit()->palette().color(QPalette::Active, QPalette::Base);
+    frame.selectDateOption(option);
+    // Typed as a user types, keystroke by keystroke.
+    const auto type = [](QComboBox *box, const QString &text) {
+        if (text.isEmpty())
+            return;
+        box->lineEdit()->selectAll();
+        if (text == u"<empty>")
+            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(box->lineEdit(), text);
+    };
+    type(frame.fromCombo(), from);
+    type(frame.thruCombo(), thru);
+    const struct {
+        QComboBox *box;
+        bool marked;
+    } boxes[] = {{frame.fromCombo(), fromMarked}, {frame.thruCombo(), thruMarked}};
+    for (const auto &[box, marked] : boxes) {
+        const QString tip = box->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("read as a date")) == marked, qPrintable(tip));
+        QCOMPARE(box->lineEdit()->palette().color(QPalette::Active, QPalette::Base) != plain, marked);
+        if (marked && !box->currentText().isEmpty())
+            QVERIFY2(tip.contains(u'"' + box->currentText() + u'"'), qPrintable(tip));
+        QCOMPARE(box->accessibleDescription(), tip);
+    }
+    // Typing a date that reads takes the mark away again.
+    if (fromMarked || thruMarked) {
+        QComboBox *box = fromMarked ? frame.fromCombo() : frame.thruCombo();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), DateFormats::shortDate(QDate(2027, 1, 20)));
+        QCOMPARE(box->toolTip(), QString());
+        QCOMPARE(box->lineEdit()->palette().color(QPalette::Active, QPalette::Base), plain);
+    }
 }
 
 void TestListWindow::refreshCounts()
