@@ -216,7 +216,7 @@ void FilterFrame::markUnreadDates()
             tip = text.trimmed().isEmpty()
                       ? QStringLiteral("An empty box is not read as a date")
                       : QStringLiteral("\"%1\" was not read as a date").arg(text);
-            tip += QStringLiteral(", so the list is not filtered by date. Type a date such as %1 or pick one "
+            tip += QStringLiteral(", so the list is not filtered by date.\nType a date such as %1 or pick one "
                                   "from the drop-down.")
                        .arg(DateFormats::shortDate(m_today()));
         }
