@@ -229,12 +229,14 @@ std::optional<qint64> parseTyped(const QString &input, const QLocale &locale)
         return std::nullopt;
     // The period of "12.50" typed where the decimal point is another: it is
     // the decimal point when it is the only one, no decimal point stands in
-    // the text, and it cannot be a group separator (three digits after it).
+    // the text, and it cannot be a group separator (three digits after it,
+    // behind a number that does not start with 0).
     if (at < 0 && point != u'.' && text.count(u'.') == 1) {
         const qsizetype dot = text.indexOf(u'.');
         const QStringView after = text.mid(dot + 1);
         const bool digitsOnly = std::all_of(after.begin(), after.end(), [](QChar c) { return c.isDigit(); });
-        const bool couldGroup = t.groupSeparator == u"." && (after.size() == 3 || after.isEmpty());
+        const bool leadingZero = text.startsWith(u'0') || dot == 0; // "0.500", ".500"
+        const bool couldGroup = t.groupSeparator == u"." && !leadingZero && (after.size() == 3 || after.isEmpty());
         if (digitsOnly && !couldGroup)
             at = dot;
     }

@@ -143,6 +143,7 @@ void TestCommon::parseTypedMoney_data()
     QTest::newRow("de_DE lone period, two digits") << "de_DE" << "12.50" << qint64(125000);
     QTest::newRow("de_DE lone period, one digit") << "de_DE" << "12.5" << qint64(125000);
     QTest::newRow("de_DE period before three digits groups") << "de_DE" << "1.234" << qint64(12340000);
+    QTest::newRow("de_DE period after a zero") << "de_DE" << "0.500" << qint64(5000);
     QTest::newRow("de_DE millions") << "de_DE" << "1.234.567,89" << qint64(12345678900);
     QTest::newRow("de_DE shown") << "de_DE" << QString::fromUtf8("1.234,50\u00a0€") << qint64(12345000);
     QTest::newRow("de_DE negative shown") << "de_DE" << QString::fromUtf8("(1.234,50\u00a0€)") << qint64(-12345000);
