@@ -60,6 +60,12 @@ void Report::AllClientsClicked(bool checked)
 
 void Report::DeleteSelected()
 {
+    // With nothing selected the current row goes: it is selected first, so
+    // that the question is about a row the user sees marked.
+    const int current = m_grid->currentRow();
+    if (m_gridView->selectedGridRows().isEmpty() && current >= 1 && current < m_grid->gridRowCount() - 1)
+        m_gridView->selectionModel()->select(m_grid->index(current - 1, 0),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (!m_prompts.confirm(QCoreApplication::applicationName(), DeleteQuestion(), true))
         return;
     OpportunityFile &file = m_session.files.opportunities;

@@ -202,16 +202,6 @@ void FrmCalendar::load(const QString &startText)
     // The design sizes the whole window, title bar and borders included.
     m_outerTwips = QSize(roundHalfEven(15.25 * colUnit), roundHalfEven(6.75 * m_rowUnit) + m_weekdayBand);
     applySize();
-    const int clientWidth = m_outerTwips.width();
-
-    const int imageSize = 240;
-    const int todayLeft = (clientWidth - imageSize) / 2;
-    const int previousMonth = todayLeft - imageSize * 3 / 2;
-    const int lefts[5] = {todayLeft, previousMonth, todayLeft + imageSize * 3 / 2,
-                          previousMonth - imageSize * 3 / 2, todayLeft + imageSize * 3};
-    for (int i = 0; i < 5; ++i)
-        m_steps[i]->setGeometry(px(lefts[i]), pyPixels(45), px(imageSize), pyPixels(imageSize));
-
     m_month.start(DateFormats::parse(startText));
     DrawMonth();
 }
@@ -225,8 +215,21 @@ void FrmCalendar::applySize()
     if (client == size() && m_grid->height() > 0)
         return;
     setFixedSize(client);
+    placeButtons();
     m_grid->setGeometry(px(40), pyPixels(315), client.width() - px(40), client.height() - pyPixels(315));
     DrawMonth();
+}
+
+void FrmCalendar::placeButtons()
+{
+    // Centred on the client area, which the frame makes narrower than the
+    // window: Today in the middle, the steps 1.5 widths apart on each side.
+    const int image = px(240);
+    const int today = (width() - image) / 2;
+    const int step = image * 3 / 2;
+    const int lefts[5] = {today, today - step, today + step, today - 2 * step, today + 2 * step};
+    for (int i = 0; i < 5; ++i)
+        m_steps[i]->setGeometry(lefts[i], pyPixels(45), image, pyPixels(240));
 }
 
 void FrmCalendar::showEvent(QShowEvent *event)

@@ -48,6 +48,7 @@ protected:
 
 private:
     void applySize();
+    void placeButtons();
     explicit FrmCalendar(QWidget *owner);
     void load(const QString &startText);
     void retarget(QComboBox *combo);

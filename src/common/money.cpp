@@ -1,5 +1,6 @@
 #include "money.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,9 +70,17 @@ QString groupedWhole(quint64 whole, const LocaleTexts &t)
 
 } // namespace
 
-std::optional<qint64> parse(const QString &input, const QLocale &locale)
+namespace {
+
+// Takes the parentheses, the currency mark and the sign off a typed amount;
+// what is left is the number itself.
+struct Stripped {
+    QStringView number;
+    bool negative = false;
+};
+
+std::optional<Stripped> strip(const QString &input, const LocaleTexts &t)
 {
-    const LocaleTexts &t = textsOf(locale);
     QStringView text = QStringView(input).trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -112,7 +121,13 @@ std::optional<qint64> parse(const QString &input, const QLocale &locale)
     if (text.startsWith(u'+'))
         text = text.mid(1);
     takeSymbol();
+    return Stripped{text, negative};
+}
 
+// The number without its sign: digits, group separators anywhere in the
+// whole part, the locale's decimal point.
+std::optional<qint64> readNumber(QStringView text, bool negative, const LocaleTexts &t)
+{
     const QChar point = t.decimalPoint;
     const QString &group = t.groupSeparator;
     quint64 whole = 0;
@@ -167,6 +182,102 @@ std::optional<qint64> parse(const QString &input, const QLocale &locale)
     if (negative)
         return qint64(0 - quint64(magnitude));
     return qint64(magnitude);
+}
+
+// A group separator as people type it: the locale's own, a plain blank for
+// a space-like one, the typewriter apostrophe for the Swiss "’".
+bool isTypedGroup(QStringView text, qsizetype at, const LocaleTexts &t, qsizetype *length)
+{
+    const QString &group = t.groupSeparator;
+    if (group.isEmpty())
+        return false;
+    if (text.mid(at, group.size()) == QStringView(group)) {
+        *length = group.size();
+        return true;
+    }
+    *length = 1;
+    const QChar c = text.at(at);
+    if (isBlank(group.at(0)))
+        return isBlank(c);
+    if (group == u"\u2019")
+        return c == u'\'';
+    return false;
+}
+
+} // namespace
+
+std::optional<qint64> parse(const QString &input, const QLocale &locale)
+{
+    const LocaleTexts &t = textsOf(locale);
+    const std::optional<Stripped> stripped = strip(input, t);
+    if (!stripped)
+        return std::nullopt;
+    return readNumber(stripped->number, stripped->negative, t);
+}
+
+std::optional<qint64> parseTyped(const QString &input, const QLocale &locale)
+{
+    const LocaleTexts &t = textsOf(locale);
+    const std::optional<Stripped> stripped = strip(input, t);
+    if (!stripped)
+        return std::nullopt;
+    const QStringView text = stripped->number;
+    const QChar point = t.decimalPoint;
+
+    qsizetype at = text.indexOf(point);
+    if (at >= 0 && text.indexOf(point, at + 1) >= 0)
+        return std::nullopt;
+    // The period of "12.50" typed where the decimal point is another: it is
+    // the decimal point when it is the only one, no decimal point stands in
+    // the text, and it cannot be a group separator (three digits after it,
+    // behind a number that does not start with 0).
+    if (at < 0 && point != u'.' && text.count(u'.') == 1) {
+        const qsizetype dot = text.indexOf(u'.');
+        const QStringView after = text.mid(dot + 1);
+        const bool digitsOnly = std::all_of(after.begin(), after.end(), [](QChar c) { return c.isDigit(); });
+        const bool leadingZero = text.startsWith(u'0') || dot == 0; // "0.500", ".500"
+        const bool couldGroup = t.groupSeparator == u"." && !leadingZero && (after.size() == 3 || after.isEmpty());
+        if (digitsOnly && !couldGroup)
+            at = dot;
+    }
+    const QStringView wholeText = at < 0 ? text : text.left(at);
+    const QStringView fractionText = at < 0 ? QStringView() : text.mid(at + 1);
+    if (!std::all_of(fractionText.begin(), fractionText.end(), [](QChar c) { return c.isDigit(); }))
+        return std::nullopt;
+
+    // Group separators only where the locale puts them: "12,50" in en_US is
+    // no 1250, and "1.2.3" in de_DE no 123.
+    QString digits;
+    QString shape; // the whole part with the locale's own separator
+    bool grouped = false;
+    for (qsizetype i = 0; i < wholeText.size();) {
+        const QChar c = wholeText.at(i);
+        qsizetype length = 1;
+        if (c.isDigit()) {
+            digits += QChar(u'0' + c.digitValue());
+            shape += digits.back();
+        } else if (isTypedGroup(wholeText, i, t, &length)) {
+            grouped = true;
+            shape += t.groupSeparator;
+        } else {
+            return std::nullopt;
+        }
+        i += length;
+    }
+    if (grouped) {
+        // (Longer numbers do not fit whatever their grouping.)
+        if (digits.isEmpty() || digits.size() > 19)
+            return std::nullopt;
+        const quint64 whole = digits.toULongLong();
+        if (shape != groupedWhole(whole, t) && shape != t.locale.toString(whole))
+            return std::nullopt;
+    }
+    QString canonical = digits;
+    if (at >= 0) {
+        canonical += point;
+        canonical += fractionText;
+    }
+    return readNumber(canonical, stripped->negative, t);
 }
 
 QString formatCurrency(qint64 units, const QLocale &locale)

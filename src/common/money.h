@@ -16,6 +16,13 @@ constexpr qint64 UnitsPerWhole = 10000;
 // round half to even. Empty when the text is not an amount or does not fit.
 std::optional<qint64> parse(const QString &text, const QLocale &locale = QLocale());
 
+// An amount as a person types it into a field: the locale's group separator
+// only where the locale groups digits ("1.234,50" in de_DE, "1'234.50" in
+// de_CH), and a lone period that cannot be grouping ("12.50", not
+// "1.234") as the decimal point where the locale writes another. Otherwise
+// as parse().
+std::optional<qint64> parseTyped(const QString &text, const QLocale &locale = QLocale());
+
 // "$1,234.50" and "($1,234.50)": the locale's currency form, two decimals.
 QString formatCurrency(qint64 units, const QLocale &locale = QLocale());
 

@@ -26,6 +26,25 @@ QLabel *captionFor(QWidget *field, const QString &text, QWidget *parent)
     return label;
 }
 
+// What a unit price may be typed with: digits, the period and the comma
+// (the check refuses them where they do not fit, rather than a dropped comma
+// turning 12,50 into 1250), and the locale's separators with the blank and
+// the apostrophe that stand for them.
+bool isPriceCharacter(QChar c)
+{
+    if ((c >= u'0' && c <= u'9') || c == u'.' || c == u',')
+        return true;
+    const QLocale locale;
+    const QString group = locale.groupSeparator();
+    if (QString(c) == locale.decimalPoint() || QString(c) == group)
+        return true;
+    if (group == u"\u00a0" || group == u"\u202f")
+        return c == u' ';
+    if (group == u"\u2019")
+        return c == u'\'';
+    return false;
+}
+
 } // namespace
 
 EditorPanel::EditorPanel(EditorContext context, QWidget *parent)
@@ -181,32 +200,20 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
         // A paste goes through the same filter as typing.
         if (key->matches(QKeySequence::Paste)) {
             QString kept;
-            const QString point = QLocale().decimalPoint();
-            const QString pasted = QGuiApplication::clipboard()->text();
-            for (const QChar c : pasted) {
-                if (c >= u'0' && c <= u'9')
+            for (const QChar c : QGuiApplication::clipboard()->text()) {
+                if (isPriceCharacter(c))
                     kept += c;
-                else if (QString(c) == point || c == u'.')
-                    kept += point;
             }
             m_rate->lineEdit()->insert(kept);
             return true;
         }
-        // Digits, the period and Backspace; Enter is swallowed too, but still
-        // teaches the list.
+        // Enter is swallowed, but still teaches the list.
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             m_rate->learn();
             return true;
         }
-        // The decimal separator is the locale's: a period typed where it is
-        // another (the comma in de_DE) stands for it, never for grouping.
         const QChar c = text.isEmpty() ? QChar() : text.at(0);
-        const QString point = QLocale().decimalPoint();
-        if (c == u'.' && point != u".") {
-            m_rate->lineEdit()->insert(point);
-            return true;
-        }
-        if (c.isPrint() && !(c >= u'0' && c <= u'9') && text != point)
+        if (c.isPrint() && !isPriceCharacter(c))
             return true;
     }
     return QFrame::eventFilter(watched, event);

@@ -16,13 +16,13 @@ std::optional<OpportunityForm::Problem> OpportunityForm::check(const QLocale &lo
         return Problem{QStringLiteral("Not a valid date."), SaleDate};
     if (item.isEmpty())
         return Problem{QStringLiteral("Item being sold must be supplied."), Item};
-    if (!unitPrice.isEmpty() && !Money::parse(unitPrice, locale))
+    if (!unitPrice.isEmpty() && !Money::parseTyped(unitPrice, locale))
         return Problem{QStringLiteral("Not a valid Unit Price."), UnitPrice};
     if (amount.isEmpty())
         amount = QStringLiteral("0.00");
     // An amount that is no number (or does not fit) would be stored as 0 or
     // as another record's value: refuse it like the price.
-    if (!Money::parse(amount, locale))
+    if (!Money::parseTyped(amount, locale))
         return Problem{QStringLiteral("Not a valid Item Amount."), Amount};
     return std::nullopt;
 }
@@ -38,8 +38,8 @@ OpportunityRecord OpportunityForm::record(const QString &customerKey, const QStr
     r.commentText = comment;
     r.saleDate = DayNumber::saleDateText(DateFormats::parse(saleDate, locale));
     r.quantity = qty;
-    r.unitPrice = unitPrice.isEmpty() ? 0 : Money::parse(unitPrice, locale).value_or(0);
-    r.itemAmount = Money::parse(amount, locale).value_or(0);
+    r.unitPrice = unitPrice.isEmpty() ? 0 : Money::parseTyped(unitPrice, locale).value_or(0);
+    r.itemAmount = Money::parseTyped(amount, locale).value_or(0);
     r.spare = spare;
     return r;
 }
@@ -83,7 +83,7 @@ double QuantityValue(const QString &text)
 std::optional<QString> RecalcAmount(const QString &qty, const QString &unitPrice, const QLocale &locale)
 {
     const std::optional<qint64> price = unitPrice.isEmpty() ? std::optional<qint64>(0)
-                                                            : Money::parse(unitPrice, locale);
+                                                            : Money::parseTyped(unitPrice, locale);
     if (!price)
         return std::nullopt;
     const std::optional<qint64> amount = Money::multiply(*price, QuantityValue(qty));

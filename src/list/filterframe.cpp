@@ -14,6 +14,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -73,6 +74,7 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     connect(status, &PickCombo::droppingDown, this, &FilterFrame::statusDroppingDown);
     for (QComboBox *dateCombo : {m_from, m_thru}) {
         connect(dateCombo, &QComboBox::editTextChanged, this, [this] {
+            markUnreadDates();
             if (m_dateFilterBusy)
                 return;
             // Typing a date leaves the preset.
@@ -158,6 +160,7 @@ void FilterFrame::selectDateOption(int index)
     m_overdue = false;
     m_presets->setCurrentIndex(-1);
     setDateOption(index);
+    markUnreadDates();
     Q_EMIT dateFilterChanged();
 }
 
@@ -173,6 +176,7 @@ void FilterFrame::applyPreset(int preset)
     m_dateFilterBusy = false;
     m_overdue = preset == DatePresets::Overdue;
     m_presets->setCurrentIndex(preset);
+    markUnreadDates();
     Q_EMIT dateFilterChanged();
 }
 
@@ -185,7 +189,47 @@ void FilterFrame::selectRange(QDate first, QDate last)
     m_dateFilterBusy = false;
     m_overdue = false;
     m_presets->setCurrentIndex(-1);
+    markUnreadDates();
     Q_EMIT dateFilterChanged();
+}
+
+void FilterFrame::markUnreadDates()
+{
+    // A bound that is no date turns the date test off and lists every date;
+    // the box says so rather than leaving the user to wonder. "~All~" asks
+    // for no bound, and Overdue runs from the beginning on purpose.
+    const QString all = QLatin1String(ListFilter::AllText);
+    const bool range = m_mode == ListFilter::DateRange;
+    const struct {
+        QComboBox *box;
+        bool used;
+    } bounds[] = {{m_from, (range && !m_overdue) || m_mode == ListFilter::Future},
+                  {m_thru, range || m_mode == ListFilter::Past}};
+    for (const auto &[box, used] : bounds) {
+        const QString text = box->currentText();
+        const bool unread = used && text != all && !DateFormats::parse(text).isValid();
+        if (!unread && !box->property("unreadDate").toBool())
+            continue;
+        box->setProperty("unreadDate", unread);
+        QString tip;
+        if (unread) {
+            tip = text.trimmed().isEmpty()
+                      ? QStringLiteral("An empty box is not read as a date")
+                      : QStringLiteral("\"%1\" was not read as a date").arg(text);
+            tip += QStringLiteral(", so the list is not filtered by date.\nType a date such as %1 or pick one "
+                                  "from the drop-down.")
+                       .arg(DateFormats::shortDate(m_today()));
+        }
+        box->setToolTip(tip);
+        box->setAccessibleDescription(tip);
+        QPalette marked;
+        if (unread) {
+            marked = box->lineEdit()->palette();
+            marked.setColor(QPalette::Base, QColor(255, 221, 221));
+            marked.setColor(QPalette::Text, QColor(128, 0, 0));
+        }
+        box->lineEdit()->setPalette(marked);
+    }
 }
 
 void FilterFrame::setDateOption(int index)

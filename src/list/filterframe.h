@@ -67,6 +67,8 @@ private:
     void layoutFields();
 
     void setDateOption(int index);
+    // Marks From or Thru when the list's date test does not read its text.
+    void markUnreadDates();
 
     QRadioButton *m_options[4] = {};
     QComboBox *m_presets = nullptr;

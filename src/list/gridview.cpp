@@ -117,6 +117,49 @@ void GridView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // A jump down (Ctrl+End, Page Down) stops on the last opportunity: the
+    // total row is reached by going on from there, never passed through to
+    // with data rows still selected above.
+    QModelIndex target = QTableView::moveCursor(action, modifiers);
+    const int totalRow = model()->rowCount() - 1;
+    const int lastData = totalRow - 1;
+    const QModelIndex current = currentIndex();
+    if (target.isValid() && target.row() == totalRow && lastData >= 0 && current.isValid() && current.row() < lastData)
+        target = model()->index(lastData, target.column());
+    return target;
+}
+
+QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex &index, const QEvent *event) const
+{
+    // Ctrl with a moving key would move the current cell alone, away from
+    // the selection and often out of sight, where Delete still finds it. The
+    // selection moves with the cell instead; Shift still extends it.
+    if (event && event->type() == QEvent::KeyPress && selectionMode() == ExtendedSelection) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Down:
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            if (key->modifiers() & Qt::ControlModifier) {
+                return (key->modifiers() & Qt::ShiftModifier ? QItemSelectionModel::SelectCurrent
+                                                              : QItemSelectionModel::ClearAndSelect)
+                       | QItemSelectionModel::Rows;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
+}
+
 void GridView::fitDefaultWidths(const QStringList &statuses, int gridTwips)
 {
     const QFontMetrics cells = fontMetrics();

@@ -8,7 +8,8 @@ class GridModel;
 // in any of their cells, letter case and accents aside.
 namespace QuickSearch {
 
-// "Émile" and "EMILE" both give "emile".
+// "Émile" and "EMILE" both give "emile"; "Søren" gives "soren" and
+// "Straße" "strasse", as a reader types them.
 QString fold(const QString &text);
 
 // Keeps the data rows with `text` in a cell of columns 1 to 9; the last row

@@ -25,16 +25,19 @@ QString CopyRowsText(const GridModel &grid, QList<int> selectedRows)
     return text;
 }
 
-QList<int> RowsToDelete(const GridModel &grid, QList<int> selectedRows, int currentRow)
+QList<int> RowsToDelete(const GridModel &grid, const QList<int> &selectedRows, int currentRow)
 {
-    if (!selectedRows.contains(currentRow))
-        selectedRows.append(currentRow);
+    // The rows that look selected, and only they; with none, the current row
+    // (which the window selects before it asks).
     const int totalRow = grid.gridRowCount() - 1;
+    auto isData = [totalRow](int row) { return row >= 1 && row < totalRow; };
     QList<int> rows;
-    for (int row : std::as_const(selectedRows)) {
-        if (row >= 1 && row < totalRow && !rows.contains(row))
+    for (int row : selectedRows) {
+        if (isData(row) && !rows.contains(row))
             rows.append(row);
     }
+    if (rows.isEmpty() && selectedRows.isEmpty() && isData(currentRow))
+        rows.append(currentRow);
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     return rows;
 }

@@ -15,9 +15,9 @@ QString DeleteQuestion();
 // is copied when selected; the caption row never.
 QString CopyRowsText(const GridModel &grid, QList<int> selectedRows);
 
-// The rows Delete removes, last first: the selected rows plus the current
-// one, without the caption and the total row.
-QList<int> RowsToDelete(const GridModel &grid, QList<int> selectedRows, int currentRow);
+// The rows Delete removes, last first: the selected rows, or the current
+// row when none is selected; never the caption or the total row.
+QList<int> RowsToDelete(const GridModel &grid, const QList<int> &selectedRows, int currentRow);
 
 // Splits a row's reference (column 0) at its first "|": record key, customer key.
 QPair<QString, QString> SplitRowReference(const QString &reference);

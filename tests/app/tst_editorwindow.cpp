@@ -652,11 +652,24 @@ void TestEditorWindow::pricesTypedInTheLocale_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown"); // in Unit Price after typing
-    QTest::newRow("en_US") << "en_US" << "12.50" << "12.50";
-    QTest::newRow("de_DE comma") << "de_DE" << "12,50" << "12,50";
-    QTest::newRow("de_DE period stands for the comma") << "de_DE" << "12.50" << "12,50";
-    QTest::newRow("fr_FR") << "fr_FR" << "12,50" << "12,50";
-    QTest::newRow("fr_FR letters refused") << "fr_FR" << "1x2,5a0" << "12,50";
+    QTest::addColumn<qint64>("units");  // stored; -1: refused as no price
+    const qint64 refused = -1;
+    QTest::newRow("en_US") << "en_US" << "12.50" << "12.50" << qint64(125000);
+    QTest::newRow("en_US grouped") << "en_US" << "1,234.50" << "1,234.50" << qint64(12345000);
+    QTest::newRow("en_US comma as decimal point") << "en_US" << "12,50" << "12,50" << refused;
+    QTest::newRow("de_DE grouped") << "de_DE" << "1.234,50" << "1.234,50" << qint64(12345000);
+    QTest::newRow("de_DE plain") << "de_DE" << "1234,50" << "1234,50" << qint64(12345000);
+    QTest::newRow("de_DE comma") << "de_DE" << "12,50" << "12,50" << qint64(125000);
+    QTest::newRow("de_DE lone period") << "de_DE" << "12.50" << "12.50" << qint64(125000);
+    QTest::newRow("de_DE period groups three digits") << "de_DE" << "1.234" << "1.234" << qint64(12340000);
+    QTest::newRow("de_DE letters refused") << "de_DE" << "1x.2a34,5b0" << "1.234,50" << qint64(12345000);
+    QTest::newRow("fr_FR") << "fr_FR" << "12,50" << "12,50" << qint64(125000);
+    QTest::newRow("fr_FR grouped with a blank") << "fr_FR" << "1 234,50" << "1 234,50" << qint64(12345000);
+    QTest::newRow("fr_FR lone period") << "fr_FR" << "12.50" << "12.50" << qint64(125000);
+    QTest::newRow("fr_FR letters refused") << "fr_FR" << "1x2,5a0" << "12,50" << qint64(125000);
+    QTest::newRow("de_CH") << "de_CH" << "12.50" << "12.50" << qint64(125000);
+    QTest::newRow("de_CH grouped with an apostrophe") << "de_CH" << "1'234.50" << "1'234.50" << qint64(12345000);
+    QTest::newRow("de_CH comma") << "de_CH" << "12,50" << "12,50" << refused;
 }
 
 void TestEditorWindow::pricesTypedInTheLocale()
@@ -664,6 +677,7 @@ void TestEditorWindow::pricesTypedInTheLocale()
     QFETCH(QString, locale);
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(qint64, units);
     QLocale::setDefault(QLocale(locale));
     auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
     auto app = startOn();
@@ -677,15 +691,20 @@ void TestEditorWindow::pricesTypedInTheLocale()
     QTest::keyClicks(editor->rateField(), typed);
     QCOMPARE(editor->rateField()->currentText(), shown);
     editor->comment()->setFocus(); // leaving the price recalculates the amount
-    QCOMPARE(editor->dollarField()->text(), Money::formatCurrency(3750000));
     save(report);
+    if (units == -1) {
+        QCOMPARE(app->prompts.messages, QStringList{QStringLiteral("Not a valid Unit Price.")});
+        for (const auto &[key, record] : records())
+            QVERIFY(record.itemSold != u"Paint");
+        return;
+    }
     QVERIFY2(!editor->isVisible() || editor->editorIsNew(), qPrintable(app->prompts.messages.join(u'\n')));
     bool found = false;
     for (const auto &[key, record] : records()) {
         if (record.itemSold == u"Paint") {
             found = true;
-            QCOMPARE(record.unitPrice, qint64(125000));
-            QCOMPARE(record.itemAmount, qint64(3750000));
+            QCOMPARE(record.unitPrice, units);
+            QCOMPARE(record.itemAmount, units * 30);
         }
     }
     QVERIFY(found);

@@ -54,6 +54,8 @@ private Q_SLOTS:
 
     void dateOptions_data();
     void dateOptions();
+    void unreadDatesAreMarked_data();
+    void unreadDatesAreMarked();
     void refreshCounts();
     void projectAndStatusLists();
     void allClientsIsOneShot();
@@ -62,6 +64,9 @@ private Q_SLOTS:
     void hidingAllColumns();
     void deleteNonAdjacentRows();
     void deleteAnsweredNoOrOnTheTotal();
+    void keyboardMovesCarryTheSelection_data();
+    void keyboardMovesCarryTheSelection();
+    void deleteTakesTheRowsThatLookSelected();
     void refusedDeleteIsReported();
     void copyTwoRowsWithAHiddenColumn();
     void sortShowsTheFirstRows();
@@ -149,6 +154,75 @@ void TestListWindow::dateOptions()
     QCOMPARE(frame.fromCombo()->isEnabled(), option == 0);
     QCOMPARE(frame.thruCombo()->isEnabled(), option == 0);
     QCOMPARE(changed.size(), 1); // once, not once per text
+}
+
+void TestListWindow::unreadDatesAreMarked_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("from"); // typed; empty: as the option left it
+    QTest::addColumn<QString>("thru");
+    QTest::addColumn<bool>("fromMarked");
+    QTest::addColumn<bool>("thruMarked");
+    const int range = ListFilter::DateRange;
+    QTest::newRow("German date under en_US") << "en_US" << range << "20.01.2027" << "" << true << false;
+    QTest::newRow("empty Thru") << "en_US" << range << "" << "<empty>" << false << true;
+    QTest::newRow("both read") << "en_US" << range << "1/20/2027" << "2/1/2027" << false << false;
+    QTest::newRow("German date under de_DE") << "de_DE" << range << "20.01.2027" << "" << false << false;
+    QTest::newRow("half a date") << "de_DE" << range << "20.01." << "" << true << false;
+    QTest::newRow("All asks for no bound") << "en_US" << range << "~All~" << "" << false << false;
+    QTest::newRow("Future: Thru not used") << "en_US" << int(ListFilter::Future) << "" << "" << false << false;
+    QTest::newRow("All: nothing used") << "en_US" << int(ListFilter::AllDates) << "" << "" << false << false;
+}
+
+void TestListWindow::unreadDatesAreMarked()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, option);
+    QFETCH(QString, from);
+    QFETCH(QString, thru);
+    QFETCH(bool, fromMarked);
+    QFETCH(bool, thruMarked);
+    QLocale::setDefault(QLocale(locale));
+    auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+    FilterFrame frame;
+    frame.setToday([] { return QDate(2026, 3, 10); });
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QColor plain = frame.fromCombo()->lineEdit()->palette().color(QPalette::Active, QPalette::Base);
+    frame.selectDateOption(option);
+    // Typed as a user types, keystroke by keystroke.
+    const auto type = [](QComboBox *box, const QString &text) {
+        if (text.isEmpty())
+            return;
+        box->lineEdit()->selectAll();
+        if (text == u"<empty>")
+            QTest::keyClick(box->lineEdit(), Qt::Key_Delete);
+        else
+            QTest::keyClicks(box->lineEdit(), text);
+    };
+    type(frame.fromCombo(), from);
+    type(frame.thruCombo(), thru);
+    const struct {
+        QComboBox *box;
+        bool marked;
+    } boxes[] = {{frame.fromCombo(), fromMarked}, {frame.thruCombo(), thruMarked}};
+    for (const auto &[box, marked] : boxes) {
+        const QString tip = box->toolTip();
+        QVERIFY2(tip.contains(QStringLiteral("read as a date")) == marked, qPrintable(tip));
+        QCOMPARE(box->lineEdit()->palette().color(QPalette::Active, QPalette::Base) != plain, marked);
+        if (marked && !box->currentText().isEmpty())
+            QVERIFY2(tip.contains(u'"' + box->currentText() + u'"'), qPrintable(tip));
+        QCOMPARE(box->accessibleDescription(), tip);
+    }
+    // Typing a date that reads takes the mark away again.
+    if (fromMarked || thruMarked) {
+        QComboBox *box = fromMarked ? frame.fromCombo() : frame.thruCombo();
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), DateFormats::shortDate(QDate(2027, 1, 20)));
+        QCOMPARE(box->toolTip(), QString());
+        QCOMPARE(box->lineEdit()->palette().color(QPalette::Active, QPalette::Base), plain);
+    }
 }
 
 void TestListWindow::refreshCounts()
@@ -390,6 +464,91 @@ void TestListWindow::deleteAnsweredNoOrOnTheTotal()
     report->DeleteSelected();
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(column(report->grid(), GridModel::Item), before);
+}
+
+void TestListWindow::keyboardMovesCarryTheSelection_data()
+{
+    // Grid rows: five opportunities in rows 1 to 5, the total in row 6.
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QList<int>>("selected");
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Ctrl+End stops on the last opportunity") << 2 << int(Qt::Key_End) << ctrl << 5 << QList<int>{5};
+    QTest::newRow("Ctrl+End from there reaches the total") << 5 << int(Qt::Key_End) << ctrl << 6 << QList<int>{6};
+    QTest::newRow("Page Down stops on the last opportunity") << 2 << int(Qt::Key_PageDown) << 0 << 5 << QList<int>{5};
+    QTest::newRow("Down from the last opportunity reaches the total") << 5 << int(Qt::Key_Down) << 0 << 6 << QList<int>{6};
+    QTest::newRow("Ctrl+Down takes the selection along") << 2 << int(Qt::Key_Down) << ctrl << 3 << QList<int>{3};
+    QTest::newRow("Ctrl+Home takes the selection along") << 4 << int(Qt::Key_Home) << ctrl << 1 << QList<int>{1};
+    QTest::newRow("Shift+Down extends") << 2 << int(Qt::Key_Down) << shift << 3 << QList<int>{2, 3};
+    QTest::newRow("Ctrl+Shift+End extends to the last opportunity")
+        << 2 << int(Qt::Key_End) << (ctrl | shift) << 5 << QList<int>{2, 3, 4, 5};
+    QTest::newRow("Shift+Page Down extends to the last opportunity")
+        << 3 << int(Qt::Key_PageDown) << shift << 5 << QList<int>{3, 4, 5};
+}
+
+void TestListWindow::keyboardMovesCarryTheSelection()
+{
+    QFETCH(int, clicked);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, current);
+    QFETCH(QList<int>, selected);
+    auto app = startOn(QString());
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    report->customerFrame()->allClients()->click();
+    QCOMPARE(report->grid()->gridRowCount(), 7);
+    GridView *view = report->gridView();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(report->grid()->index(clicked - 1, GridModel::Item)).center());
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(report->grid()->currentRow(), current);
+    QCOMPARE(view->selectedGridRows(), selected);
+    // What is selected is in sight.
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(view->currentIndex())));
+}
+
+void TestListWindow::deleteTakesTheRowsThatLookSelected()
+{
+    auto app = startOn(QString());
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    report->customerFrame()->allClients()->click();
+    GridView *view = report->gridView();
+    const QStringList before = column(report->grid(), GridModel::Item);
+
+    // A click, then Ctrl+End: the last opportunity is selected and goes, not the one clicked.
+    selectRows(report, {2});
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QStringList expected = before;
+    expected.removeAt(4);
+    QCOMPARE(column(report->grid(), GridModel::Item), expected);
+
+    // Ctrl+click takes a row out of the selection: it stays current, and stays.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(report->grid()->index(0, GridModel::Item)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(report->grid()->index(2, GridModel::Item)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(report->grid()->index(2, GridModel::Item)).center());
+    QCOMPARE(report->grid()->currentRow(), 3);
+    QCOMPARE(view->selectedGridRows(), QList<int>{1});
+    report->DeleteSelected();
+    expected.removeAt(0);
+    QCOMPARE(column(report->grid(), GridModel::Item), expected);
+
+    // Nothing selected: the current row is selected before the question, and goes.
+    view->clearSelection();
+    report->grid()->setCurrentCell(2, GridModel::Item);
+    app->prompts.answer = false;
+    report->DeleteSelected();
+    QCOMPARE(view->selectedGridRows(), QList<int>{2});
+    QCOMPARE(column(report->grid(), GridModel::Item), expected);
 }
 
 void TestListWindow::refusedDeleteIsReported()

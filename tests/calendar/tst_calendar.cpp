@@ -42,6 +42,7 @@ private Q_SLOTS:
     void stepButtonsTitleOnPressGridOnRelease();
     void keyboard();
     void retargetWhileOpen();
+    void buttonsCentredOnTheClientArea();
 
 private:
     QWidget *m_window = nullptr;
@@ -265,4 +266,22 @@ void TestCalendar::retargetWhileOpen()
 }
 
 QTEST_MAIN(TestCalendar)
+void TestCalendar::buttonsCentredOnTheClientArea()
+{
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QVERIFY(QTest::qWaitForWindowExposed(picker));
+    // The window's frame takes part of its width: the buttons centre on what
+    // is left inside it.
+    QVERIFY(picker->frameGeometry().width() > picker->width());
+    const QRect today = picker->todayButton()->geometry();
+    QCOMPARE(today.left(), (picker->width() - today.width()) / 2);
+    // The steps lie evenly on each side: Previous Year and Next Year as far
+    // from the edges as each other.
+    const QRect previousYear = picker->stepButton(3)->geometry();
+    const QRect nextYear = picker->stepButton(4)->geometry();
+    QVERIFY(std::abs(previousYear.left() - (picker->width() - 1 - nextYear.right())) <= 1);
+    QVERIFY(picker->stepButton(1)->geometry().right() < picker->todayButton()->geometry().left());
+    QVERIFY(picker->stepButton(2)->geometry().left() > picker->todayButton()->geometry().right());
+}
+
 #include "tst_calendar.moc"

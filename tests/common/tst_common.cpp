@@ -19,6 +19,8 @@ private Q_SLOTS:
 
     void parseMoney_data();
     void parseMoney();
+    void parseTypedMoney_data();
+    void parseTypedMoney();
     void formatMoney_data();
     void formatMoney();
     void moneyArithmetic();
@@ -122,6 +124,59 @@ void TestCommon::parseMoney()
         QCOMPARE(*parsed, units);
 }
 
+void TestCommon::parseTypedMoney_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("units"); // -1: not an amount
+    const qint64 refused = -1;
+    QTest::newRow("en_US grouped") << "en_US" << "1,234.50" << qint64(12345000);
+    QTest::newRow("en_US plain") << "en_US" << "1234.50" << qint64(12345000);
+    QTest::newRow("en_US shown") << "en_US" << "$1,234.50" << qint64(12345000);
+    QTest::newRow("en_US millions") << "en_US" << "1,234,567" << qint64(12345670000);
+    QTest::newRow("en_US comma is no decimal point") << "en_US" << "12,50" << refused;
+    QTest::newRow("en_US German form") << "en_US" << "1.234,50" << refused;
+    QTest::newRow("en_US two points") << "en_US" << "1.2.3" << refused;
+    QTest::newRow("de_DE grouped") << "de_DE" << "1.234,50" << qint64(12345000);
+    QTest::newRow("de_DE plain") << "de_DE" << "1234,50" << qint64(12345000);
+    QTest::newRow("de_DE small") << "de_DE" << "12,50" << qint64(125000);
+    QTest::newRow("de_DE lone period, two digits") << "de_DE" << "12.50" << qint64(125000);
+    QTest::newRow("de_DE lone period, one digit") << "de_DE" << "12.5" << qint64(125000);
+    QTest::newRow("de_DE period before three digits groups") << "de_DE" << "1.234" << qint64(12340000);
+    QTest::newRow("de_DE period after a zero") << "de_DE" << "0.500" << qint64(5000);
+    QTest::newRow("de_DE millions") << "de_DE" << "1.234.567,89" << qint64(12345678900);
+    QTest::newRow("de_DE shown") << "de_DE" << QString::fromUtf8("1.234,50\u00a0€") << qint64(12345000);
+    QTest::newRow("de_DE negative shown") << "de_DE" << QString::fromUtf8("(1.234,50\u00a0€)") << qint64(-12345000);
+    QTest::newRow("de_DE misplaced group") << "de_DE" << "12.34,50" << refused;
+    QTest::newRow("de_DE two periods") << "de_DE" << "1.2.3" << refused;
+    QTest::newRow("de_DE period and comma swapped") << "de_DE" << "1,234.50" << refused;
+    QTest::newRow("de_DE two commas") << "de_DE" << "1,234,50" << refused;
+    QTest::newRow("fr_FR plain") << "fr_FR" << "1234,50" << qint64(12345000);
+    QTest::newRow("fr_FR typed blank") << "fr_FR" << "1 234,50" << qint64(12345000);
+    QTest::newRow("fr_FR shown") << "fr_FR" << QString::fromUtf8("1\u202f234,50\u00a0€") << qint64(12345000);
+    QTest::newRow("fr_FR lone period") << "fr_FR" << "12.50" << qint64(125000);
+    QTest::newRow("fr_FR misplaced blank") << "fr_FR" << "12 34,50" << refused;
+    QTest::newRow("fr_FR period grouping") << "fr_FR" << "1.234,50" << refused;
+    QTest::newRow("de_CH plain") << "de_CH" << "1234.50" << qint64(12345000);
+    QTest::newRow("de_CH apostrophe") << "de_CH" << "1'234.50" << qint64(12345000);
+    QTest::newRow("de_CH own separator") << "de_CH" << QString::fromUtf8("1\u2019234.50") << qint64(12345000);
+    QTest::newRow("de_CH shown") << "de_CH" << QString::fromUtf8("1\u2019234.50\u00a0CHF") << qint64(12345000);
+    QTest::newRow("de_CH comma") << "de_CH" << "12,50" << refused;
+    QTest::newRow("de_CH misplaced apostrophe") << "de_CH" << "12'34.50" << refused;
+    QTest::newRow("en_IN the locale's own grouping") << "en_IN" << "1,23,456.50" << qint64(1234565000);
+}
+
+void TestCommon::parseTypedMoney()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(qint64, units);
+    const std::optional<qint64> parsed = Money::parseTyped(text, QLocale(locale));
+    QCOMPARE(parsed.has_value(), units != -1);
+    if (parsed)
+        QCOMPARE(*parsed, units);
+}
+
 void TestCommon::formatMoney_data()
 {
     QTest::addColumn<QString>("locale");
@@ -215,7 +270,7 @@ void TestCommon::everyLocaleReadsBackWhatItShows()
     for (const QLocale &locale : locales) {
         for (qint64 units : amounts) {
             for (const QString &text : {Money::formatCurrency(units, locale), Money::formatPlain(units, locale)}) {
-                if (Money::parse(text, locale) != units)
+                if (Money::parse(text, locale) != units || Money::parseTyped(text, locale) != units)
                     failures << QStringLiteral("%1: \"%2\"").arg(locale.name(), text);
             }
         }

@@ -10,6 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QLocale locale = fuzzLocale(data, size);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    // What the editor reads as typed reads the same shown back.
+    if (const std::optional<qint64> typed = Money::parseTyped(text, locale)) {
+        if (Money::parseTyped(Money::formatPlain(*typed, locale), locale) != typed)
+            std::abort();
+    }
     const std::optional<qint64> units = Money::parse(text, locale);
     if (!units)
         return 0;

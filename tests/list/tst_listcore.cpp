@@ -7,6 +7,7 @@
 #include <common/money.h>
 #include <list/datepresets.h>
 #include <list/listquery.h>
+#include <list/quicksearch.h>
 #include <list/sorting.h>
 
 #include <QDir>
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void sortMatchesTheReferenceOrder();
     void datePresets_data();
     void datePresets();
+    void quickSearchFoldsLetters_data();
+    void quickSearchFoldsLetters();
 
 private:
     QStringList fill(const QString &selector, const ListFilter &filter, QStringList *projects = nullptr);
@@ -457,6 +460,40 @@ void TestListCore::datePresets()
     const DatePresets::Range range = DatePresets::range(preset, today);
     QCOMPARE(range.from.value_or(QDate()), from);
     QCOMPARE(range.thru, thru);
+}
+
+
+void TestListCore::quickSearchFoldsLetters_data()
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("ø") << QString::fromUtf8("Søren Kierkegaard") << "soren" << true;
+    QTest::newRow("Ø") << QString::fromUtf8("ØSTERGAARD") << "ostergaard" << true;
+    QTest::newRow("æ") << QString::fromUtf8("Ærø Kajak") << "aero" << true;
+    QTest::newRow("œ") << QString::fromUtf8("Cœur de Lion") << "coeur" << true;
+    QTest::newRow("ß") << QString::fromUtf8("Weißbier") << "weissbier" << true;
+    QTest::newRow("capital ẞ") << QString::fromUtf8("STRAẞE") << "strasse" << true;
+    QTest::newRow("ß typed") << "Strasse" << QString::fromUtf8("straße") << true;
+    QTest::newRow("ł") << QString::fromUtf8("Łukasz Wałęsa") << "lukasz walesa" << true;
+    QTest::newRow("đ") << QString::fromUtf8("Đorđević") << "dordevic" << true;
+    QTest::newRow("ı") << QString::fromUtf8("Işık") << "isik" << true;
+    QTest::newRow("ð and þ") << QString::fromUtf8("Þórðarson") << "thordarson" << true;
+    QTest::newRow("ü still folds") << QString::fromUtf8("Müller") << "muller" << true;
+    QTest::newRow("the letter typed finds itself") << QString::fromUtf8("Søren") << QString::fromUtf8("SØREN") << true;
+    QTest::newRow("no false hit") << QString::fromUtf8("Søren") << "soeren" << false;
+}
+
+void TestListCore::quickSearchFoldsLetters()
+{
+    QFETCH(QString, cell);
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    GridModel grid;
+    grid.setRows({rowWith(GridModel::Customer, cell), rowWith(GridModel::Comments, QStringLiteral("other")),
+                  GridModel::Row()});
+    QuickSearch::keepRowsContaining(grid, typed);
+    QCOMPARE(columnTexts(grid, GridModel::Customer), found ? QStringList{cell} : QStringList());
 }
 
 #include "tst_listcore.moc"
