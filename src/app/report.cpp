@@ -293,7 +293,6 @@ void Report::startUp(const CommandLine &commandLine)
     m_customers->allClients()->setEnabled(true);
     setWindowTitle(s.programTitle);
     buildColumnsMenu();
-    offerDraft();
 }
 
 void Report::restoreWindowPlace()
@@ -490,7 +489,9 @@ void Report::showEvent(QShowEvent *event)
 
 void Report::firstActivation()
 {
-    // A draft offered back at start-up holds the editor already.
+    // Over the window, once it shows: a draft kept when the last run was ended.
+    offerDraft();
+    // A draft offered back holds the editor already.
     if (m_session.options.newTransAuto == u"Yes" && openEditorNew && !m_editor->isOpen())
         openEditorNew();
     m_session.startingUp = false;

@@ -43,10 +43,10 @@ void EditorDraft::save(const QString &dataDirectory) const
     for (int i = 0; i < int(std::size(FormKeys)); ++i)
         s.setValue(QLatin1String(FormKeys[i]), *formField(copy, i));
     if (!isNew()) {
-        QStringList read;
-        for (const QVariant &value : asRead.toArea())
-            read << value.toString();
-        s.setValue(QStringLiteral("As Read"), read);
+        // One key per field: a list value would be split again at its commas.
+        const RecordArea area = asRead.toArea();
+        for (int i = 0; i < area.size(); ++i)
+            s.setValue(QStringLiteral("As Read %1").arg(i + 1), area[i].toString());
     }
     s.endGroup();
     s.sync();
@@ -64,9 +64,9 @@ std::optional<EditorDraft> EditorDraft::load(const QString &dataDirectory)
     for (int i = 0; i < int(std::size(FormKeys)); ++i)
         *formField(draft.form, i) = s.value(QLatin1String(FormKeys[i])).toString();
     if (!draft.isNew()) {
-        const QStringList read = s.value(QStringLiteral("As Read")).toStringList();
-        if (read.size() != 10)
-            return std::nullopt;
+        QStringList read;
+        for (int i = 1; i <= 10; ++i)
+            read << s.value(QStringLiteral("As Read %1").arg(i)).toString();
         draft.asRead = OpportunityRecord::fromArea(
             {read[0], read[1], read[2], read[3], read[4], read[5], read[6], read[7].toLongLong(),
              read[8].toLongLong(), read[9]});

@@ -497,6 +497,16 @@ void TestEditorWindow::endedWithUnsavedTypingKeepsADraft()
 {
     QFETCH(bool, isNew);
     QFETCH(bool, reopen);
+    {
+        // What the draft keeps of the record as read must come back exactly.
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        for (const auto &[key, record] : records()) {
+            OpportunityRecord r = record;
+            r.commentText = QStringLiteral("first, second = \"third\"");
+            QCOMPARE(file.put(key, r), int(Vmx::Ok));
+        }
+    }
     const auto before = records();
     QString key;
     {
@@ -513,7 +523,7 @@ void TestEditorWindow::endedWithUnsavedTypingKeepsADraft()
         QVERIFY(editor->isVisible());
         editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
         editor->itemCode()->setEditText(QStringLiteral("Half typed"));
-        editor->comment()->setText(QStringLiteral("not saved yet"));
+        editor->comment()->setText(QStringLiteral("not saved yet, with commas, \"quotes\" and = signs"));
         report->endSession();
         QVERIFY(!report->isVisible());
     }
@@ -528,9 +538,10 @@ void TestEditorWindow::endedWithUnsavedTypingKeepsADraft()
         QCOMPARE(editor->editorIsNew(), isNew);
         QCOMPARE(editor->editRecordKey(), key);
         QCOMPARE(editor->itemCode()->currentText(), QStringLiteral("Half typed"));
-        QCOMPARE(editor->comment()->text(), QStringLiteral("not saved yet"));
+        QCOMPARE(editor->comment()->text(), QStringLiteral("not saved yet, with commas, \"quotes\" and = signs"));
         QCOMPARE(editor->dateField()->currentText(), QStringLiteral("3/20/2026"));
         save(app->report.get());
+        QVERIFY(app->prompts.choices.isEmpty()); // checked against the record as read then
         QVERIFY(!editor->isVisible());
         QCOMPARE(records().size(), before.size() + (isNew ? 1 : 0));
         QVERIFY(records() != before);
