@@ -186,7 +186,7 @@ void Report::UndoDelete()
     QStringList failed;
     for (const auto &[recordKey, record] : std::as_const(m_deleted)) {
         // Put back under its own key; a key taken meanwhile is not replaced.
-        if (file.contains(recordKey) || file.put(recordKey, record) != Vmx::Ok)
+        if (file.putBack(recordKey, record) != Vmx::Ok)
             failed << recordKey.trimmed();
     }
     setUndoable({});

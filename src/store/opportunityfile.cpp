@@ -140,6 +140,14 @@ int OpportunityFile::update(const QString &recordKey, const OpportunityRecord &r
     return result;
 }
 
+int OpportunityFile::putBack(const QString &recordKey, const OpportunityRecord &record)
+{
+    const int result = m_file.insert(recordKey, record.toArea());
+    if (result == Vmx::Ok && m_keptValid)
+        m_kept.put(recordKey, record);
+    return result;
+}
+
 int OpportunityFile::remove(const QString &recordKey)
 {
     const int result = m_file.remove(recordKey);

@@ -59,6 +59,9 @@ public:
     int add(const OpportunityRecord &record, QString &recordKey,
             const QDateTime &now = QDateTime::currentDateTime());
     int remove(const QString &recordKey);
+    // Puts a record back under its own key, never over another
+    // (Vmx::KeyExists when the key was taken meanwhile).
+    int putBack(const QString &recordKey, const OpportunityRecord &record);
 
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
