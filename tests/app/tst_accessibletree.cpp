@@ -1,5 +1,5 @@
 // The main window as a screen reader reads it through Qt's accessibility
-// interfaces.
+// interfaces: the combo boxes and the list grid.
 #include "windowfixture.h"
 
 #include <editor/editorpanel.h>
@@ -7,11 +7,15 @@
 #include <calendar/datecombo.h>
 #include <list/customerframe.h>
 #include <list/filterframe.h>
+#include <list/gridmodel.h>
+#include <list/gridaccessible.h>
+#include <list/gridview.h>
 #include <list/listfilter.h>
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
@@ -28,6 +32,12 @@ private Q_SLOTS:
     void cleanup() { m_data.reset(); }
 
     void combosTellValueItemsAndCaption();
+    void gridIsATableOfTheShownColumns_data();
+    void gridIsATableOfTheShownColumns();
+    void totalRowIsToldApart_data();
+    void totalRowIsToldApart();
+    void currentCellIsToldOfByItsOwnCell();
+    void gridIsNamedForWhatItLists();
 
 private:
     std::unique_ptr<Running> startOn() { return start(m_data->path() + QStringLiteral("|0000000001||")); }
@@ -42,6 +52,24 @@ void TestAccessibleTree::init()
     m_data = std::make_unique<QTemporaryDir>();
     writeData(m_data->path());
 }
+
+namespace {
+
+QAccessibleTableInterface *tableOf(Report *report)
+{
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(report->gridView());
+    return grid ? grid->tableInterface() : nullptr;
+}
+
+QStringList columnNames(QAccessibleTableInterface *table)
+{
+    QStringList names;
+    for (int c = 0; c < table->columnCount(); ++c)
+        names.append(table->columnDescription(c));
+    return names;
+}
+
+} // namespace
 
 void TestAccessibleTree::combosTellValueItemsAndCaption()
 {
@@ -96,6 +124,112 @@ void TestAccessibleTree::combosTellValueItemsAndCaption()
         QWidget *focus = QApplication::focusWidget();
         QVERIFY2(focus == combo || (combo->isEditable() && focus == combo->lineEdit()), qPrintable(caption));
     }
+}
+
+void TestAccessibleTree::gridIsATableOfTheShownColumns_data()
+{
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::newRow("all shown") << QList<int>{};
+    QTest::newRow("comments and qty hidden") << QList<int>{GridModel::Comments, GridModel::Qty};
+}
+
+void TestAccessibleTree::gridIsATableOfTheShownColumns()
+{
+    QFETCH(QList<int>, hidden);
+    auto app = startOn();
+    Report *report = app->report.get();
+    GridModel *grid = report->grid();
+    for (int c : hidden)
+        grid->setColumnHidden(c, true);
+    QList<int> shown;
+    for (int c = GridModel::RecordRef + 1; c < GridModel::ColumnCount; ++c) {
+        if (!hidden.contains(c))
+            shown.append(c);
+    }
+    QAccessibleTableInterface *table = tableOf(report);
+    QVERIFY(table);
+    QStringList captions;
+    for (int c : shown)
+        captions.append(GridModel::caption(c));
+    QCOMPARE(columnNames(table), captions);
+    QCOMPARE(table->rowCount(), grid->gridRowCount() - 1);
+    // Every cell of the first row reads its own text, and shows; none is
+    // the record column's, which the reader is never told of.
+    QAccessibleInterface *gridIface = QAccessible::queryAccessibleInterface(report->gridView());
+    QCOMPARE(gridIface->childCount(), int(shown.size()) * (table->rowCount() + 1));
+    for (int c = 0; c < shown.size(); ++c) {
+        QAccessibleInterface *cell = table->cellAt(0, c);
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), grid->cellText(1, shown[c]));
+        QVERIFY2(!cell->state().invisible, qPrintable(GridModel::caption(shown[c])));
+        QCOMPARE(gridIface->child(gridIface->indexOfChild(cell)), cell);
+        QCOMPARE(cell->tableCellInterface()->columnIndex(), c);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
+                 GridModel::caption(shown[c]));
+    }
+    for (int i = 0; i < gridIface->childCount(); ++i) {
+        QAccessibleInterface *cell = gridIface->child(i);
+        QVERIFY(cell);
+        QVERIFY(!cell->text(QAccessible::Name).startsWith(QStringLiteral("Record")));
+    }
+}
+
+void TestAccessibleTree::totalRowIsToldApart_data()
+{
+    QTest::addColumn<bool>("itemTotalShown");
+    QTest::newRow("Item Total shown") << true;
+    QTest::newRow("Item Total hidden") << false;
+}
+
+void TestAccessibleTree::totalRowIsToldApart()
+{
+    QFETCH(bool, itemTotalShown);
+    auto app = startOn();
+    Report *report = app->report.get();
+    report->grid()->setColumnHidden(GridModel::ItemTotal, !itemTotalShown);
+    report->RefreshList();
+    QAccessibleTableInterface *table = tableOf(report);
+    const int last = table->rowCount() - 1;
+    QCOMPARE(table->rowDescription(last), QStringLiteral("Total row"));
+    QCOMPARE(table->cellAt(last, 0)->text(QAccessible::Description), QStringLiteral("Total row"));
+    for (int row = 0; row < last; ++row) {
+        QCOMPARE(table->rowDescription(row), QString());
+        QCOMPARE(table->cellAt(row, 0)->text(QAccessible::Description), QString());
+    }
+}
+
+void TestAccessibleTree::currentCellIsToldOfByItsOwnCell()
+{
+    // The view tells a reader of its current cell and selection by a child
+    // number; with a column hidden that must still be the cell's own.
+    auto app = startOn();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    report->grid()->setColumnHidden(GridModel::ProjectId, true);
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(view);
+    for (const int column : {int(GridModel::Customer), int(GridModel::Item), int(GridModel::ItemTotal)}) {
+        const QModelIndex index = view->model()->index(1, column);
+        QAccessibleInterface *cell = grid->child(GridAccessible::childIndex(view, index));
+        QVERIFY(cell);
+        QCOMPARE(cell->text(QAccessible::Name), report->grid()->cellText(2, column));
+        view->setCurrentIndex(index);
+        QCOMPARE(grid->focusChild(), cell);
+        QVERIFY(cell->state().focused);
+    }
+    QCOMPARE(GridAccessible::childIndex(view, view->model()->index(1, GridModel::ProjectId)), -1);
+    QCOMPARE(GridAccessible::childIndex(view, view->model()->index(1, GridModel::RecordRef)), -1);
+}
+
+void TestAccessibleTree::gridIsNamedForWhatItLists()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(report->gridView());
+    const QString customer = report->customerFrame()->customerCombo()->currentText();
+    QVERIFY(!customer.isEmpty());
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Opportunities for ") + customer);
+    report->customerFrame()->allClients()->click();
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Opportunities for all prospects"));
 }
 
 QTEST_MAIN(TestAccessibleTree)
