@@ -129,6 +129,36 @@ def text_of(node):
     return text.getText(0, -1)
 
 
+def listen(event_types, act, seconds=1.0):
+    """Runs act() and returns the events of `event_types` (AT-SPI names such
+    as "object:state-changed:focused") that arrive within `seconds`."""
+    from gi.repository import GLib
+    heard = []
+
+    def hear(event):
+        heard.append(event)
+
+    for event_type in event_types:
+        pyatspi.Registry.registerEventListener(hear, event_type)
+    loop = GLib.MainLoop()
+
+    def start():
+        act()
+        GLib.timeout_add(int(seconds * 1000), loop.quit)
+        return False
+
+    GLib.idle_add(start)
+    loop.run()
+    for event_type in event_types:
+        pyatspi.Registry.deregisterEventListener(hear, event_type)
+    return heard
+
+
+def keys(*names):
+    """Presses keys in the focused window, as a user does."""
+    subprocess.run(["xdotool", "key", "--delay", "50"] + list(names), check=True)
+
+
 def showing_by_role(node, wanted):
     return [n for n in descendants(node, lambda n: role(n) == wanted) if showing(n)]
 
@@ -363,6 +393,17 @@ def case_grid(session):
             cell = table.getAccessibleAt(row, column)
             check(cell is not None, f"no cell at {row}, {column}")
             check(showing(cell), f"cell {row}, {column} of shown column '{captions[column]}' is not showing")
+    # A move in the list tells the reader of the cell it lands on.
+    do_action(grid, "SetFocus")
+    wait_for("the list to take the focus", lambda: focused(grid), 5)
+    heard = listen(["object:state-changed:focused"], lambda: keys("Up", "Left"))
+    told = [e.source for e in heard if e.detail1 == 1 and role(e.source) == "table cell"]
+    check(told, "moving in the list told of no cell")
+    current = [table.getAccessibleAt(r, c) for r in range(table.nRows) for c in range(table.nColumns)
+               if focused(table.getAccessibleAt(r, c))]
+    check(len(current) == 1, f"{len(current)} cells are focused")
+    check(told[-1].getIndexInParent() == current[0].getIndexInParent(),
+          f"the reader was told of '{told[-1].name}', the current cell is '{current[0].name}'")
     last = table.nRows - 1
     check(table.getRowDescription(last) == "Total row", f"the last row is described '{table.getRowDescription(last)}'")
     check(table.getRowDescription(0) != "Total row", "the first opportunity is described as the total")
