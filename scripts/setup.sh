@@ -11,6 +11,10 @@ packages=(
     poppler-utils unzip # the tests read printed PDFs and written workbooks back
     xdg-utils           # finds the desktop's program for spreadsheets
     e2fsprogs # chattr: the tests make files unwritable even for root
+    # the accessibility tests: a virtual display, a private session bus, the
+    # accessibility bus, the reader's side of AT-SPI, and keys and focus
+    # without a window manager
+    xvfb dbus at-spi2-core python3-pyatspi xdotool
 )
 
 missing=()

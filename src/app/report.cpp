@@ -366,6 +366,11 @@ QString Report::customerKeyForRefresh()
 void Report::fillAndSort(const QString &customerKey)
 {
     Session &s = m_session;
+    // A reader hears what the list is of as the grid's name.
+    const QString customer = m_customers->customerCombo()->currentText();
+    m_gridView->setAccessibleName(customerKey == QLatin1String(ListFilter::AllCustomers)
+                                      ? QStringLiteral("Opportunities for all prospects")
+                                      : QStringLiteral("Opportunities for %1").arg(customer));
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
     sources.cache = &s.listCache;
     m_filters->fillDateFilter(s.filter);

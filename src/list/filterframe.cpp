@@ -87,8 +87,10 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     // Beside the date options: ranges by name.
     m_presets = new QComboBox(this);
     m_presets->setObjectName(QStringLiteral("DatePresets"));
+    // Named by its caption beside it, and by the same name while it is empty.
     m_presets->setAccessibleName(QStringLiteral("Presets"));
-    m_presets->setPlaceholderText(QStringLiteral("Presets"));
+    m_presetsLabel = new QLabel(QStringLiteral("Presets"), this);
+    m_presetsLabel->setBuddy(m_presets);
     m_presets->setToolTip(QStringLiteral("Choose a date range by name"));
     for (int preset = 0; preset < DatePresets::Count; ++preset)
         m_presets->addItem(DatePresets::caption(preset));
@@ -124,7 +126,10 @@ void FilterFrame::layoutFields()
     int left = Twips::toPixelsX(this, 120);
     const int room = width() - Twips::toPixelsX(this, 120) - left - 2 * (dateWidth + gap) - gap;
     const int listWidth = std::clamp(room / 2, Twips::toPixelsX(this, 800), Twips::toPixelsX(this, 1300));
-    const int presetsLeft = m_options[3]->x() + m_options[3]->sizeHint().width() + gap;
+    const int captionLeft = m_options[3]->x() + m_options[3]->sizeHint().width() + gap;
+    const int captionWidth = m_presetsLabel->sizeHint().width();
+    m_presetsLabel->setGeometry(captionLeft, Twips::toPixelsY(this, 240), captionWidth, Twips::toPixelsY(this, 315));
+    const int presetsLeft = captionLeft + captionWidth + gap;
     m_presets->setGeometry(presetsLeft, Twips::toPixelsY(this, 240), std::max(width() - presetsLeft - gap, 0),
                            Twips::toPixelsY(this, 315));
     QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
@@ -143,7 +148,9 @@ int FilterFrame::neededWidth() const
     const int fields = margin + 2 * (std::max(Twips::toPixelsX(this, 1300), dateFieldWidth()) + gap)
                        + 2 * (Twips::toPixelsX(this, 800) + gap) + margin;
     const QRadioButton *last = m_options[3];
-    const int presets = QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Presets")) + 40;
+    // The caption, and a box as wide as the name of a short preset.
+    const int presets = m_presetsLabel->sizeHint().width() + gap
+                        + QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Overdue")) + 40;
     return std::max(fields, last->x() + last->sizeHint().width() + gap + presets + margin);
 }
 

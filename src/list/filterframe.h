@@ -72,6 +72,7 @@ private:
 
     QRadioButton *m_options[4] = {};
     QComboBox *m_presets = nullptr;
+    QLabel *m_presetsLabel = nullptr;
     bool m_overdue = false;
     QLabel *m_labels[4] = {};
     QComboBox *m_from = nullptr;

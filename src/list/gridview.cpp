@@ -1,5 +1,7 @@
 #include "gridview.h"
 
+#include "gridaccessible.h"
+
 #include <common/dateformats.h>
 #include <common/money.h>
 #include <common/twips.h>
@@ -15,6 +17,7 @@
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
     setObjectName(QStringLiteral("Grid"));
+    GridAccessible::install();
     setAccessibleName(QStringLiteral("Grid"));
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -91,11 +94,45 @@ void GridView::showCurrentCell()
     }
 }
 
+void GridView::tellReader(QAccessible::Event type, const QModelIndex &index)
+{
+    if (!QAccessible::isActive())
+        return;
+    const int child = GridAccessible::childIndex(this, index);
+    if (child < 0)
+        return;
+    QAccessibleEvent event(this, type);
+    event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // QTableView's own would tell the reader of the cell by its count of
+    // children, which has the hidden columns; the grid's has not.
+    tellReader(QAccessible::Focus, current);
+    QAbstractItemView::currentChanged(current, previous);
     if (!m_applying && current.isValid())
         m_grid->setCurrentCell(current.row() + 1, current.column());
+}
+
+void GridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    // A row is told of by its first shown cell (the first of all is the
+    // hidden record column).
+    auto firstShown = [this](const QItemSelection &selection) {
+        for (const QItemSelectionRange &range : selection) {
+            for (int column = range.left(); column <= range.right(); ++column) {
+                const QModelIndex index = model()->index(range.top(), column);
+                if (GridAccessible::childIndex(this, index) >= 0)
+                    return index;
+            }
+        }
+        return QModelIndex();
+    };
+    tellReader(QAccessible::SelectionAdd, firstShown(selected));
+    tellReader(QAccessible::SelectionRemove, firstShown(deselected));
+    QAbstractItemView::selectionChanged(selected, deselected);
 }
 
 void GridView::mousePressEvent(QMouseEvent *event)

@@ -2,6 +2,7 @@
 
 #include "gridmodel.h"
 
+#include <QAccessible>
 #include <QTableView>
 
 // The list grid on screen: a QTableView over the GridModel that follows the
@@ -41,11 +42,14 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event = nullptr) const override;
 
 private:
+    // Tells a screen reader of `index` by the grid's own accessible cells.
+    void tellReader(QAccessible::Event type, const QModelIndex &index);
     void applyColumn(int column);
     void showCurrentCell();
     void captionPressed(int column);

@@ -76,7 +76,6 @@ private Q_SLOTS:
     void accessibleToggleDoesWhatAClickDoes();
     void tabReachesTheDateOptionInForce();
     void overlayLabelIsNamedByItsOverlay();
-    void combosAreNamedByTheirCaptions();
     void dateFieldsShowAWholeDate_data();
     void dateFieldsShowAWholeDate();
     void pickerLeavesTheWindowUsable();
@@ -713,28 +712,6 @@ void TestListWindow::overlayLabelIsNamedByItsOverlay()
     QCOMPARE(report->customerFrame()->overlayLabel()->accessibleName(), QStringLiteral("Overlay: All"));
     report->OverlayChosen(2); // "All", the empty name of unfiled entries, "Sales"
     QCOMPARE(report->customerFrame()->overlayLabel()->accessibleName(), QStringLiteral("Overlay: Sales"));
-}
-
-void TestListWindow::combosAreNamedByTheirCaptions()
-{
-    auto app = startOn();
-    Report *report = app->report.get();
-    report->OpenEditorNew();
-    const QList<QPair<QComboBox *, QString>> combos = {
-        {report->customerFrame()->customerCombo(), "Customer, Prospect"},
-        {report->filterFrame()->fromCombo(), "From"},
-        {report->filterFrame()->thruCombo(), "Thru"},
-        {report->filterFrame()->projectCombo(), "Project ID"},
-        {report->filterFrame()->statusCombo(), "Sales Status"},
-        {report->editor()->rateField(), "Unit Price"},
-    };
-    for (const auto &[combo, caption] : combos) {
-        QAccessibleInterface *named = QAccessible::queryAccessibleInterface(combo);
-        QVERIFY(named);
-        QCOMPARE(named->text(QAccessible::Name), caption);
-        QCOMPARE(named->text(QAccessible::Value), combo->currentText());
-        QCOMPARE(named->role(), QAccessible::ComboBox);
-    }
 }
 
 void TestListWindow::dateFieldsShowAWholeDate_data()

@@ -1,0 +1,490 @@
+#!/usr/bin/python3
+"""Reads Quillmark's accessibility tree as a screen reader does, over AT-SPI.
+
+    quillmark_a11y.py --app EXE --demo-data EXE --phonebook EXE [--dump] CASE...
+
+Starts a private D-Bus session, a virtual X display and the accessibility
+bus, writes a small data folder, starts the program on it and runs each
+named CASE (see CASES below) against the tree. --dump prints the tree.
+Exits 77 (skipped) when Xvfb, D-Bus, the accessibility bus, xdotool or
+pyatspi is missing, 1 when a check fails.
+"""
+
+import argparse
+import importlib.util
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+SKIP = 77
+BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+TODAY = "2026-03-10"
+
+pyatspi = None  # imported once the accessibility bus runs
+
+
+def missing_tools():
+    missing = [tool for tool in ("Xvfb", "dbus-run-session", "dbus-send", "xdotool") if not shutil.which(tool)]
+    if not os.access(BUS_LAUNCHER, os.X_OK):
+        missing.append(BUS_LAUNCHER)
+    if importlib.util.find_spec("pyatspi") is None:
+        missing.append("python3-pyatspi")
+    return missing
+
+
+class Failed(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failed(message)
+
+
+def wait_for(what, probe, seconds=10.0):
+    """Polls probe() until it gives something true; fails after `seconds`."""
+    end = time.monotonic() + seconds
+    while True:
+        try:
+            found = probe()
+        except Exception:  # the tree changes under the reader
+            found = None
+        if found:
+            return found
+        if time.monotonic() > end:
+            raise Failed("timed out waiting for " + what)
+        time.sleep(0.05)
+
+
+# --- reading the tree -------------------------------------------------------
+
+def role(node):
+    return node.getRoleName()
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def descendants(node, predicate, skip_tables=True):
+    """Every node under `node` for which predicate(node) holds; tables'
+    cells are not walked (a list may have thousands)."""
+    found = []
+    stack = [node]
+    while stack:
+        current = stack.pop()
+        for child in reversed(children(current)):
+            if child is None:
+                continue
+            if predicate(child):
+                found.append(child)
+            if not (skip_tables and role(child) == "table"):
+                stack.append(child)
+    return found
+
+
+def states(node):
+    return node.getState()
+
+
+def showing(node):
+    return states(node).contains(pyatspi.STATE_SHOWING)
+
+
+def focused(node):
+    return states(node).contains(pyatspi.STATE_FOCUSED)
+
+
+def actions(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return {}
+    return {action.getName(i): i for i in range(action.nActions)}
+
+
+def do_action(node, name):
+    names = actions(node)
+    check(name in names, f"{role(node)} '{node.name}' has no {name} action (has {sorted(names)})")
+    node.queryAction().doAction(names[name])
+
+
+def labelled_by(node):
+    targets = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            targets += [relation.getTarget(i) for i in range(relation.getNTargets())]
+    return targets
+
+
+def text_of(node):
+    try:
+        text = node.queryText()
+    except NotImplementedError:
+        return None
+    return text.getText(0, -1)
+
+
+def listen(event_types, act, seconds=1.0):
+    """Runs act() and returns the events of `event_types` (AT-SPI names such
+    as "object:state-changed:focused") that arrive within `seconds`."""
+    from gi.repository import GLib
+    heard = []
+
+    def hear(event):
+        heard.append(event)
+
+    for event_type in event_types:
+        pyatspi.Registry.registerEventListener(hear, event_type)
+    loop = GLib.MainLoop()
+
+    def start():
+        act()
+        GLib.timeout_add(int(seconds * 1000), loop.quit)
+        return False
+
+    GLib.idle_add(start)
+    loop.run()
+    for event_type in event_types:
+        pyatspi.Registry.deregisterEventListener(hear, event_type)
+    return heard
+
+
+def keys(*names):
+    """Presses keys in the focused window, as a user does."""
+    subprocess.run(["xdotool", "key", "--delay", "50"] + list(names), check=True)
+
+
+def showing_by_role(node, wanted):
+    return [n for n in descendants(node, lambda n: role(n) == wanted) if showing(n)]
+
+
+def dump(node, depth=0, out=sys.stdout):
+    names = ",".join(actions(node))
+    labels = ",".join(label.name for label in labelled_by(node))
+    value = text_of(node) if role(node) in ("text", "combo box") else None
+    line = "  " * depth + f"{role(node)} '{node.name}'"
+    if value is not None:
+        line += f" text='{value}'"
+    if labels:
+        line += f" labelled-by='{labels}'"
+    if names:
+        line += f" [{names}]"
+    if not showing(node):
+        line += " (not showing)"
+    print(line, file=out)
+    if role(node) == "table":
+        print("  " * (depth + 1) + f"({node.childCount} cells, not listed)", file=out)
+        return
+    for child in children(node):
+        if child is not None:
+            dump(child, depth + 1, out)
+
+
+# --- the program under test -------------------------------------------------
+
+class Session:
+    def __init__(self, args, workdir):
+        self.args = args
+        self.workdir = workdir
+        self.processes = []
+        self.program = None
+        self.app = None
+
+    def spawn(self, command, **kwargs):
+        process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, **kwargs)
+        self.processes.append(process)
+        return process
+
+    def start_display(self):
+        read, write = os.pipe()
+        self.spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+                   pass_fds=(write,))
+        os.close(write)
+        number = b""
+        end = time.monotonic() + 10
+        while not number.endswith(b"\n") and time.monotonic() < end:
+            chunk = os.read(read, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read)
+        check(number.strip(), "Xvfb gave no display number")
+        os.environ["DISPLAY"] = ":" + number.decode().strip()
+
+    def start_bus(self):
+        self.spawn([BUS_LAUNCHER, "--launch-immediately"])
+        # Asked without starting it: a second launcher would race the first.
+        ask = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
+               "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"]
+        wait_for("the accessibility bus",
+                 lambda: "boolean true" in subprocess.run(ask, capture_output=True, text=True).stdout)
+        address = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                                  "/org/a11y/bus", "org.a11y.Bus.GetAddress"],
+                                 capture_output=True, text=True, check=True).stdout.strip()
+        # The registry answers before the program and the reader meet there:
+        # started by both at once, it may leave one of them without an answer.
+        ping = ["dbus-send", "--bus=" + address, "--print-reply", "--dest=org.a11y.atspi.Registry",
+                "/org/a11y/atspi/accessible/root", "org.freedesktop.DBus.Peer.Ping"]
+        wait_for("the accessibility registry",
+                 lambda: subprocess.run(ping, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode == 0)
+
+    def write_data(self):
+        data = tempfile.mkdtemp(prefix="data-", dir=self.workdir)
+        subprocess.run([self.args.demo_data, data, "--opportunities", "24", "--customers", "3", "--seed", "7",
+                        "--today", TODAY], check=True, stdout=subprocess.DEVNULL)
+        listing = subprocess.run([self.args.phonebook, "list", data], check=True, capture_output=True, text=True)
+        key, last_name = listing.stdout.splitlines()[0].split("\t")[:2]
+        self.customer_last_name = last_name
+        return data, key
+
+    def start_program(self):
+        data, key = self.write_data()
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
+                   XDG_CONFIG_HOME=tempfile.mkdtemp(prefix="config-", dir=self.workdir), HOME=self.workdir,
+                   LANG="en_US.UTF-8", LC_ALL="")
+        process = self.spawn([self.args.app, f"{data}/|{key}||"], env=env)
+        self.program = process
+
+        def program():
+            desktop = pyatspi.Registry.getDesktop(0)
+            for i in range(desktop.childCount):
+                app = desktop.getChildAtIndex(i)
+                if app is not None and app.get_process_id() == process.pid:
+                    return app
+            return None
+
+        self.app = wait_for("the program on the accessibility bus", program, 15)
+        # Ready once the list is shown with its rows.
+        wait_for("the list", lambda: any(t.queryTable().nRows > 0 for t in showing_by_role(self.app, "table")), 15)
+        # There is no window manager to give the window the keyboard.
+        subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(process.pid), ".", "windowfocus",
+                        "--sync"], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=10)
+
+    def stop_program(self):
+        if self.program is None:
+            return
+        self.program.terminate()
+        try:
+            self.program.wait(5)
+        except subprocess.TimeoutExpired:
+            self.program.kill()
+            self.program.wait()
+        self.processes.remove(self.program)
+        self.program = None
+
+    def window(self):
+        frames = [f for f in children(self.app) if f is not None and role(f) == "frame"]
+        check(frames, "the program shows no window")
+        return frames[0]
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+        for process in reversed(self.processes):
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+
+
+# --- cases --------------------------------------------------------------------
+
+def find_combo(window, caption):
+    """The combo box a reader hears as labelled `caption`."""
+    combos = [c for c in showing_by_role(window, "combo box") if any(l.name == caption for l in labelled_by(c))]
+    check(len(combos) == 1, f"{len(combos)} showing combo boxes are labelled '{caption}'")
+    return combos[0]
+
+
+def combo_value(combo):
+    """What the reader hears as the box's value: its name (Qt's convention
+    on Linux: a combo box is named by its text) and, when it is editable,
+    the text of its line edit, which must agree."""
+    editors = [c for c in children(combo) if c is not None and role(c) == "text"]
+    if editors:
+        text = text_of(editors[0])
+        # An empty box is named by its caption.
+        check(not text or combo.name == text, f"combo box '{combo.name}' differs from its text '{text}'")
+        return text
+    return combo.name
+
+
+def combo_items(combo):
+    lists = [c for c in children(combo) if c is not None and role(c) == "list"]
+    check(lists, f"combo box '{combo.name}' shows no list to the reader")
+    return [item.name for item in children(lists[0]) if item is not None]
+
+
+def check_combo(window, caption, value=None, items_include=(), has_items=True, may_be_empty=False):
+    """The box labelled `caption` tells a value (`value`, or one starting
+    so when it ends in "*"), takes the focus, then lists its items."""
+    combo = find_combo(window, caption)
+    heard = combo_value(combo)
+    check(heard or may_be_empty, f"'{caption}' tells no value")
+    if value is not None:
+        check(heard.startswith(value[:-1]) if value.endswith("*") else heard == value,
+              f"'{caption}' reads '{heard}', not '{value}'")
+    do_action(combo, "SetFocus")
+    wait_for(f"'{caption}' to take the focus",
+             lambda: focused(combo) or any(focused(c) for c in children(combo) if c is not None), 5)
+    items = combo_items(combo)
+    if has_items:
+        check(items, f"'{caption}' lists no items")
+    for item in items_include:
+        matches = [i for i in items if i.startswith(item[:-1])] if item.endswith("*") else [i for i in items if i == item]
+        check(matches, f"'{caption}' lists {items}, without '{item}'")
+    return combo
+
+
+def case_combos(session):
+    """Every combo box tells its value and its items, takes the focus when
+    asked and is labelled by its caption."""
+    window = session.window()
+    # From and Thru take the focus when they are in force.
+    ranges = [b for b in showing_by_role(window, "radio button") if b.name == "Date Range"]
+    check(ranges, "no Date Range option")
+    do_action(ranges[0], "Toggle")
+    customer = session.customer_last_name + "*"
+    check_combo(window, "Customer, Prospect", value=customer, items_include=(customer,))
+    # The dates' pop-up is a calendar, not a list.
+    check_combo(window, "From", has_items=False)
+    check_combo(window, "Thru", has_items=False)
+    check_combo(window, "Project ID", value="~All~", items_include=("~All~",))
+    check_combo(window, "Sales Status", value="~All~", items_include=("~All~",))
+    presets = check_combo(window, "Presets", items_include=("This Month", "Next 90 Days", "Overdue"))
+    check(presets.name == "Presets", f"Presets with no preset chosen reads '{presets.name}'")
+    # The editor's fields, once it is open.
+    new = [b for b in showing_by_role(window, "push button") if b.name == "New Opportunity"]
+    check(new, "no New Opportunity button")
+    do_action(new[0], "Press")
+    def editor():
+        panels = [p for p in descendants(window, lambda n: any(b.name == "Save Record" for b in children(n)
+                                                                if b is not None and role(b) == "push button"))
+                  if showing(p)]
+        return panels[0] if panels else None
+
+    panel = wait_for("the editor", editor, 5)
+    for caption in ("Project ID", "Sales Status", "Item Being Sold", "Unit Price", "Estimated Sale Date"):
+        check_combo(panel, caption, has_items=False, may_be_empty=True)
+
+
+def case_grid(session):
+    """The list is a table named for what it lists, of the columns shown."""
+    window = session.window()
+    tables = showing_by_role(window, "table")
+    check(len(tables) == 1, f"{len(tables)} tables show")
+    grid = tables[0]
+    check(grid.name.startswith("Opportunities for " + session.customer_last_name),
+          f"the list is named '{grid.name}', not for '{session.customer_last_name}'")
+    table = grid.queryTable()
+    captions = [table.getColumnDescription(c) for c in range(table.nColumns)]
+    check("Record_Number" not in captions, f"the record number is a column: {captions}")
+    check(captions[:3] == ["Customer/Prospect", "Project Id", "Status"], f"columns read {captions}")
+    # No cell of the record column, and every cell of a shown column shows
+    # in the first rows.
+    for row in range(min(table.nRows, 3)):
+        for column in range(table.nColumns):
+            cell = table.getAccessibleAt(row, column)
+            check(cell is not None, f"no cell at {row}, {column}")
+            check(showing(cell), f"cell {row}, {column} of shown column '{captions[column]}' is not showing")
+    # A move in the list tells the reader of the cell it lands on.
+    do_action(grid, "SetFocus")
+    wait_for("the list to take the focus", lambda: focused(grid), 5)
+    heard = listen(["object:state-changed:focused"], lambda: keys("Up", "Left"))
+    told = [e.source for e in heard if e.detail1 == 1 and role(e.source) == "table cell"]
+    check(told, "moving in the list told of no cell")
+    current = [table.getAccessibleAt(r, c) for r in range(table.nRows) for c in range(table.nColumns)
+               if focused(table.getAccessibleAt(r, c))]
+    check(len(current) == 1, f"{len(current)} cells are focused")
+    check(told[-1].getIndexInParent() == current[0].getIndexInParent(),
+          f"the reader was told of '{told[-1].name}', the current cell is '{current[0].name}'")
+    last = table.nRows - 1
+    check(table.getRowDescription(last) == "Total row", f"the last row is described '{table.getRowDescription(last)}'")
+    check(table.getRowDescription(0) != "Total row", "the first opportunity is described as the total")
+    cell = table.getAccessibleAt(last, 0)
+    check(cell.description == "Total row", f"a total cell is described '{cell.description}'")
+    # A column hidden from the menu leaves the table.
+    menus = [m for m in descendants(window, lambda n: role(n) == "menu item") if m.name == "Item Total"]
+    check(menus, "no Item Total menu item")
+    do_action(menus[0], "Toggle" if "Toggle" in actions(menus[0]) else "Press")
+    wait_for("Item Total to leave the table", lambda: "Item Total" not in
+             [table.getColumnDescription(c) for c in range(table.nColumns)], 5)
+    check(table.getRowDescription(table.nRows - 1) == "Total row", "the total row is not told apart without Item Total")
+    # Every customer's list is named for them all.
+    boxes = [b for b in showing_by_role(window, "check box") if b.name == "Show All Opportunities for All Prospects"]
+    check(boxes, "no Show All Opportunities for All Prospects box")
+    do_action(boxes[0], "Toggle" if "Toggle" in actions(boxes[0]) else "Press")
+    wait_for("the list of all prospects", lambda: grid.name == "Opportunities for all prospects", 5)
+
+
+CASES = {"combos": case_combos, "grid": case_grid}
+
+
+def run(args):
+    global pyatspi
+    failures = 0
+    with tempfile.TemporaryDirectory(prefix="quillmark-a11y-") as workdir:
+        session = Session(args, workdir)
+        try:
+            session.start_display()
+            session.start_bus()
+            import pyatspi as module
+            pyatspi = module
+            if args.dump:
+                session.start_program()
+                dump(session.app)
+                session.stop_program()
+            # Each case meets the program as it starts, on data of its own.
+            for name in args.cases:
+                try:
+                    session.start_program()
+                    CASES[name](session)
+                    print(f"PASS {name}")
+                except Failed as failure:
+                    failures += 1
+                    print(f"FAIL {name}: {failure}")
+                except Exception:  # a reader's call or a tool gone wrong
+                    failures += 1
+                    print(f"FAIL {name}:")
+                    traceback.print_exc(file=sys.stdout)
+                finally:
+                    session.stop_program()
+        except Failed as failure:
+            print(f"FAIL: {failure}")
+            failures += 1
+        finally:
+            session.stop()
+    return 1 if failures else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--demo-data", required=True)
+    parser.add_argument("--phonebook", required=True)
+    parser.add_argument("--dump", action="store_true")
+    parser.add_argument("cases", nargs="*", metavar="CASE", help="one of: " + ", ".join(sorted(CASES)))
+    args = parser.parse_args()
+    unknown = [name for name in args.cases if name not in CASES]
+    if unknown:
+        parser.error("unknown case: " + ", ".join(unknown))
+    missing = missing_tools()
+    if missing:
+        print("SKIP: needs " + ", ".join(missing))
+        return SKIP
+    if not os.environ.get("QUILLMARK_A11Y_SESSION"):
+        # A private session bus, so that nothing of the desktop's is read or touched.
+        env = dict(os.environ, QUILLMARK_A11Y_SESSION="1")
+        return subprocess.call(["dbus-run-session", "--", sys.executable, os.path.abspath(__file__)] + sys.argv[1:],
+                               env=env)
+    return run(args)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
