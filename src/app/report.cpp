@@ -210,6 +210,7 @@ void Report::buildPanels()
     connect(m_buttons[1], &QPushButton::clicked, this, &Report::OpenEditorEdit);
     connect(m_buttons[2], &QPushButton::clicked, this, &Report::PrintReport);
     connect(m_gridView, &QAbstractItemView::doubleClicked, this, &Report::OpenEditorEdit);
+    connect(m_gridView, &GridView::openPressed, this, &Report::OpenEditorEdit);
     applyLayout();
 }
 

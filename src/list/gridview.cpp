@@ -20,6 +20,9 @@ GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_gr
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the next control, as everywhere else in the
+    // window; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setAlternatingRowColors(true);
     verticalHeader()->hide();
@@ -110,9 +113,30 @@ void GridView::mousePressEvent(QMouseEvent *event)
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Delete:
         Q_EMIT deletePressed();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (modifiers == Qt::NoModifier) {
+            Q_EMIT openPressed();
+            return;
+        }
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Ctrl+Tab leaves a control that could keep Tab for itself, as in
+        // the desktop's own toolkits.
+        if (modifiers & Qt::ControlModifier && !(modifiers & Qt::AltModifier)) {
+            focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            return;
+        }
+        break;
+    default:
+        break;
     }
     QTableView::keyPressEvent(event);
 }

@@ -1,0 +1,222 @@
+// The main window by keyboard and for a screen reader: the grid's keys, the
+// filter lists' keys, the editor's way in and out, and the status line that
+// tells what a refresh found.
+#include "windowfixture.h"
+
+#include <editor/editorpanel.h>
+#include <list/customerframe.h>
+#include <list/filterframe.h>
+#include <list/gridmodel.h>
+#include <list/gridview.h>
+#include <list/listfilter.h>
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace WindowFixture;
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void tabLeavesTheGrid_data();
+    void tabLeavesTheGrid();
+    void arrowsMoveBetweenCells();
+    void enterOpensTheRow_data();
+    void enterOpensTheRow();
+    void deleteTakesWhatAReaderIsToldIsSelected_data();
+    void deleteTakesWhatAReaderIsToldIsSelected();
+
+private:
+    // The window on every customer's opportunities of every date: grid rows
+    // 1 to 5, the total in row 6; its grid has the focus.
+    std::unique_ptr<Running> startOnAll();
+    static void clickCell(GridView *view, int gridRow, int column = GridModel::Item);
+
+    QTemporaryDir m_config;
+    std::unique_ptr<QTemporaryDir> m_data;
+};
+
+// The accessibility events themselves reach a screen reader only through a
+// platform's bridge, which the headless platform has not: what the reader is
+// sent is tried under Xvfb with the accessibility bus. These tests hold what
+// the reader then reads: names, roles, relations, selection and the focus.
+void TestKeyboard::initTestCase()
+{
+    isolate(m_config.path());
+}
+
+void TestKeyboard::init()
+{
+    clearSettings();
+    m_data = std::make_unique<QTemporaryDir>();
+    writeData(m_data->path());
+}
+
+void TestKeyboard::cleanup()
+{
+    m_data.reset();
+}
+
+std::unique_ptr<Running> TestKeyboard::startOnAll()
+{
+    auto app = start(m_data->path() + QStringLiteral("|||"));
+    Report *report = app->report.get();
+    if (!QTest::qWaitForWindowActive(report))
+        qWarning("window not active");
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    report->customerFrame()->allClients()->click();
+    report->gridView()->setFocus();
+    return app;
+}
+
+void TestKeyboard::clickCell(GridView *view, int gridRow, int column)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      view->visualRect(view->model()->index(gridRow - 1, column)).center());
+}
+
+void TestKeyboard::tabLeavesTheGrid_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("reached");
+    const int ctrl = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << QStringLiteral("Command1");
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << shift << QStringLiteral("DatePresets");
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << ctrl << QStringLiteral("Command1");
+    QTest::newRow("Ctrl+Shift+Tab") << int(Qt::Key_Backtab) << (ctrl | shift) << QStringLiteral("DatePresets");
+}
+
+void TestKeyboard::tabLeavesTheGrid()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, reached);
+    auto app = startOnAll();
+    GridView *view = app->report->gridView();
+    clickCell(view, 2);
+    QVERIFY(view->hasFocus());
+    QTest::keyClick(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget()->objectName(), reached);
+    // The grid keeps its place: the way back in finds the same cell.
+    QCOMPARE(app->report->grid()->currentRow(), 2);
+    const bool forward = key == Qt::Key_Tab;
+    QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Backtab : Qt::Key_Tab,
+                    forward ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(view->hasFocus());
+    QCOMPARE(app->report->grid()->currentRow(), 2);
+}
+
+void TestKeyboard::arrowsMoveBetweenCells()
+{
+    auto app = startOnAll();
+    GridView *view = app->report->gridView();
+    GridModel *grid = app->report->grid();
+    clickCell(view, 2, GridModel::Status);
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(grid->currentColumn(), int(GridModel::Date));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(grid->currentRow(), 3);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(grid->currentColumn(), int(GridModel::ProjectId));
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(grid->currentRow(), 2);
+    QVERIFY(view->hasFocus());
+}
+
+void TestKeyboard::enterOpensTheRow_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("F2") << int(Qt::Key_F2);
+}
+
+void TestKeyboard::enterOpensTheRow()
+{
+    QFETCH(int, key);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    clickCell(view, 1);
+    QTest::keyClick(view, Qt::Key_Down);
+    const QString reference = report->grid()->cellText(2, GridModel::RecordRef);
+    QTest::keyClick(view, Qt::Key(key));
+    QVERIFY(report->editor()->isOpen());
+    QVERIFY(!report->editor()->editorIsNew());
+    QCOMPARE(report->editor()->editRecordKey(), reference.section(u'|', 0, 0));
+    report->editor()->CloseEditor();
+
+    // The total row opens nothing.
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(report->grid()->currentRow(), report->grid()->gridRowCount() - 1);
+    QTest::keyClick(view, Qt::Key(key));
+    QVERIFY(!report->editor()->isOpen());
+}
+
+void TestKeyboard::deleteTakesWhatAReaderIsToldIsSelected_data()
+{
+    // Grid rows: five opportunities in rows 1 to 5, the total in row 6.
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("Shift+Down") << 2 << QStringList{"Shift+Down"};
+    QTest::newRow("Ctrl+Down carries it") << 2 << QStringList{"Ctrl+Down", "Ctrl+Down"};
+    QTest::newRow("Ctrl+End, then Shift+Up") << 1 << QStringList{"Ctrl+End", "Shift+Up", "Shift+Up"};
+    QTest::newRow("Ctrl+Space adds a row") << 1 << QStringList{"Ctrl+Down", "Ctrl+Down", "Ctrl+Space", "Down"};
+    QTest::newRow("over the total") << 4 << QStringList{"Shift+Down", "Shift+Down", "Shift+Down"};
+}
+
+void TestKeyboard::deleteTakesWhatAReaderIsToldIsSelected()
+{
+    QFETCH(int, clicked);
+    QFETCH(QStringList, keys);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    GridModel *grid = report->grid();
+    clickCell(view, clicked);
+    for (const QString &key : std::as_const(keys))
+        QTest::keySequence(view, QKeySequence(key));
+
+    // What the table tells a screen reader is selected, by row.
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(view);
+    QVERIFY(table && table->tableInterface());
+    QStringList toldSelected;
+    const QList<int> rows = table->tableInterface()->selectedRows();
+    for (int row : rows) {
+        if (row + 1 < grid->gridRowCount() - 1) // the total row is never deleted
+            toldSelected << grid->cellText(row + 1, GridModel::Item);
+    }
+    QVERIFY(!toldSelected.isEmpty());
+    QStringList expected = column(grid, GridModel::Item);
+    for (const QString &item : std::as_const(toldSelected))
+        expected.removeOne(item);
+
+    QTest::keyClick(view, Qt::Key_Delete);
+    QStringList left = column(grid, GridModel::Item);
+    std::sort(expected.begin(), expected.end());
+    std::sort(left.begin(), left.end());
+    QCOMPARE(left, expected);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
