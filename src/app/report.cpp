@@ -170,11 +170,19 @@ void Report::buildPanels()
         if (!m_session.startingUp)
             RefreshList();
     });
-    auto pickedFilter = [this] {
+    // A choice made in the open list or with Enter goes on to the list; an
+    // arrow key only steps, so that the box keeps the focus and the next
+    // entry is one more key away.
+    auto pickedFilter = [this](bool confirmed) {
         if (m_session.startingUp)
             return;
         RefreshList();
-        m_gridView->setFocus();
+        if (confirmed) {
+            // The list is entered at its first opportunity, not at the total.
+            if (m_grid->gridRowCount() > 2)
+                m_grid->setCurrentCell(1, m_grid->currentColumn());
+            m_gridView->setFocus(Qt::OtherFocusReason);
+        }
     };
     connect(m_filters, &FilterFrame::projectChosen, this, pickedFilter);
     connect(m_filters, &FilterFrame::statusChosen, this, pickedFilter);

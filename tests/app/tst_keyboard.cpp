@@ -40,6 +40,10 @@ private Q_SLOTS:
     void enterOpensTheRow();
     void deleteTakesWhatAReaderIsToldIsSelected_data();
     void deleteTakesWhatAReaderIsToldIsSelected();
+    void filterArrowsKeepTheFocus_data();
+    void filterArrowsKeepTheFocus();
+    void filterChoiceGoesOnToTheList_data();
+    void filterChoiceGoesOnToTheList();
 
 private:
     // The window on every customer's opportunities of every date: grid rows
@@ -216,6 +220,82 @@ void TestKeyboard::deleteTakesWhatAReaderIsToldIsSelected()
     std::sort(expected.begin(), expected.end());
     std::sort(left.begin(), left.end());
     QCOMPARE(left, expected);
+}
+
+void TestKeyboard::filterArrowsKeepTheFocus_data()
+{
+    QTest::addColumn<bool>("status");
+    QTest::newRow("Project ID") << false;
+    QTest::newRow("Sales Status") << true;
+}
+
+void TestKeyboard::filterArrowsKeepTheFocus()
+{
+    QFETCH(bool, status);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    QComboBox *box = status ? report->filterFrame()->statusCombo() : report->filterFrame()->projectCombo();
+    auto filterText = [&] {
+        return status ? app->session.filter.statusFilterText : app->session.filter.projectFilterText;
+    };
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    box->setFocus();
+    QVERIFY(box->count() >= 3 || !status);
+    // Typed letters pick nothing.
+    QTest::keyClick(box, Qt::Key_L);
+    QTest::keyClick(box, Qt::Key_W);
+    QCOMPARE(filterText(), QStringLiteral("~All~"));
+    QCOMPARE(refreshes.size(), 0);
+    // Each arrow key is a choice the list follows, and the box keeps the focus.
+    for (int step = 1; step < box->count(); ++step) {
+        QTest::keyClick(box, Qt::Key_Down);
+        QCOMPARE(filterText(), box->itemText(step));
+        QCOMPARE(refreshes.size(), step);
+        QVERIFY(box->hasFocus());
+    }
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(filterText(), QStringLiteral("~All~"));
+    QVERIFY(box->hasFocus());
+}
+
+void TestKeyboard::filterChoiceGoesOnToTheList_data()
+{
+    QTest::addColumn<bool>("status");
+    QTest::addColumn<bool>("mouse");
+    QTest::newRow("Project ID, Enter") << false << false;
+    QTest::newRow("Sales Status, Enter") << true << false;
+    QTest::newRow("Project ID, a click in the list") << false << true;
+    QTest::newRow("Sales Status, a click in the list") << true << true;
+}
+
+void TestKeyboard::filterChoiceGoesOnToTheList()
+{
+    QFETCH(bool, status);
+    QFETCH(bool, mouse);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    QComboBox *box = status ? report->filterFrame()->statusCombo() : report->filterFrame()->projectCombo();
+    QSignalSpy refreshes(report, &Report::listRefreshed);
+    box->setFocus();
+    // "~All~" then the first project or status.
+    const QString chosen = box->itemText(1);
+    if (mouse) {
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+        const QRect item = list->visualRect(list->model()->index(1, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    } else {
+        QTest::keyClick(box, Qt::Key_Down);
+        QVERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    QCOMPARE(box->currentText(), chosen);
+    QVERIFY(refreshes.size() >= 1);
+    QTRY_VERIFY(report->gridView()->hasFocus());
+    // The list is entered at its first opportunity, never at the total.
+    if (report->grid()->gridRowCount() > 2)
+        QCOMPARE(report->grid()->currentRow(), 1);
 }
 
 QTEST_MAIN(TestKeyboard)
