@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 
 Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
@@ -219,6 +220,15 @@ void Report::buildPanels()
     connect(m_buttons[2], &QPushButton::clicked, this, &Report::PrintReport);
     connect(m_gridView, &QAbstractItemView::doubleClicked, this, &Report::OpenEditorEdit);
     connect(m_gridView, &GridView::openPressed, this, &Report::OpenEditorEdit);
+
+    // The list's count and total, where a screen reader's "read status bar" finds them.
+    m_listStatus = new QLabel(this);
+    m_listStatus->setObjectName(QStringLiteral("ListStatus"));
+    m_listStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_listStatus, 1);
     applyLayout();
 }
 
@@ -311,7 +321,8 @@ void Report::restoreWindowPlace()
     // The designed size, centred on the screen, unless the settings say otherwise.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int menuHeight = menuBar()->sizeHint().height();
-    QSize size(Twips::toPixelsX(this, 9675), Twips::toPixelsY(this, 6660) + menuHeight);
+    QSize size(Twips::toPixelsX(this, 9675),
+               Twips::toPixelsY(this, 6660) + menuHeight + statusBar()->sizeHint().height());
     QPoint place = screen ? screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2)
                           : QPoint(0, 0);
     const auto width = settings.number(QLatin1String(SettingsStore::ScreenWidth));
@@ -386,6 +397,7 @@ void Report::fillAndSort(const QString &customerKey)
     QuickSearch::keepRowsContaining(*m_grid, m_search->text());
     SortThem(*m_grid, s.sortOrder);
     m_gridView->fitAmountColumns();
+    showListSummary();
     noteReadResult(OpportunityFile::fileName(), sources.opportunityResult, s.files.opportunities.errorText());
     noteReadResult(PhoneBook::fileName(), sources.phoneBookResult, s.files.phoneBook.errorText());
 }

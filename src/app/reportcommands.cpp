@@ -13,6 +13,7 @@
 #include <list/rowcommands.h>
 #include <list/sorting.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -196,5 +197,18 @@ void Report::UndoDelete()
                               QStringLiteral("%1 of the deleted opportunities could not be put back: %2")
                                   .arg(failed.size())
                                   .arg(file.errorText()));
+    }
+}
+
+void Report::showListSummary()
+{
+    const QString summary = ListSummary(*m_grid);
+    const bool same = m_listStatus->text() == summary;
+    m_listStatus->setText(summary);
+    // A label tells a screen reader of a new text itself; the same text
+    // after another refresh is told again, as the answer to the change.
+    if (same) {
+        QAccessibleEvent told(m_listStatus, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&told);
     }
 }

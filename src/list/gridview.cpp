@@ -85,7 +85,8 @@ void GridView::showCurrentCell()
     const QModelIndex index = model()->index(m_grid->currentRow() - 1, m_grid->currentColumn());
     if (index.isValid() && index != currentIndex()) {
         // The sort leaves the current cell on the total; the view stays where
-        // the user had scrolled it.
+        // the user had scrolled it, and a screen reader is not sent there
+        // (currentChanged below).
         m_applying = true;
         setAutoScroll(false);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -96,7 +97,13 @@ void GridView::showCurrentCell()
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
-    QTableView::currentChanged(current, previous);
+    // A cell made current by the list itself (a refresh, a sort) is not
+    // where the user moved: the table's focus event for it would take a
+    // screen reader's attention away from whatever the user is doing.
+    if (m_applying)
+        QAbstractItemView::currentChanged(current, previous);
+    else
+        QTableView::currentChanged(current, previous);
     if (!m_applying && current.isValid())
         m_grid->setCurrentCell(current.row() + 1, current.column());
 }

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void enterOpensTheRow();
     void deleteTakesWhatAReaderIsToldIsSelected_data();
     void deleteTakesWhatAReaderIsToldIsSelected();
+    void refreshIsToldInTheStatusBar();
     void filterArrowsKeepTheFocus_data();
     void filterArrowsKeepTheFocus();
     void filterChoiceGoesOnToTheList_data();
@@ -220,6 +221,45 @@ void TestKeyboard::deleteTakesWhatAReaderIsToldIsSelected()
     std::sort(expected.begin(), expected.end());
     std::sort(left.begin(), left.end());
     QCOMPARE(left, expected);
+}
+
+void TestKeyboard::refreshIsToldInTheStatusBar()
+{
+    auto app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    QLabel *status = report->listStatus();
+    QVERIFY(status);
+    QVERIFY(status->isVisible());
+    // Smith's opportunities from this month on: Boat, Anchor, Compass.
+    QCOMPARE(status->text(), QStringLiteral("3 opportunities, total $35.00"));
+    QAccessibleInterface *label = QAccessible::queryAccessibleInterface(status);
+    QCOMPARE(label->text(QAccessible::Name), status->text());
+
+    struct Change {
+        const char *what;
+        std::function<void()> run;
+        QString text;
+    };
+    FilterFrame *filters = report->filterFrame();
+    const Change changes[] = {
+        {"Past", [&] { filters->dateOption(ListFilter::Past)->click(); },
+         QStringLiteral("1 opportunity, total $7.00")},
+        {"All", [&] { filters->dateOption(ListFilter::AllDates)->click(); },
+         QStringLiteral("4 opportunities, total $42.00")},
+        {"All again", [&] { filters->dateOption(ListFilter::AllDates)->click(); },
+         QStringLiteral("4 opportunities, total $42.00")},
+        {"a status with none", [&] { QTest::keyClick(filters->statusCombo(), Qt::Key_Down); },
+         QStringLiteral("0 opportunities, total $0.00")},
+    };
+    filters->statusCombo()->setFocus();
+    for (const Change &change : changes) {
+        QWidget *focused = QApplication::focusWidget();
+        change.run();
+        QVERIFY2(status->text() == change.text, change.what);
+        QCOMPARE(label->text(QAccessible::Name), change.text);
+        // The focus stays where the user works.
+        QVERIFY2(QApplication::focusWidget() == focused, change.what);
+    }
 }
 
 void TestKeyboard::filterArrowsKeepTheFocus_data()
