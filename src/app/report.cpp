@@ -203,6 +203,7 @@ void Report::buildPanels()
                                              m_session.programTitle, m_session.dataPath,
                                              m_session.currentCustomerKey},
                                client);
+    connect(m_editor, &EditorPanel::opening, this, &Report::rememberPlaceBeforeEditor);
     connect(m_editor, &EditorPanel::opened, this, [this](bool isNew) {
         lockForEditor(true);
         setWindowTitle(isNew ? QStringLiteral("Sales Opportunity - New") : QStringLiteral("Sales Opportunity - Edit"));
@@ -214,6 +215,7 @@ void Report::buildPanels()
         setWindowTitle(m_session.programTitle);
         if (saved)
             RefreshList(false);
+        returnFromEditor();
     });
     connect(m_buttons[0], &QPushButton::clicked, this, &Report::OpenEditorNew);
     connect(m_buttons[1], &QPushButton::clicked, this, &Report::OpenEditorEdit);

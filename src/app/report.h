@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -132,6 +133,9 @@ private:
     void noteReadResult(const QString &fileName, int result, const QString &detail);
     // Tells the list's count and total in the status bar, announced to a screen reader.
     void showListSummary();
+    // Where the user was when the editor opened, and the way back there.
+    void rememberPlaceBeforeEditor();
+    void returnFromEditor();
 
     Session &m_session;
     UserPrompts &m_prompts;
@@ -143,6 +147,10 @@ private:
     QLabel *m_typeLabel = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
+    QPointer<QWidget> m_focusBeforeEditor;
+    QString m_rowBeforeEditor; // the row's reference
+    int m_gridRowBeforeEditor = 0;
+    int m_columnBeforeEditor = 0;
     PipelineChart *m_chart = nullptr;
     QFrame *m_bottom = nullptr;
     QPushButton *m_buttons[3] = {};

@@ -45,6 +45,10 @@ private Q_SLOTS:
     void filterArrowsKeepTheFocus();
     void filterChoiceGoesOnToTheList_data();
     void filterChoiceGoesOnToTheList();
+    void editorIsANamedDialog();
+    void editorClosesBackToTheRow_data();
+    void editorClosesBackToTheRow();
+    void editorClosesBackToItsButton();
 
 private:
     // The window on every customer's opportunities of every date: grid rows
@@ -336,6 +340,83 @@ void TestKeyboard::filterChoiceGoesOnToTheList()
     // The list is entered at its first opportunity, never at the total.
     if (report->grid()->gridRowCount() > 2)
         QCOMPARE(report->grid()->currentRow(), 1);
+}
+
+void TestKeyboard::editorIsANamedDialog()
+{
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    clickCell(report->gridView(), 2);
+    QTest::keyClick(report->gridView(), Qt::Key_Return);
+    EditorPanel *editor = report->editor();
+    QVERIFY(editor->isOpen());
+    QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(editor);
+    QCOMPARE(panel->role(), QAccessible::Dialog);
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("Edit Sales Opportunity"));
+    auto *heading = editor->findChild<QLabel *>(QStringLiteral("EntryCaption"));
+    QAccessibleInterface *headingFace = QAccessible::queryAccessibleInterface(heading);
+    const auto labelledBy = panel->relations(QAccessible::Label);
+    QVERIFY(std::any_of(labelledBy.cbegin(), labelledBy.cend(),
+                        [&](const auto &relation) { return relation.first == headingFace; }));
+    const auto labels = headingFace->relations(QAccessible::Labelled);
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(),
+                        [&](const auto &relation) { return relation.first == panel; }));
+    // The focus inside it: a reader enters the dialog.
+    QVERIFY(editor->isAncestorOf(QApplication::focusWidget()));
+
+    report->editor()->CloseEditor();
+    report->OpenEditorNew();
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("New Sales Opportunity"));
+}
+
+void TestKeyboard::editorClosesBackToTheRow_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Escape") << QStringLiteral("Escape");
+    QTest::newRow("Cancel") << QStringLiteral("Command5");
+    QTest::newRow("Save Record") << QStringLiteral("Command4");
+}
+
+void TestKeyboard::editorClosesBackToTheRow()
+{
+    QFETCH(QString, how);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    GridModel *grid = report->grid();
+    clickCell(view, 3, GridModel::Status);
+    const QString reference = grid->cellText(3, GridModel::RecordRef);
+    QTest::keyClick(view, Qt::Key_F2);
+    EditorPanel *editor = report->editor();
+    QVERIFY(editor->isOpen());
+    if (how == u"Escape") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+        auto *button = editor->findChild<QPushButton *>(how);
+        // By keyboard: Tab to the button, Space.
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+    }
+    QVERIFY(!editor->isOpen());
+    QWidget *focused = QApplication::focusWidget();
+    QCOMPARE(focused, view);
+    QVERIFY(focused->isVisible());
+    QCOMPARE(grid->cellText(grid->currentRow(), GridModel::RecordRef), reference);
+    QCOMPARE(grid->currentColumn(), int(GridModel::Status));
+    QCOMPARE(view->selectedGridRows(), QList<int>{grid->currentRow()});
+}
+
+void TestKeyboard::editorClosesBackToItsButton()
+{
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    auto *newButton = report->findChild<QPushButton *>(QStringLiteral("Command1"));
+    newButton->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(newButton, Qt::Key_Space);
+    QVERIFY(report->editor()->isOpen());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!report->editor()->isOpen());
+    QCOMPARE(QApplication::focusWidget(), newButton);
 }
 
 QTEST_MAIN(TestKeyboard)
