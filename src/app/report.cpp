@@ -35,6 +35,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 
 Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
@@ -170,11 +171,19 @@ void Report::buildPanels()
         if (!m_session.startingUp)
             RefreshList();
     });
-    auto pickedFilter = [this] {
+    // A choice made in the open list or with Enter goes on to the list; an
+    // arrow key only steps, so that the box keeps the focus and the next
+    // entry is one more key away.
+    auto pickedFilter = [this](bool confirmed) {
         if (m_session.startingUp)
             return;
         RefreshList();
-        m_gridView->setFocus();
+        if (confirmed) {
+            // The list is entered at its first opportunity, not at the total.
+            if (m_grid->gridRowCount() > 2)
+                m_grid->setCurrentCell(1, m_grid->currentColumn());
+            m_gridView->setFocus(Qt::OtherFocusReason);
+        }
     };
     connect(m_filters, &FilterFrame::projectChosen, this, pickedFilter);
     connect(m_filters, &FilterFrame::statusChosen, this, pickedFilter);
@@ -194,6 +203,7 @@ void Report::buildPanels()
                                              m_session.programTitle, m_session.dataPath,
                                              m_session.currentCustomerKey},
                                client);
+    connect(m_editor, &EditorPanel::opening, this, &Report::rememberPlaceBeforeEditor);
     connect(m_editor, &EditorPanel::opened, this, [this](bool isNew) {
         lockForEditor(true);
         setWindowTitle(isNew ? QStringLiteral("Sales Opportunity - New") : QStringLiteral("Sales Opportunity - Edit"));
@@ -205,11 +215,22 @@ void Report::buildPanels()
         setWindowTitle(m_session.programTitle);
         if (saved)
             RefreshList(false);
+        returnFromEditor();
     });
     connect(m_buttons[0], &QPushButton::clicked, this, &Report::OpenEditorNew);
     connect(m_buttons[1], &QPushButton::clicked, this, &Report::OpenEditorEdit);
     connect(m_buttons[2], &QPushButton::clicked, this, &Report::PrintReport);
     connect(m_gridView, &QAbstractItemView::doubleClicked, this, &Report::OpenEditorEdit);
+    connect(m_gridView, &GridView::openPressed, this, &Report::OpenEditorEdit);
+
+    // The list's count and total, where a screen reader's "read status bar" finds them.
+    m_listStatus = new QLabel(this);
+    m_listStatus->setObjectName(QStringLiteral("ListStatus"));
+    m_listStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setAccessibleName(QStringLiteral("Status"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(m_listStatus, 1);
     applyLayout();
 }
 
@@ -301,7 +322,8 @@ void Report::restoreWindowPlace()
     // The designed size, centred on the screen, unless the settings say otherwise.
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int menuHeight = menuBar()->sizeHint().height();
-    QSize size(Twips::toPixelsX(this, 9675), Twips::toPixelsY(this, 6660) + menuHeight);
+    QSize size(Twips::toPixelsX(this, 9675),
+               Twips::toPixelsY(this, 6660) + menuHeight + statusBar()->sizeHint().height());
     QPoint place = screen ? screen->availableGeometry().center() - QPoint(size.width() / 2, size.height() / 2)
                           : QPoint(0, 0);
     const auto width = settings.number(QLatin1String(SettingsStore::ScreenWidth));
@@ -381,6 +403,7 @@ void Report::fillAndSort(const QString &customerKey)
     QuickSearch::keepRowsContaining(*m_grid, m_search->text());
     SortThem(*m_grid, s.sortOrder);
     m_gridView->fitAmountColumns();
+    showListSummary();
     noteReadResult(OpportunityFile::fileName(), sources.opportunityResult, s.files.opportunities.errorText());
     noteReadResult(PhoneBook::fileName(), sources.phoneBookResult, s.files.phoneBook.errorText());
 }

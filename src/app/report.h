@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -86,6 +87,8 @@ public:
     CustomerFrame *customerFrame() const { return m_customers; }
     QFrame *bottomFrame() const { return m_bottom; }
     QLineEdit *searchField() const { return m_search; }
+    // The status bar's line about the list: how many and their total.
+    QLabel *listStatus() const { return m_listStatus; }
     const MainLayout &layoutTwips() const { return m_layout; }
 
     // Seams: what the first activation runs when "New Trans Auto" is "Yes"
@@ -128,6 +131,11 @@ private:
     QString customerName(const QString &customerKey);
     void fillAndSort(const QString &customerKey);
     void noteReadResult(const QString &fileName, int result, const QString &detail);
+    // Tells the list's count and total in the status bar, announced to a screen reader.
+    void showListSummary();
+    // Where the user was when the editor opened, and the way back there.
+    void rememberPlaceBeforeEditor();
+    void returnFromEditor();
 
     Session &m_session;
     UserPrompts &m_prompts;
@@ -138,6 +146,11 @@ private:
     CustomerFrame *m_customers = nullptr;
     QLabel *m_typeLabel = nullptr;
     QLineEdit *m_search = nullptr;
+    QLabel *m_listStatus = nullptr;
+    QPointer<QWidget> m_focusBeforeEditor;
+    QString m_rowBeforeEditor; // the row's reference
+    int m_gridRowBeforeEditor = 0;
+    int m_columnBeforeEditor = 0;
     PipelineChart *m_chart = nullptr;
     QFrame *m_bottom = nullptr;
     QPushButton *m_buttons[3] = {};

@@ -13,6 +13,7 @@
 #include <list/rowcommands.h>
 #include <list/sorting.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -197,4 +198,57 @@ void Report::UndoDelete()
                                   .arg(failed.size())
                                   .arg(file.errorText()));
     }
+}
+
+void Report::showListSummary()
+{
+    const QString summary = ListSummary(*m_grid);
+    const bool same = m_listStatus->text() == summary;
+    m_listStatus->setText(summary);
+    // A label tells a screen reader of a new text itself; the same text
+    // after another refresh is told again, as the answer to the change.
+    if (same) {
+        QAccessibleEvent told(m_listStatus, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&told);
+    }
+}
+
+void Report::rememberPlaceBeforeEditor()
+{
+    QWidget *focused = QApplication::focusWidget();
+    m_focusBeforeEditor = focused && !m_editor->isAncestorOf(focused) ? focused : nullptr;
+    m_gridRowBeforeEditor = m_grid->currentRow();
+    m_columnBeforeEditor = m_grid->currentColumn();
+    m_rowBeforeEditor = m_gridRowBeforeEditor >= 1 && m_gridRowBeforeEditor < m_grid->gridRowCount()
+                            ? m_grid->cellText(m_gridRowBeforeEditor, GridModel::RecordRef)
+                            : QString();
+}
+
+void Report::returnFromEditor()
+{
+    // The row the user was on, found again by its record after a refresh;
+    // gone from the list, the row at the same place.
+    const int totalRow = m_grid->gridRowCount() - 1;
+    int row = -1;
+    if (!m_rowBeforeEditor.isEmpty()) {
+        for (int r = 1; r < totalRow && row < 0; ++r) {
+            if (m_grid->cellText(r, GridModel::RecordRef) == m_rowBeforeEditor)
+                row = r;
+        }
+    }
+    if (row < 0)
+        row = totalRow > 1 ? std::clamp(m_gridRowBeforeEditor, 1, totalRow - 1) : totalRow;
+    const QModelIndex cell = m_grid->index(row - 1, m_columnBeforeEditor);
+    if (cell.isValid() && cell != m_gridView->currentIndex()) {
+        m_gridView->selectionModel()->setCurrentIndex(
+            cell, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    if (cell.isValid())
+        m_gridView->scrollTo(cell);
+    // Back to the control the editor was opened from, the grid unless another.
+    QWidget *back = m_focusBeforeEditor;
+    if (!back || !back->isVisible() || !back->isEnabled() || back->window() != this)
+        back = m_gridView;
+    back->setFocus(Qt::OtherFocusReason);
+    m_focusBeforeEditor = nullptr;
 }

@@ -7,6 +7,8 @@
 #include <common/money.h>
 #include <common/userprompts.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -45,6 +47,35 @@ bool isPriceCharacter(QChar c)
     return false;
 }
 
+// The panel as a screen reader meets it: a dialog (the rest of the window
+// waits while it is open), named and labelled by its heading, so that
+// entering it is announced as "New Sales Opportunity, dialog".
+class AccessibleEditorPanel : public QAccessibleWidget
+{
+public:
+    explicit AccessibleEditorPanel(QWidget *panel) : QAccessibleWidget(panel, QAccessible::Dialog) {}
+
+    QList<QPair<QAccessibleInterface *, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override
+    {
+        auto found = QAccessibleWidget::relations(match);
+        if (match & QAccessible::Label) {
+            if (auto *heading = widget()->findChild<QLabel *>(QStringLiteral("EntryCaption"))) {
+                if (QAccessibleInterface *label = QAccessible::queryAccessibleInterface(heading))
+                    found.append({label, QAccessible::Label});
+            }
+        }
+        return found;
+    }
+};
+
+QAccessibleInterface *accessibleEditorPanel(const QString &className, QObject *object)
+{
+    if (className == u"EditorPanel" && object && object->isWidgetType())
+        return new AccessibleEditorPanel(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 EditorPanel::EditorPanel(EditorContext context, QWidget *parent)
@@ -53,8 +84,21 @@ EditorPanel::EditorPanel(EditorContext context, QWidget *parent)
     setObjectName(QStringLiteral("TransFrameOS"));
     setFrameStyle(QFrame::Panel | QFrame::Raised);
     setAutoFillBackground(true);
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleEditorPanel);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     buildFields();
     hide();
+}
+
+void EditorPanel::showPanel(const QString &heading)
+{
+    m_caption->setText(heading);
+    setAccessibleName(heading);
+    show();
+    raise();
 }
 
 void EditorPanel::buildFields()
@@ -65,6 +109,8 @@ void EditorPanel::buildFields()
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.3);
     m_caption->setFont(bold);
+    // The heading labels the panel (its "label for" relation).
+    m_caption->setBuddy(this);
 
     m_phoneList = new QLineEdit(this);
     m_phoneList->setObjectName(QStringLiteral("PhoneList"));
@@ -238,12 +284,11 @@ void EditorPanel::loadLists(const QStringList &projectIds)
 
 void EditorPanel::OpenEditorNew(const QString &customerText, const QStringList &projectIds)
 {
+    Q_EMIT opening();
     m_isNew = true;
     m_editRecordKey.clear();
     m_newCustomerText = customerText;
-    m_caption->setText(QStringLiteral("New Sales Opportunity"));
-    show();
-    raise();
+    showPanel(QStringLiteral("New Sales Opportunity"));
     loadLists(projectIds);
     TransTypeCode();
     m_projectId->setFocus();
@@ -264,13 +309,12 @@ bool EditorPanel::OpenEditorEdit(const QString &rowReference, const QStringList 
                                                      "program may have deleted it. The list is read again."));
         return false;
     }
+    Q_EMIT opening();
     m_editRecordKey = recordKey;
     m_context.currentCustomerKey = rowReference.mid(bar + 1);
     m_buffer = record;
-    m_caption->setText(QStringLiteral("Edit Sales Opportunity"));
     m_isNew = false;
-    show();
-    raise();
+    showPanel(QStringLiteral("Edit Sales Opportunity"));
     loadLists(projectIds);
     TransTypeCode();
     m_projectId->setFocus();
@@ -460,6 +504,7 @@ std::optional<EditorDraft> EditorPanel::draft() const
 
 void EditorPanel::openDraft(const EditorDraft &draft, const QStringList &projectIds)
 {
+    Q_EMIT opening();
     m_isNew = draft.isNew();
     m_editRecordKey = draft.recordKey;
     m_context.currentCustomerKey = draft.customerKey;
@@ -467,9 +512,7 @@ void EditorPanel::openDraft(const EditorDraft &draft, const QStringList &project
     // The record as it was read then: saving checks it against the file as
     // it is now, and asks when someone changed or deleted it meanwhile.
     m_buffer = draft.asRead;
-    m_caption->setText(m_isNew ? QStringLiteral("New Sales Opportunity") : QStringLiteral("Edit Sales Opportunity"));
-    show();
-    raise();
+    showPanel(m_isNew ? QStringLiteral("New Sales Opportunity") : QStringLiteral("Edit Sales Opportunity"));
     loadLists(projectIds);
     TransTypeCode();
     showForm(draft.form);

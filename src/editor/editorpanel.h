@@ -70,6 +70,8 @@ public:
     QLineEdit *comment() const { return m_comment; }
 
 Q_SIGNALS:
+    // About to open: the focus is still where the user was.
+    void opening();
     void opened(bool isNew);
     // A record was written to the file.
     void saved();
@@ -90,6 +92,8 @@ private:
     void refuse(const QString &message, QWidget *field);
     std::optional<int> settleConflict(int result, QString &key, const OpportunityRecord &record);
     QWidget *fieldWidget(OpportunityForm::Field field) const;
+    // Shows the panel under `heading`, named by it for a screen reader.
+    void showPanel(const QString &heading);
 
     EditorContext m_context;
     bool m_isNew = false;

@@ -55,10 +55,10 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
         m_labels[i]->setBuddy(combos[i]);
         combos[i]->setAccessibleName(QLatin1String(labels[i]));
     }
-    connect(project, &QComboBox::activated, this, [this] {
+    connect(project, &PickCombo::picked, this, [this](bool confirmed) {
         if (m_filter)
             m_filter->projectFilterText = m_project->currentText();
-        Q_EMIT projectChosen();
+        Q_EMIT projectChosen(confirmed);
     });
     // Leaving the list shows the project the list is filtered by.
     connect(project, &PickCombo::focusLost, this, [this] {
@@ -66,10 +66,10 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
             m_project->setCurrentIndex(m_project->findText(m_filter->projectFilterText,
                                                            Qt::MatchExactly | Qt::MatchCaseSensitive));
     });
-    connect(status, &QComboBox::activated, this, [this] {
+    connect(status, &PickCombo::picked, this, [this](bool confirmed) {
         if (m_filter)
             m_filter->statusFilterText = m_status->currentText();
-        Q_EMIT statusChosen();
+        Q_EMIT statusChosen(confirmed);
     });
     connect(status, &PickCombo::droppingDown, this, &FilterFrame::statusDroppingDown);
     for (QComboBox *dateCombo : {m_from, m_thru}) {

@@ -53,9 +53,10 @@ public:
 Q_SIGNALS:
     // A date option was clicked, or From or Thru changed outside a date option.
     void dateFilterChanged();
-    // An entry of the Project ID or Sales Status list was picked.
-    void projectChosen();
-    void statusChosen();
+    // An entry of the Project ID or Sales Status list was picked; `confirmed`
+    // when chosen in the open list or with Enter, not stepped to by a key.
+    void projectChosen(bool confirmed);
+    void statusChosen(bool confirmed);
     // The Sales Status list is about to drop down.
     void statusDroppingDown();
 

@@ -23,6 +23,9 @@ GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_gr
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab and Shift+Tab go on to the next control, as everywhere else in the
+    // window; the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setWordWrap(false);
     setAlternatingRowColors(true);
     verticalHeader()->hide();
@@ -85,7 +88,8 @@ void GridView::showCurrentCell()
     const QModelIndex index = model()->index(m_grid->currentRow() - 1, m_grid->currentColumn());
     if (index.isValid() && index != currentIndex()) {
         // The sort leaves the current cell on the total; the view stays where
-        // the user had scrolled it.
+        // the user had scrolled it, and a screen reader is not sent there
+        // (currentChanged below).
         m_applying = true;
         setAutoScroll(false);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -109,8 +113,11 @@ void GridView::tellReader(QAccessible::Event type, const QModelIndex &index)
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     // QTableView's own would tell the reader of the cell by its count of
-    // children, which has the hidden columns; the grid's has not.
-    tellReader(QAccessible::Focus, current);
+    // children, which has the hidden columns; the grid's has not. A cell made
+    // current by the list itself (a refresh, a sort) is not where the user
+    // moved: telling of it would take a reader's attention away.
+    if (!m_applying)
+        tellReader(QAccessible::Focus, current);
     QAbstractItemView::currentChanged(current, previous);
     if (!m_applying && current.isValid())
         m_grid->setCurrentCell(current.row() + 1, current.column());
@@ -147,9 +154,30 @@ void GridView::mousePressEvent(QMouseEvent *event)
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Delete) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    switch (event->key()) {
+    case Qt::Key_Delete:
         Q_EMIT deletePressed();
         return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        if (modifiers == Qt::NoModifier) {
+            Q_EMIT openPressed();
+            return;
+        }
+        break;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        // Ctrl+Tab leaves a control that could keep Tab for itself, as in
+        // the desktop's own toolkits.
+        if (modifiers & Qt::ControlModifier && !(modifiers & Qt::AltModifier)) {
+            focusNextPrevChild(event->key() == Qt::Key_Tab && !(modifiers & Qt::ShiftModifier));
+            return;
+        }
+        break;
+    default:
+        break;
     }
     QTableView::keyPressEvent(event);
 }

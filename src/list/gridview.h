@@ -36,6 +36,8 @@ public:
 Q_SIGNALS:
     void gridPressed(int gridRow, int column);
     void deletePressed();
+    // Enter or F2 on a cell: the keyboard's double click.
+    void openPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -183,3 +183,15 @@ void AddTotalRow(GridModel &grid)
     grid.setCurrentCell(totalRow, GridModel::ItemTotal);
     grid.setCellText(totalRow, GridModel::ItemTotal, Money::formatCurrency(sum, locale));
 }
+
+QString ListSummary(const GridModel &grid)
+{
+    // Grid rows: the captions, the opportunities, the total row.
+    const int count = std::max(grid.gridRowCount() - 2, 0);
+    const int totalRow = grid.gridRowCount() - 1;
+    const QString total = totalRow >= 1 ? grid.cellText(totalRow, GridModel::ItemTotal)
+                                        : Money::formatCurrency(0, QLocale());
+    const QString counted = count == 1 ? QStringLiteral("1 opportunity")
+                                       : QStringLiteral("%1 opportunities").arg(QLocale().toString(count));
+    return counted + QStringLiteral(", total ") + total;
+}

@@ -14,3 +14,7 @@ void SortThem(GridModel &grid, int order);
 // Appends the total row: "Total ..." in column 1 (unless "Item Total" is
 // hidden), bold, and the exact sum of "Item Total" in the currency form.
 void AddTotalRow(GridModel &grid);
+
+// What the list holds, in a line for the status bar: "5 opportunities,
+// total $4,300.00" (the total row's sum; "1 opportunity" alone).
+QString ListSummary(const GridModel &grid);

@@ -283,7 +283,7 @@ void TestListWindow::projectAndStatusLists()
     QCOMPARE(app->session.filter.projectFilterText, QStringLiteral("Alpha"));
     QCOMPARE(refreshes.size(), 1);
     QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Kite"});
-    QVERIFY(report->gridView()->hasFocus());
+    QVERIFY(project->hasFocus()); // an arrow key steps, the box keeps the focus
     // Leaving the list shows the project the list is filtered by.
     project->setCurrentIndex(project->findText(QStringLiteral("Misc")));
     project->setFocus();
