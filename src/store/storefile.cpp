@@ -1,3 +1,5 @@
+// The record store's reads: prepared statements, positions and their moves,
+// exact finds, whole-file scans and the data version.
 #include "storefile.h"
 
 #include "readsnapshot.h"
@@ -21,29 +23,6 @@ QString sqliteError(sqlite3 *db)
 QString keyColumn(int index)
 {
     return index == 0 ? QStringLiteral("rkey") : QStringLiteral("x%1").arg(index);
-}
-
-bool isEmptyValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString().isEmpty();
-    case QMetaType::QVariantList: {
-        const QVariantList items = value.toList();
-        return std::all_of(items.begin(), items.end(), isEmptyValue);
-    }
-    default:
-        return value.toLongLong() == 0;
-    }
-}
-
-QByteArray encodeArray(const QVariant &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << value.toList();
-    return bytes;
 }
 
 QVariant decodeArray(const void *data, int size, const QVariant &empty)
@@ -339,157 +318,6 @@ int StoreFile::get(int index, int operation, const QString &key, QString &indexK
     }
 }
 
-int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insertOnly)
-{
-    if (m_readOnly) {
-        m_error = QStringLiteral("the file is open for reading only");
-        return Vmx::CannotWrite;
-    }
-    if (!m_layout.accepts(area)) {
-        m_error = QStringLiteral("the record does not fit the file's layout");
-        return Vmx::BadArgument;
-    }
-    stopStream();
-    sqlite3_stmt *stmt = statement(insertOnly ? Query::Insert : Query::Put, 0, false);
-    if (!stmt)
-        return Vmx::CannotWrite;
-    const QByteArray key = recordKey.toUtf8();
-    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
-    int parameter = 1;
-    for (int i = 0; i < m_layout.fieldCount(); ++i) {
-        const FieldSpec &spec = m_layout.fields()[i];
-        const QVariant &value = area[i];
-        ++parameter;
-        if (spec.arrayCount > 0) {
-            if (isEmptyValue(value)) {
-                sqlite3_bind_null(stmt, parameter);
-            } else {
-                const QByteArray bytes = encodeArray(value);
-                sqlite3_bind_blob(stmt, parameter, bytes.constData(), int(bytes.size()),
-                                  SQLITE_TRANSIENT);
-            }
-        } else if (spec.type == FieldSpec::Text) {
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(stmt, parameter, text.constData(), int(text.size()),
-                              SQLITE_TRANSIENT);
-        } else {
-            sqlite3_bind_int64(stmt, parameter, value.toLongLong());
-        }
-    }
-    for (int index : m_layout.indexes()) {
-        const QByteArray text =
-            cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8();
-        sqlite3_bind_text(stmt, ++parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    sqlite3_clear_bindings(stmt);
-    if (rc != SQLITE_DONE) {
-        m_error = sqliteError(m_db);
-        const bool taken = insertOnly && sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
-        return taken ? Vmx::KeyExists : Vmx::CannotWrite;
-    }
-    return Vmx::Ok;
-}
-
-bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
-{
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        const FieldSpec &spec = m_layout.fields()[i];
-        if (spec.arrayCount > 0) {
-            // An empty array is stored as nothing and read back as empty values.
-            const bool emptyA = isEmptyValue(a[i]);
-            if (emptyA != isEmptyValue(b[i]) || (!emptyA && encodeArray(a[i]) != encodeArray(b[i])))
-                return false;
-        } else if (spec.type == FieldSpec::Text) {
-            if (a[i].toString() != b[i].toString())
-                return false;
-        } else if (a[i].toLongLong() != b[i].toLongLong()) {
-            return false;
-        }
-    }
-    return true;
-}
-
-int StoreFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
-{
-    if (m_readOnly) {
-        m_error = QStringLiteral("the file is open for reading only");
-        return Vmx::CannotWrite;
-    }
-    if (!m_layout.accepts(area) || !m_layout.accepts(expected)) {
-        m_error = QStringLiteral("the record does not fit the file's layout");
-        return Vmx::BadArgument;
-    }
-    stopStream();
-    // The check and the write in one write transaction: no other writer can
-    // come between what is compared and what is written.
-    const bool own = !m_inBatch;
-    if (own && !exec(m_db, QStringLiteral("BEGIN IMMEDIATE"), m_error))
-        return Vmx::CannotWrite;
-    auto finish = [&](int result) {
-        if (own) {
-            QString ignored;
-            if (result == Vmx::Ok && !exec(m_db, QStringLiteral("COMMIT"), m_error))
-                result = Vmx::CannotWrite;
-            if (result != Vmx::Ok)
-                exec(m_db, QStringLiteral("ROLLBACK"), ignored);
-        }
-        return result;
-    };
-
-    // Reading the stored record leaves this handle's position where it was.
-    const int index = m_index;
-    const Position position = m_position;
-    const QByteArray positionKey = m_positionKey;
-    const QByteArray positionRecordKey = m_positionRecordKey;
-    sqlite3_stmt *find = statement(Query::Find, 0, false);
-    if (!find)
-        return finish(Vmx::ReadError);
-    const QByteArray key = recordKey.toUtf8();
-    sqlite3_bind_text(find, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-    QString indexKey;
-    QString foundKey;
-    RecordArea stored;
-    const int read = step(find, 0, false, indexKey, foundKey, &stored);
-    sqlite3_reset(find);
-    m_index = index;
-    m_position = position;
-    m_positionKey = positionKey;
-    m_positionRecordKey = positionRecordKey;
-    if (read != Vmx::Ok)
-        return finish(read);
-    // Another writer's change that already says what this one says is no conflict.
-    if (!sameValues(stored, expected) && !sameValues(stored, area)) {
-        m_error = QStringLiteral("the record was changed since it was read");
-        return finish(Vmx::Changed);
-    }
-    return finish(put(recordKey, area));
-}
-
-int StoreFile::remove(const QString &recordKey)
-{
-    if (m_readOnly) {
-        m_error = QStringLiteral("the file is open for reading only");
-        return Vmx::CannotWrite;
-    }
-    stopStream();
-    sqlite3_stmt *stmt = statement(Query::Delete, 0, false);
-    if (!stmt)
-        return Vmx::CannotWrite;
-    const QByteArray key = recordKey.toUtf8();
-    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-    const int rc = sqlite3_step(stmt);
-    sqlite3_reset(stmt);
-    if (rc != SQLITE_DONE) {
-        m_error = sqliteError(m_db);
-        return Vmx::CannotWrite;
-    }
-    return Vmx::Ok;
-}
-
 namespace Vmx {
 
 QByteArrayView RawRecord::key() const
@@ -567,38 +395,3 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
     return result;
 }
-
-int StoreFile::beginBatch()
-{
-    if (m_inBatch) {
-        m_error = QStringLiteral("a batch is already open");
-        return Vmx::BadArgument;
-    }
-    stopStream();
-    if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
-        return refreshed;
-    // On a read-only handle a batch is one read transaction: many reads see
-    // one state of the file and skip the locking each read would do alone.
-    if (!exec(m_db, m_readOnly ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"), m_error))
-        return m_readOnly ? Vmx::ReadError : Vmx::CannotWrite;
-    m_inBatch = true;
-    return Vmx::Ok;
-}
-
-int StoreFile::endBatch(bool commit)
-{
-    if (!m_inBatch) {
-        m_error = QStringLiteral("no batch is open");
-        return Vmx::BadArgument;
-    }
-    stopStream();
-    if (commit && exec(m_db, QStringLiteral("COMMIT"), m_error)) {
-        m_inBatch = false;
-        return Vmx::Ok;
-    }
-    QString ignored;
-    exec(m_db, QStringLiteral("ROLLBACK"), ignored);
-    m_inBatch = false;
-    return commit ? Vmx::CannotWrite : Vmx::Ok;
-}
-
