@@ -423,7 +423,48 @@ def case_grid(session):
     wait_for("the list of all prospects", lambda: grid.name == "Opportunities for all prospects", 5)
 
 
-CASES = {"combos": case_combos, "grid": case_grid}
+def case_keys(session):
+    """Tab leaves the list; a filter change is told in the status text and
+    moves no focus; the editor is a named dialog and gives the focus back."""
+    import re
+    window = session.window()
+    grid = showing_by_role(window, "table")[0]
+    do_action(grid, "SetFocus")
+    wait_for("the list to take the focus", lambda: focused(grid), 5)
+    keys("Tab")
+    wait_for("Tab to leave the list", lambda: not focused(grid), 5)
+    keys("shift+Tab")
+    wait_for("Shift+Tab to come back to the list", lambda: focused(grid), 5)
+
+    # An arrow key in Sales Status filters; the reader hears the new count and
+    # total, and nothing else takes the focus.
+    status = find_combo(window, "Sales Status")
+    do_action(status, "SetFocus")
+    wait_for("Sales Status to take the focus", lambda: focused(status), 5)
+    heard = listen(["object:property-change:accessible-name", "object:state-changed:focused"],
+                   lambda: keys("Down"), 1.5)
+    told = [e.source.name for e in heard if e.type == "object:property-change:accessible-name"
+            and role(e.source) == "label" and re.match(r"\d+ opportunit(y|ies), total ", e.source.name or "")]
+    check(told, "a filter change told the reader no count and total "
+          f"(heard {[(e.type, role(e.source), e.source.name) for e in heard]})")
+    moved = [e for e in heard if e.type == "object:state-changed:focused" and e.detail1 == 1
+             and e.source is not None and role(e.source) == "table cell"]
+    check(not moved, f"a filter change moved the focus to {[m.name for m in moved]}")
+    check(focused(status), "Sales Status lost the focus to a filter change")
+
+    # The editor: a dialog named by its heading; Escape goes back to the button.
+    new = [b for b in showing_by_role(window, "push button") if b.name == "New Opportunity"][0]
+    do_action(new, "SetFocus")
+    wait_for("New Opportunity to take the focus", lambda: focused(new), 5)
+    keys("space")
+    dialog = wait_for("the editor", lambda: [d for d in showing_by_role(window, "dialog")
+                                             if d.name == "New Sales Opportunity"], 5)[0]
+    check(any(l.name == "New Sales Opportunity" for l in labelled_by(dialog)), "the editor is not labelled by its heading")
+    keys("Escape")
+    wait_for("Escape to give the focus back to New Opportunity", lambda: focused(new), 5)
+
+
+CASES = {"combos": case_combos, "grid": case_grid, "keys": case_keys}
 
 
 def run(args):
