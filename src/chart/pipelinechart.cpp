@@ -4,6 +4,7 @@
 
 #include <QBarCategoryAxis>
 #include <QAbstractBarSeries>
+#include <QAccessibleWidget>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
@@ -122,12 +123,27 @@ void setRow(QTableWidget *table, int row, const QString &caption, int count, con
     }
 }
 
+// The chart's own window reads as a window, not as a nameless pane.
+QAccessibleInterface *chartWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PipelineChart")) {
+        if (auto *chart = qobject_cast<PipelineChart *>(object))
+            return new QAccessibleWidget(chart, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("PipelineChart"));
     setWindowTitle(QStringLiteral("Pipeline Chart"));
+    static const bool readable = [] {
+        QAccessible::installFactory(chartWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(readable);
     m_byStatus = new QChartView;
     m_byStatus->setObjectName(QStringLiteral("ByStatus"));
     m_byStatus->setAccessibleName(QStringLiteral("Item Total by Sales Status"));

@@ -504,6 +504,9 @@ void TestChartWindow::sumsReadAsTables()
     auto app = startWithChart();
     PipelineChart *chart = app->report->pipelineChart();
     QVERIFY(chart);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(chart);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Pipeline Chart"));
     QTableWidget *table = byStatus ? chart->byStatusTable() : chart->byMonthTable();
     QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(table);
     QCOMPARE(reader->role(), QAccessible::Table);
