@@ -193,7 +193,21 @@ void Report::buildPanels()
     connect(m_customers, &CustomerFrame::customerChosen, this, [this] { RefreshList(); });
     connect(m_customers, &CustomerFrame::overlayMenuRequested, this,
             [this](const QPoint &at) { m_overlayMenu->popup(at); });
-    onActivated(m_customers->allClients(), [this](bool checked) { AllClientsClicked(checked); });
+    {
+        // A click runs the command at once. A toggle outside a click (a
+        // reader's action) runs it once the box has told the tick, so that
+        // the untick the command makes is the last state a reader hears.
+        QCheckBox *all = m_customers->allClients();
+        auto inClick = std::make_shared<bool>(false);
+        connect(all, &QAbstractButton::pressed, this, [inClick] { *inClick = true; });
+        connect(all, &QAbstractButton::released, this, [inClick] { *inClick = false; });
+        connect(all, &QAbstractButton::clicked, this, &Report::AllClientsClicked);
+        connect(all, &QAbstractButton::toggled, this, [this, inClick](bool checked) {
+            if (!*inClick)
+                QMetaObject::invokeMethod(this, [this, checked] { AllClientsClicked(checked); }, Qt::QueuedConnection);
+        });
+        all->installEventFilter(this);
+    }
     connect(m_gridView, &GridView::deletePressed, this, &Report::DeleteSelected);
 
     // The editor panel lies over the grid, hidden until used. It is the grid's
@@ -433,6 +447,7 @@ void Report::RefreshList(bool resetAllClients)
         const QSignalBlocker quiet(m_customers->allClients());
         m_customers->allClients()->setChecked(false);
         m_customers->allClients()->setEnabled(true);
+        m_allClientsSpent = false;
     }
     Q_EMIT listRefreshed();
 }
@@ -445,7 +460,16 @@ void Report::SortMenu(int order)
     m_session.settings.setText(SettingsStore::SortDirection,
                                descending ? QStringLiteral("D") : QStringLiteral("A"));
     m_session.sortOrder = descending ? SortDescending : SortAscending;
+    // As a caption click does: the sorted column is the one the printout
+    // subtotals by, and the user stays in it.
+    Session &s = m_session;
+    const int column = m_grid->currentColumn();
+    if (column != s.lastClickedColumn)
+        s.headerToggle = false;
+    s.lastClickedColumn = column;
     SortThem(*m_grid, m_session.sortOrder);
+    if (m_grid->currentColumn() != column)
+        m_grid->setCurrentCell(m_grid->currentRow(), column);
     m_gridView->scrollToTop();
 }
 
@@ -495,6 +519,10 @@ bool Report::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         LayoutOnResize();
+    if (m_customers && watched == m_customers->allClients() && event->type() == QEvent::FocusOut && m_allClientsSpent) {
+        m_allClientsSpent = false;
+        m_customers->allClients()->setEnabled(false);
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

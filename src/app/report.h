@@ -162,6 +162,7 @@ private:
     MainLayout m_layout;
     bool m_activated = false;
     bool m_shutDown = false;
+    bool m_allClientsSpent = false; // greys as the focus leaves it
     QStringList m_damagedFiles; // told once, until a read succeeds again
     // What the last delete removed, for Undo Delete: until another change.
     QList<QPair<QString, OpportunityRecord>> m_deleted;

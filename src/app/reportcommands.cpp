@@ -39,7 +39,7 @@ void Report::OverlayChosen(int item)
         return;
     for (QAction *other : items)
         other->setChecked(other == items[item]);
-    const QString overlay = items[item]->text();
+    const QString overlay = items[item]->data().toString();
     m_customers->setOverlay(overlay);
     m_session.settings.setText(SettingsStore::Overlay, overlay);
     // The selector offers the new overlay's entries from its next focus on;
@@ -53,7 +53,12 @@ void Report::AllClientsClicked(bool checked)
         m_customers->customerCombo()->setEditText(QLatin1String(ListFilter::AllText));
         if (!m_session.startingUp)
             RefreshList();
-        m_customers->allClients()->setEnabled(false);
+        // Greyed while it has the focus, it would throw the focus elsewhere:
+        // then it greys as the user moves on.
+        if (m_customers->allClients()->hasFocus())
+            m_allClientsSpent = true;
+        else
+            m_customers->allClients()->setEnabled(false);
     }
     if (m_grid->gridRowCount() > 1)
         m_grid->setCurrentCell(1, m_grid->currentColumn());

@@ -26,6 +26,15 @@ QMenu *addMenu(QMenuBar *bar, const QString &caption, const char *name)
     return menu;
 }
 
+// An item that opens a dialog opens it after the item has answered: a
+// screen reader's press returns at once instead of waiting for the dialog
+// to close.
+template <typename Slot>
+void openLater(QAction *item, Report *report, Slot slot)
+{
+    QObject::connect(item, &QAction::triggered, report, slot, Qt::QueuedConnection);
+}
+
 } // namespace
 
 void Report::buildMenus()
@@ -33,29 +42,23 @@ void Report::buildMenus()
     QMenuBar *bar = menuBar();
 
     QMenu *file = addMenu(bar, QStringLiteral("&File"), "mFile");
-    connect(addItem(file, QStringLiteral("&Print..."), "mPrint"), &QAction::triggered, this, &Report::PrintReport);
-    connect(addItem(file, QStringLiteral("Print Pre&view..."), "mPrintPreview"), &QAction::triggered, this,
-            &Report::PrintPreview);
+    openLater(addItem(file, QStringLiteral("&Print..."), "mPrint"), this, &Report::PrintReport);
+    openLater(addItem(file, QStringLiteral("Print Pre&view..."), "mPrintPreview"), this, &Report::PrintPreview);
     file->addSeparator()->setObjectName(QStringLiteral("hold102"));
     QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mFileExp"));
     exportMenu->menuAction()->setObjectName(QStringLiteral("mFileExp"));
-    connect(addItem(exportMenu, QStringLiteral("&Microsoft Excel Worksheet"), "mDDE"), &QAction::triggered, this,
-            &Report::ExportToExcel);
-    connect(addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS"), &QAction::triggered, this,
-            &Report::SaveLotusFile);
-    connect(addItem(exportMenu, QStringLiteral("&CSV File..."), "mSaveCSV"), &QAction::triggered, this,
-            &Report::ExportCsv);
-    connect(addItem(file, QStringLiteral("Pre&ferences"), "mPref"), &QAction::triggered, this,
-            &Report::ShowPreferences);
+    openLater(addItem(exportMenu, QStringLiteral("&Microsoft Excel Worksheet"), "mDDE"), this, &Report::ExportToExcel);
+    openLater(addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS"), this, &Report::SaveLotusFile);
+    openLater(addItem(exportMenu, QStringLiteral("&CSV File..."), "mSaveCSV"), this, &Report::ExportCsv);
+    openLater(addItem(file, QStringLiteral("Pre&ferences"), "mPref"), this, &Report::ShowPreferences);
     file->addSeparator()->setObjectName(QStringLiteral("hold104"));
     connect(addItem(file, QStringLiteral("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = addMenu(bar, QStringLiteral("&Edit"), "MEdit");
     connect(addItem(edit, QStringLiteral("Copy to Clipboard"), "mCopy"), &QAction::triggered, this,
             &Report::CopyToClipboard);
-    connect(addItem(edit, QStringLiteral("Delete"), "mDel"), &QAction::triggered, this,
-            &Report::DeleteSelected);
+    openLater(addItem(edit, QStringLiteral("Delete"), "mDel"), this, &Report::DeleteSelected);
     // A delete confirmed by mistake is never final within the session.
     m_undoDelete = addItem(edit, QStringLiteral("&Undo Delete"), "mUndoDelete");
     m_undoDelete->setShortcut(QKeySequence::Undo);
@@ -128,7 +131,9 @@ void Report::buildOverlayMenu()
     const QStringList captions = m_session.files.phoneBook.overlayMenuCaptions(&read);
     noteReadResult(PhoneBook::fileName(), read, m_session.files.phoneBook.errorText());
     for (int i = 0; i < captions.size(); ++i) {
-        QAction *item = m_overlayMenu->addAction(captions[i]);
+        // An overlay without a name still reads as an item.
+        QAction *item = m_overlayMenu->addAction(captions[i].isEmpty() ? QStringLiteral("(none)") : captions[i]);
+        item->setData(captions[i]);
         item->setObjectName(QStringLiteral("pOver%1").arg(i));
         item->setCheckable(true);
         item->setChecked(captions[i] == shown);

@@ -212,4 +212,5 @@ void Report::ShowPipelineChart()
     }
     m_chart->show();
     m_chart->raise();
+    m_chart->activateWindow();
 }

@@ -57,6 +57,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPainter> report, const QPrint
     m_pageBox->setObjectName(QStringLiteral("PageNumber"));
     m_pageBox->setRange(1, std::max(pageCount(), 1));
     pageLabel->setBuddy(m_pageBox);
+    m_pageBox->setAccessibleName(QStringLiteral("Page number"));
     m_pageTotal = new QLabel(QStringLiteral("of %1").arg(QLocale().toString(pageCount())), this);
     auto *zoomLabel = new QLabel(QStringLiteral("&Zoom"), this);
     m_zoom = new QComboBox(this);

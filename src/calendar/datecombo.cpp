@@ -2,10 +2,20 @@
 
 #include "frmcalendar.h"
 
+
 DateCombo::DateCombo(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
+    // A reader finds a tool tip as the description; a tool tip tells no
+    // reader of its change, so it makes no accessible interface before the
+    // owner names the field.
+    setToolTip(keyHint());
+}
+
+QString DateCombo::keyHint()
+{
+    return QStringLiteral("Alt+Down or F4 opens the calendar.");
 }
 
 void DateCombo::showPopup()

@@ -9,4 +9,7 @@ class DateCombo : public QComboBox
 public:
     explicit DateCombo(QWidget *parent = nullptr);
     void showPopup() override;
+
+    // The keys that open the picker, for a field's help text.
+    static QString keyHint();
 };

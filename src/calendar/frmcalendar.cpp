@@ -1,8 +1,11 @@
 #include "frmcalendar.h"
 
+#include "calendaraccessible.h"
+
 #include <common/dateformats.h>
 #include <common/twips.h>
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -81,6 +84,13 @@ StepImage::StepImage(Kind kind, QWidget *parent) : QLabel(parent)
     setFrameStyle(QFrame::NoFrame);
 }
 
+void StepImage::click()
+{
+    Q_EMIT pressed();
+    Q_EMIT released();
+    Q_EMIT clicked();
+}
+
 void StepImage::mousePressEvent(QMouseEvent *)
 {
     setFrameStyle(QFrame::Box | QFrame::Plain); // the pressed look
@@ -130,6 +140,13 @@ FrmCalendar::FrmCalendar(QWidget *owner)
 {
     setObjectName(QStringLiteral("frmCalendar"));
     setAttribute(Qt::WA_DeleteOnClose);
+    static const bool readable = [] {
+        QAccessible::installFactory(CalendarAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(readable);
+    // The title names the month; a reader is first told what the window is.
+    setAccessibleName(QStringLiteral("Calendar"));
     QFont bold = font();
     bold.setPointSizeF(8.25);
     bold.setBold(true);
@@ -139,9 +156,13 @@ FrmCalendar::FrmCalendar(QWidget *owner)
     const StepImage::Kind kinds[5] = {StepImage::Today, StepImage::PreviousMonth, StepImage::NextMonth,
                                       StepImage::PreviousYear, StepImage::NextYear};
     const int monthsOf[5] = {0, -1, 1, -12, 12};
+    const QKeySequence keys[5] = {QKeySequence(Qt::Key_T), QKeySequence(Qt::Key_PageUp),
+                                  QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+                                  QKeySequence(Qt::CTRL | Qt::Key_PageDown)};
     for (int i = 0; i < 5; ++i) {
         auto *image = new StepImage(kinds[i], this);
         m_steps[i] = image;
+        image->setShortcut(keys[i]);
         if (i == 0) {
             m_todayButton = image;
             image->setObjectName(QStringLiteral("TodayButton"));
@@ -162,6 +183,9 @@ FrmCalendar::FrmCalendar(QWidget *owner)
     }
     m_grid = new DayGrid(this);
     m_grid->setObjectName(QStringLiteral("pic"));
+    // The keys reach the picker through the grid, which a reader follows.
+    m_grid->setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(m_grid);
 }
 
 StepImage *FrmCalendar::stepButton(int index) const
@@ -261,6 +285,19 @@ void FrmCalendar::DrawMonth()
     m_month.DrawMonth(gridHeight);
     updateTitle();
     m_grid->update();
+    const QDate shown(m_month.year(), m_month.month(), 1);
+    const bool monthChanged = shown != m_toldMonth;
+    m_toldMonth = shown;
+    NotifyCalendarChange(m_grid, monthChanged);
+}
+
+void FrmCalendar::chooseDay(int day)
+{
+    if (day < 1 || day > m_month.monthDays())
+        return;
+    m_month.moveSelection(day - m_month.day());
+    DrawMonth();
+    handBack();
 }
 
 void FrmCalendar::handBack()
@@ -269,8 +306,8 @@ void FrmCalendar::handBack()
         return;
     const QDate date = m_month.selectedDate();
     if (m_target) {
-        // Two changes, as a typed date would make them: medium, then short.
-        m_target->setEditText(DateFormats::mediumDate(date));
+        // One change, so that a field that re-reads the list on every
+        // change re-reads it once.
         m_target->setEditText(DateFormats::shortDate(date));
         m_target->update();
     }
@@ -313,10 +350,13 @@ void FrmCalendar::keyPressEvent(QKeyEvent *event)
         m_month.moveSelection(7);
         break;
     case Qt::Key_PageUp:
-        m_month.step(-1);
+        m_month.step(event->modifiers() & Qt::ControlModifier ? -12 : -1);
         break;
     case Qt::Key_PageDown:
-        m_month.step(1);
+        m_month.step(event->modifiers() & Qt::ControlModifier ? 12 : 1);
+        break;
+    case Qt::Key_T:
+        m_month.goToday();
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -335,6 +375,13 @@ void FrmCalendar::keyPressEvent(QKeyEvent *event)
 DayGrid::DayGrid(FrmCalendar *calendar) : QWidget(calendar), m_calendar(calendar)
 {
     setAccessibleName(QStringLiteral("Days"));
+}
+
+void DayGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // After the grid's own focus: the reader goes on to the selected day.
+    NotifyCalendarChange(this, false);
 }
 
 int DayGrid::gridTop() const

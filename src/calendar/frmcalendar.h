@@ -3,6 +3,7 @@
 #include "calendarmonth.h"
 
 #include <QComboBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
 
     void DrawMonth();
     void handBack();
+    // Selects `day` of the month on display and hands it back, as a click
+    // on its cell does.
+    void chooseDay(int day);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,6 +66,7 @@ private:
     int m_rowUnit = 0;
     QSize m_outerTwips; // the whole window, frame included
     int m_weekdayBand = 0; // twips above the grid for the weekday letters
+    QDate m_toldMonth; // the month a screen reader was last told of
 
     friend class DayGrid;
 };
@@ -74,6 +79,12 @@ public:
     enum Kind { PreviousYear, PreviousMonth, Today, NextMonth, NextYear };
     StepImage(Kind kind, QWidget *parent);
 
+    // The key that does what a click does; the picker handles it.
+    QKeySequence shortcut() const { return m_shortcut; }
+    void setShortcut(const QKeySequence &keys) { m_shortcut = keys; }
+    // A whole click: press, release and click, as the mouse gives them.
+    void click();
+
 Q_SIGNALS:
     void pressed();
     void released();
@@ -82,6 +93,9 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QKeySequence m_shortcut;
 };
 
 // The picture area with the weekday letters and the day cells.
@@ -94,6 +108,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

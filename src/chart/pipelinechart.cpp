@@ -3,19 +3,25 @@
 #include <common/money.h>
 
 #include <QBarCategoryAxis>
+#include <QAbstractBarSeries>
+#include <QAccessibleWidget>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeySequence>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedBarSeries>
+#include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -87,12 +93,57 @@ int widestLine(const QFontMetrics &metrics, const QStringList &texts)
     return widest;
 }
 
+// A read-only table of one chart's bars, a row for each, chosen by Enter.
+QTableWidget *sumsTable(const QString &name, const QString &firstColumn)
+{
+    auto *table = new QTableWidget(0, 3);
+    table->setObjectName(name);
+    table->setAccessibleName(name == QLatin1String("StatusSums") ? QStringLiteral("Sums by Sales Status")
+                                                                 : QStringLiteral("Sums by month"));
+    table->setHorizontalHeaderLabels({firstColumn, QStringLiteral("Count"), QStringLiteral("Item Total")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setTabKeyNavigation(false); // Tab goes on to the next table
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setMaximumHeight(130);
+    return table;
+}
+
+void setRow(QTableWidget *table, int row, const QString &caption, int count, const QString &sum)
+{
+    const QString texts[3] = {caption, QString::number(count), sum};
+    for (int c = 0; c < 3; ++c) {
+        auto *item = new QTableWidgetItem(texts[c]);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (c > 0)
+            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table->setItem(row, c, item);
+    }
+}
+
+// The chart's own window reads as a window, not as a nameless pane.
+QAccessibleInterface *chartWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("PipelineChart")) {
+        if (auto *chart = qobject_cast<PipelineChart *>(object))
+            return new QAccessibleWidget(chart, QAccessible::Window);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("PipelineChart"));
     setWindowTitle(QStringLiteral("Pipeline Chart"));
+    static const bool readable = [] {
+        QAccessible::installFactory(chartWindowAccessible);
+        return true;
+    }();
+    Q_UNUSED(readable);
     m_byStatus = new QChartView;
     m_byStatus->setObjectName(QStringLiteral("ByStatus"));
     m_byStatus->setAccessibleName(QStringLiteral("Item Total by Sales Status"));
@@ -102,6 +153,8 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     for (QChartView *view : {m_byStatus, m_byMonth}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumHeight(260);
+        // The tables below take the keys; the pictures have none of use.
+        view->setFocusPolicy(Qt::NoFocus);
         // The scene would hide the bar's tip again: it knows no item tips.
         view->viewport()->installEventFilter(this);
     }
@@ -110,8 +163,23 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     auto *charts = new QWidget;
     auto *chartsLayout = new QVBoxLayout(charts);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
+    m_statusTable = sumsTable(QStringLiteral("StatusSums"), QStringLiteral("Sales Status"));
+    m_monthTable = sumsTable(QStringLiteral("MonthSums"), QStringLiteral("Month"));
     chartsLayout->addWidget(m_byStatus, 1);
+    chartsLayout->addWidget(m_statusTable);
     chartsLayout->addWidget(m_byMonth, 1);
+    chartsLayout->addWidget(m_monthTable);
+    // A row is a bar: moving to it marks the bar, Enter (or a double click)
+    // chooses it as a click on the bar does.
+    connect(m_statusTable, &QTableWidget::currentCellChanged, this,
+            [this](int row) { markBar(m_byStatus, row); });
+    connect(m_monthTable, &QTableWidget::currentCellChanged, this, [this](int row) { markBar(m_byMonth, row); });
+    connect(m_statusTable, &QTableWidget::activated, this,
+            [this](const QModelIndex &index) { statusBarClicked(index.row()); }, Qt::QueuedConnection);
+    connect(m_monthTable, &QTableWidget::activated, this,
+            [this](const QModelIndex &index) { monthClicked(index.row()); }, Qt::QueuedConnection);
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("Charts"));
     scroll->setFrameShape(QFrame::NoFrame);
@@ -144,6 +212,60 @@ void PipelineChart::showSums(const PipelineSums &sums)
     const QLocale locale;
     replaceChart(m_byStatus, statusChart(locale));
     replaceChart(m_byMonth, monthChart(locale));
+    fillTables(locale);
+}
+
+void PipelineChart::fillTables(const QLocale &locale)
+{
+    const PipelineSums &sums = m_sums;
+    // The row a reader stands on stays where its status or month still is.
+    auto refill = [](QTableWidget *table, const QStringList &keys, auto &&fill) {
+        const int current = table->currentRow();
+        const QString kept = current >= 0 ? table->item(current, 0)->data(Qt::UserRole).toString() : QString();
+        const QSignalBlocker quiet(table);
+        table->clearContents();
+        table->setRowCount(int(keys.size()));
+        for (int i = 0; i < keys.size(); ++i) {
+            fill(i);
+            table->item(i, 0)->setData(Qt::UserRole, keys[i]);
+        }
+        const int row = current >= 0 ? std::max(0, int(keys.indexOf(kept))) : 0;
+        if (!keys.isEmpty())
+            table->setCurrentCell(row, 0);
+        return table->currentRow();
+    };
+    const int status = refill(m_statusTable, sums.statuses, [&](int i) {
+        setRow(m_statusTable, i, statusCaption(sums.statuses[i]), sums.statusCount[size_t(i)],
+               Money::formatCurrency(sums.statusSum[size_t(i)], locale));
+    });
+    const int month = refill(m_monthTable, sums.months, [&](int i) {
+        setRow(m_monthTable, i, monthCaption(sums.months[i], locale, QStringLiteral("MMMM yyyy")),
+               sums.monthCount(size_t(i)), Money::formatCurrency(sums.monthSum(size_t(i)), locale));
+    });
+    markBar(m_byStatus, status);
+    markBar(m_byMonth, month);
+}
+
+void PipelineChart::markBar(QChartView *view, int index)
+{
+    QChart *chart = view->chart();
+    auto *bars = chart ? qobject_cast<QAbstractBarSeries *>(chart->series().value(0)) : nullptr;
+    if (!bars)
+        return;
+    for (QBarSet *set : bars->barSets()) {
+        set->deselectAllBars();
+        if (index >= 0 && index < set->count())
+            set->selectBar(index);
+    }
+}
+
+void PipelineChart::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A keyboard user starts on the sums at once.
+    activateWindow();
+    if (!m_statusTable->hasFocus() && !m_monthTable->hasFocus())
+        m_statusTable->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 QChart *PipelineChart::statusChart(const QLocale &locale)

@@ -10,6 +10,7 @@ class QChart;
 class QChartView;
 class QLabel;
 class QPushButton;
+class QTableWidget;
 
 // "Pipeline Chart": a window beside the main window with two charts of the
 // list as it is filtered now, the Item Total by Sales Status (with each
@@ -27,6 +28,10 @@ public:
     QPushButton *saveButton() const { return m_save; }
     QChartView *byStatusView() const { return m_byStatus; }
     QChartView *byMonthView() const { return m_byMonth; }
+    // The same sums as tables a reader can walk; Enter on a row chooses its
+    // bar as a click does.
+    QTableWidget *byStatusTable() const { return m_statusTable; }
+    QTableWidget *byMonthTable() const { return m_monthTable; }
 
     // The two charts as one picture, without the window's buttons.
     QImage image() const;
@@ -54,16 +59,21 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     QChart *statusChart(const QLocale &locale);
     QChart *monthChart(const QLocale &locale);
     void replaceChart(QChartView *view, QChart *chart);
     void showToolTip(QChartView *view, bool shown, const QString &text);
+    void fillTables(const QLocale &locale);
+    void markBar(QChartView *view, int index);
 
     PipelineSums m_sums;
     QChartView *m_byStatus = nullptr;
     QChartView *m_byMonth = nullptr;
+    QTableWidget *m_statusTable = nullptr;
+    QTableWidget *m_monthTable = nullptr;
     QLabel *m_lockedNote = nullptr;
     QPushButton *m_save = nullptr;
     bool m_locked = false;

@@ -137,7 +137,7 @@ void EditorPanel::buildFields()
     m_dollar->setToolTip(QStringLiteral("Billable Amount"));
     m_date = new DateCombo(this);
     m_date->setObjectName(QStringLiteral("DateField"));
-    m_date->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date."));
+    m_date->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date.\n") + DateCombo::keyHint());
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(QStringLiteral("Comment"));
     m_save = new QPushButton(QStringLiteral("Save Record"), this);

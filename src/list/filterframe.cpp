@@ -227,6 +227,7 @@ void FilterFrame::markUnreadDates()
                                   "from the drop-down.")
                        .arg(DateFormats::shortDate(m_today()));
         }
+        tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + DateCombo::keyHint();
         box->setToolTip(tip);
         box->setAccessibleDescription(tip);
         QPalette marked;

@@ -17,6 +17,8 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
       m_store(store), m_options(options), m_prompts(prompts), m_programTitle(programTitle)
 {
     setObjectName(QStringLiteral("Prefs"));
+    // The title is the program's; a reader is told which dialog this is.
+    setAccessibleName(QStringLiteral("Preferences"));
     setModal(true);
     if (owner) {
         setWindowTitle(owner->windowTitle());
@@ -84,14 +86,32 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
     m_behavior[0]->setChecked(choices.newTransAuto);
     m_behavior[1]->setChecked(choices.remainTrans);
     m_display[choices.displayLastFirst ? 0 : 1]->setChecked(true);
+    // A change by the arrow keys, the space bar or a reader's press warns as
+    // a mouse click does; a click warns on its release alone.
+    for (QRadioButton *option : m_display) {
+        connect(option, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked && !m_mouseDown)
+                warnOfRestart();
+        });
+    }
+}
+
+void PrefsDialog::warnOfRestart()
+{
+    m_prompts.information(m_programTitle, QStringLiteral("You will have to Restart this Talvane Plug-in "
+                                                         "for this change to take effect."));
 }
 
 bool PrefsDialog::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease && (watched == m_display[0] || watched == m_display[1])) {
-        m_prompts.information(m_programTitle,
-                              QStringLiteral("You will have to Restart this Talvane Plug-in "
-                                             "for this change to take effect."));
+    if (watched == m_display[0] || watched == m_display[1]) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_mouseDown = true;
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            warnOfRestart();
+            // The option toggles after this filter: the flag holds until then.
+            QMetaObject::invokeMethod(this, [this] { m_mouseDown = false; }, Qt::QueuedConnection);
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -29,6 +29,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void warnOfRestart();
+
     SettingsStore &m_store;
     Options &m_options;
     UserPrompts &m_prompts;
@@ -37,4 +39,5 @@ private:
     QLineEdit *m_closedStatuses = nullptr;
     QCheckBox *m_printSubTotals = nullptr;
     QRadioButton *m_display[2] = {};
+    bool m_mouseDown = false; // a mouse click on an option warns on its release
 };

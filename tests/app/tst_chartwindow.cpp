@@ -15,6 +15,8 @@
 #include <store/opportunityfile.h>
 
 #include <QAbstractBarSeries>
+#include <QAccessible>
+#include <QAccessibleTableInterface>
 #include <QAction>
 #include <QApplication>
 #include <QBarSet>
@@ -32,6 +34,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace WindowFixture;
@@ -137,6 +140,11 @@ private Q_SLOTS:
     void savedImageHoldsTheChartsAlone();
     void opensOnTheScreen_data();
     void opensOnTheScreen();
+    void sumsReadAsTables_data();
+    void sumsReadAsTables();
+    void barChosenByKeyboard_data();
+    void barChosenByKeyboard();
+    void escapeCloses();
 
 private:
     std::unique_ptr<Running> startWithChart();
@@ -472,6 +480,104 @@ void TestChartWindow::opensOnTheScreen()
                             .arg(chart->frameGeometry().height())
                             .arg(area.width())
                             .arg(area.height())));
+}
+
+void TestChartWindow::sumsReadAsTables_data()
+{
+    QTest::addColumn<bool>("byStatus");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::newRow("by status") << true
+                               << QList<QStringList>{{"(no status)", "1", "$7.00"},
+                                                     {"Lead", "2", "$15.00"},
+                                                     {"Won", "2", "$21.00"}};
+    QTest::newRow("by month") << false
+                              << QList<QStringList>{{"February 2026", "1", "$7.00"},
+                                                    {"March 2026", "2", "$15.00"},
+                                                    {"April 2026", "1", "$20.00"},
+                                                    {"May 2026", "1", "$1.00"}};
+}
+
+void TestChartWindow::sumsReadAsTables()
+{
+    QFETCH(bool, byStatus);
+    QFETCH(QList<QStringList>, rows);
+    auto app = startWithChart();
+    PipelineChart *chart = app->report->pipelineChart();
+    QVERIFY(chart);
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(chart);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Pipeline Chart"));
+    QTableWidget *table = byStatus ? chart->byStatusTable() : chart->byMonthTable();
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(table);
+    QCOMPARE(reader->role(), QAccessible::Table);
+    QCOMPARE(reader->text(QAccessible::Name),
+             byStatus ? QStringLiteral("Sums by Sales Status") : QStringLiteral("Sums by month"));
+    QAccessibleTableInterface *cells = reader->tableInterface();
+    QVERIFY(cells);
+    QCOMPARE(cells->rowCount(), rows.size());
+    QCOMPARE(cells->columnCount(), 3);
+    const QStringList header{byStatus ? "Sales Status" : "Month", "Count", "Item Total"};
+    for (int c = 0; c < 3; ++c) {
+        QAccessibleInterface *cell = cells->cellAt(0, c);
+        QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name), header[c]);
+    }
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(cells->cellAt(r, c)->text(QAccessible::Name), rows[r][c]);
+    }
+}
+
+void TestChartWindow::barChosenByKeyboard_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<int>("downs");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("status: Lead") << 0 << 1 << QStringList{"Boat", "Compass"};
+    QTest::newRow("status: Won") << 0 << 2 << QStringList{"Anchor", "Sail"};
+    QTest::newRow("month: February") << 1 << 0 << QStringList{"Rope"};
+    QTest::newRow("month: April") << 1 << 2 << QStringList{"Anchor"};
+}
+
+void TestChartWindow::barChosenByKeyboard()
+{
+    QFETCH(int, tabs);
+    QFETCH(int, downs);
+    QFETCH(QStringList, items);
+    auto app = startWithChart();
+    Report *report = app->report.get();
+    PipelineChart *chart = report->pipelineChart();
+    QVERIFY(chart);
+    // The window takes the focus as it opens, on the sums by status.
+    QTRY_COMPARE(QApplication::focusWidget(), chart->byStatusTable());
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTableWidget *table = tabs ? chart->byMonthTable() : chart->byStatusTable();
+    QCOMPARE(QApplication::focusWidget(), table);
+    for (int i = 0; i < downs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    // The row marks its bar before it is chosen.
+    QChartView *view = tabs ? chart->byMonthView() : chart->byStatusView();
+    QVERIFY(barsOf(view)->barSets().constFirst()->isBarSelected(downs));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto listed = [&] {
+        QStringList shown = column(report->grid(), GridModel::Item);
+        shown.sort();
+        return shown;
+    };
+    QTRY_COMPARE(listed(), items);
+}
+
+void TestChartWindow::escapeCloses()
+{
+    auto app = startWithChart();
+    PipelineChart *chart = app->report->pipelineChart();
+    QVERIFY(chart);
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!chart->isVisible());
+    // Opened again, it takes the focus again.
+    app->report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
+    QTRY_COMPARE(QApplication::focusWidget(), chart->byStatusTable());
 }
 
 QTEST_MAIN(TestChartWindow)

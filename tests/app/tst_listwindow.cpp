@@ -3,6 +3,7 @@
 #include "fixtures.h"
 #include "windowfixture.h"
 
+#include <calendar/datecombo.h>
 #include <common/dateformats.h>
 #include <common/daynumber.h>
 #include <common/twips.h>
@@ -212,14 +213,14 @@ void TestListWindow::unreadDatesAreMarked()
         QCOMPARE(box->lineEdit()->palette().color(QPalette::Active, QPalette::Base) != plain, marked);
         if (marked && !box->currentText().isEmpty())
             QVERIFY2(tip.contains(u'"' + box->currentText() + u'"'), qPrintable(tip));
-        QCOMPARE(box->accessibleDescription(), tip);
+        QCOMPARE(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description), tip);
     }
     // Typing a date that reads takes the mark away again.
     if (fromMarked || thruMarked) {
         QComboBox *box = fromMarked ? frame.fromCombo() : frame.thruCombo();
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), DateFormats::shortDate(QDate(2027, 1, 20)));
-        QCOMPARE(box->toolTip(), QString());
+        QCOMPARE(box->toolTip(), DateCombo::keyHint()); // only the keys that open the calendar
         QCOMPARE(box->lineEdit()->palette().color(QPalette::Active, QPalette::Base), plain);
     }
 }
@@ -249,13 +250,13 @@ void TestListWindow::refreshCounts()
     QCOMPARE(refreshes.size(), 1 + 8);
     QCOMPARE(column(app->report->grid(), GridModel::Item), QStringList{"Boat"});
 
-    // A day picked in the date picker: two texts, two refreshes.
+    // A day picked in the date picker: one text, one refresh.
     filters->fromCombo()->showPopup();
     FrmCalendar *picker = FrmCalendar::instance();
     QVERIFY(picker);
     QCOMPARE(picker->target(), filters->fromCombo());
     QTest::mouseClick(picker->dayGrid(), Qt::LeftButton, {}, picker->cellCentre(picker->month().leadCells() + 2));
-    QCOMPARE(refreshes.size(), 1 + 8 + 2);
+    QCOMPARE(refreshes.size(), 1 + 8 + 1);
     QCOMPARE(filters->fromCombo()->currentText(), QStringLiteral("3/2/2026"));
 }
 
@@ -310,6 +311,9 @@ void TestListWindow::allClientsIsOneShot()
     // Every customer's, sorted by customer.
     QCOMPARE(column(report->grid(), GridModel::Item), (QStringList{"Sail", "Boat", "Anchor", "Compass"}));
     QVERIFY(!all->isChecked());
+    // It greys once the focus the click gave it moves on.
+    if (all->hasFocus())
+        report->gridView()->setFocus();
     QVERIFY(!all->isEnabled());
     QCOMPARE(report->grid()->currentRow(), 1);
     // The next refresh enables it again.
@@ -427,6 +431,7 @@ void TestListWindow::deleteNonAdjacentRows()
     const QStringList before = column(report->grid(), GridModel::Item);
     selectRows(report, {1, 3, 5});
     report->findChild<QAction *>(QStringLiteral("mDel"))->trigger();
+    QCoreApplication::sendPostedEvents(report, QEvent::MetaCall); // the question comes after the item answers
     QCOMPARE(app->prompts.messages.last(),
              QStringLiteral("You are about to permenently delete the selected record(s).  Is this really what you want to do?"));
     QStringList expected = before;
@@ -678,7 +683,7 @@ void TestListWindow::accessibleToggleDoesWhatAClickDoes()
     QCOMPARE(report->filterFrame()->dateFilterMode(), int(ListFilter::AllDates));
     QCOMPARE(report->filterFrame()->fromCombo()->currentText(), QStringLiteral("~All~"));
     toggle(report->customerFrame()->allClients());
-    QCOMPARE(refreshes.size(), 2);
+    QTRY_COMPARE(refreshes.size(), 2); // once the box has told its tick
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
     // A mouse click still refreshes once.
     QRadioButton *past = report->filterFrame()->dateOption(ListFilter::Past);

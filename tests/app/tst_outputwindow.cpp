@@ -14,6 +14,7 @@
 
 #include <app/reportpreview.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QSpinBox>
@@ -101,6 +102,14 @@ void onPreview(QWidget *window, const std::function<void(ReportPreview *)> &act)
     });
 }
 
+// A menu item as the user chooses it: its dialog opens once the item has
+// answered.
+void choose(QWidget *report, const char *item)
+{
+    report->findChild<QAction *>(QLatin1String(item))->trigger();
+    QCoreApplication::sendPostedEvents(report, QEvent::MetaCall);
+}
+
 } // namespace
 
 class TestOutputWindow : public QObject
@@ -111,6 +120,9 @@ private Q_SLOTS:
     void initTestCase() { isolate(m_config.path()); }
     void init();
     void cleanup() { m_data.reset(); }
+    void previewFieldsAreNamed();
+    void dialogItemsAnswerAtOnce_data();
+    void dialogItemsAnswerAtOnce();
 
     void printToPdfFromMenuAndButton();
     void cancelledPrintPrintsNothing();
@@ -144,7 +156,7 @@ void TestOutputWindow::printToPdfFromMenuAndButton()
     app->prompts.printToFile = pdf;
     app->prompts.paperSize = QPageSize(QPageSize::Letter);
     pressHeader(report, GridModel::Item); // groups by Item, a subtotal per row
-    report->findChild<QAction *>(QStringLiteral("mPrint"))->trigger();
+    choose(report, "mPrint");
     QCOMPARE(app->prompts.printerDialogs, 1);
     QVERIFY(QFileInfo(pdf).size() > 0);
     QVERIFY(report->gridView()->updatesEnabled());
@@ -205,7 +217,7 @@ void TestOutputWindow::worksheetSavedAndRefused()
     Report *report = app->report.get();
     const QString path = QDir(m_data->path()).filePath(QStringLiteral("list.wks"));
     app->prompts.textAnswer = path;
-    report->findChild<QAction *>(QStringLiteral("mSaveWKS"))->trigger();
+    choose(report, "mSaveWKS");
     QCOMPARE(app->prompts.presets, QStringList{QStringLiteral("Quorrin.WKS")});
     QCOMPARE(app->prompts.captions.first(), QStringLiteral("Save as Lotus File"));
     QCOMPARE(app->prompts.messages.first(), QStringLiteral("Enter a valid Filename to save as."));
@@ -237,7 +249,7 @@ void TestOutputWindow::spreadsheetExportAsksAndReports()
     report->spreadsheetLink = [&] { return std::make_unique<CountingLink>(&pokes, hasProgram); };
 
     app->prompts.answer = false;
-    report->findChild<QAction *>(QStringLiteral("mDDE"))->trigger();
+    choose(report, "mDDE");
     QCOMPARE(app->prompts.messages, QStringList{QStringLiteral("Do you wish to start Microsoft Excel ??")});
     QCOMPARE(app->prompts.captions, QStringList{QStringLiteral("Report")});
     QCOMPARE(pokes, 0);
@@ -292,7 +304,7 @@ void TestOutputWindow::spreadsheetThatCannotStartOffersToSave()
     Report *report = app->report.get();
     const QString book = QDir(m_data->path()).filePath(QStringLiteral("list.xlsx"));
     app->prompts.fileAnswer = book;
-    report->findChild<QAction *>(QStringLiteral("mDDE"))->trigger();
+    choose(report, "mDDE");
     QCOMPARE(app->prompts.messages,
              (QStringList{QStringLiteral("Do you wish to start Microsoft Excel ??"), SpreadsheetLaunchFailedText(),
                           QStringLiteral("Your file has been successfully saved.")}));
@@ -332,7 +344,7 @@ void TestOutputWindow::previewHasThePrintedPages()
         pages = preview->pageCount();
         preview->close();
     });
-    report->findChild<QAction *>(QStringLiteral("mPrintPreview"))->trigger();
+    choose(report, "mPrintPreview");
     QCOMPARE(pages, forPreview->pageCount());
 }
 
@@ -380,12 +392,63 @@ void TestOutputWindow::csvFromTheWindow()
     Report *report = app->report.get();
     const QString path = QDir(m_data->path()).filePath(QStringLiteral("list.csv"));
     app->prompts.fileAnswer = path;
-    report->findChild<QAction *>(QStringLiteral("mSaveCSV"))->trigger();
+    choose(report, "mSaveCSV");
     QCOMPARE(Fixtures::readAll(path), CsvBytes(*report->grid()));
     app->prompts.fileAnswer.reset(); // cancelled: nothing written
     QFile::remove(path);
     report->ExportCsv();
     QVERIFY(!QFile::exists(path));
+}
+
+void TestOutputWindow::previewFieldsAreNamed()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QString page;
+    QString zoom;
+    onPreview(report, [&](ReportPreview *preview) {
+        page = QAccessible::queryAccessibleInterface(preview->findChild<QSpinBox *>(QStringLiteral("PageNumber")))
+                   ->text(QAccessible::Name);
+        // A combo box is named by its value; its caption labels it.
+        const auto labels = QAccessible::queryAccessibleInterface(preview->findChild<QComboBox *>(QStringLiteral("Zoom")))
+                                ->relations(QAccessible::Label);
+        for (const auto &[label, relation] : labels)
+            zoom = label->text(QAccessible::Name);
+        preview->close();
+    });
+    choose(report, "mPrintPreview");
+    QCOMPARE(page, QStringLiteral("Page number"));
+    QCOMPARE(zoom.remove(u'&'), QStringLiteral("Zoom"));
+}
+
+void TestOutputWindow::dialogItemsAnswerAtOnce_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::newRow("Print Preview") << "mPrintPreview";
+    QTest::newRow("Preferences") << "mPref";
+}
+
+void TestOutputWindow::dialogItemsAnswerAtOnce()
+{
+    QFETCH(QString, item);
+    auto app = startOn();
+    Report *report = app->report.get();
+    QString opened;
+    // Closes the dialog as soon as it shows.
+    std::function<void()> closeDialog = [&] {
+        if (QWidget *modal = QApplication::activeModalWidget(); modal && !modal->inherits("QProgressDialog")) {
+            opened = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
+        } else {
+            QTimer::singleShot(0, report, closeDialog);
+        }
+    };
+    // A screen reader's press triggers the item: it returns before the dialog opens.
+    report->findChild<QAction *>(item)->trigger();
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(opened.isEmpty());
+    QTimer::singleShot(0, report, closeDialog);
+    QTRY_VERIFY(!opened.isEmpty());
 }
 
 QTEST_MAIN(TestOutputWindow)

@@ -10,8 +10,15 @@
 #include <list/gridmodel.h>
 #include <list/gridview.h>
 #include <prefs/prefsdialog.h>
+#include <calendar/datecombo.h>
+#include <calendar/frmcalendar.h>
+#include <editor/editorpanel.h>
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -77,6 +84,12 @@ private Q_SLOTS:
     void resizeFollowsTheRules();
     void preferencesApplyAndCancel();
     void preferencesKeepWhatTheyDoNotShow();
+    void preferencesWarnOnAnyChange();
+    void sortMenuActsAsACaptionClick();
+    void allClientsKeepsTheFocus();
+    void allClientsToggledByAReader();
+    void unnamedOverlayReadsNone();
+    void dateFieldsNameTheirKeys();
     void firstStartInAnEmptyFolderSaysWhatToDo();
     void unopenableDataFileIsReported();
     void unreadableFolderIsSaidToBeUnreadable();
@@ -521,6 +534,122 @@ void TestReport::newTransAutoOpensTheEditorOnce()
     app->report->hide();
     app->report->show();
     QCOMPARE(opened, 1);
+}
+
+void TestReport::preferencesWarnOnAnyChange()
+{
+    auto app = start();
+    Session &s = app->session;
+    PrefsDialog dialog(s.settings, s.options, app->prompts, s.programTitle, app->report.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&dialog)->text(QAccessible::Name), QStringLiteral("Preferences"));
+    const QString warning = QStringLiteral("You will have to Restart this Talvane Plug-in for this change to take effect.");
+    const qsizetype before = app->prompts.messages.size();
+    // The space bar on the other option.
+    dialog.displayOption(1)->setFocus();
+    QTest::keyClick(dialog.displayOption(1), Qt::Key_Space);
+    QVERIFY(dialog.displayOption(1)->isChecked());
+    QCOMPARE(app->prompts.messages.size(), before + 1);
+    QCOMPARE(app->prompts.messages.last(), warning);
+    // A reader's press on the other option.
+    QAccessibleInterface *option = QAccessible::queryAccessibleInterface(dialog.displayOption(0));
+    option->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    QTRY_VERIFY(dialog.displayOption(0)->isChecked());
+    QCOMPARE(app->prompts.messages.size(), before + 2);
+    // A mouse click warns once, not on its release and its change both.
+    QTest::mouseClick(dialog.displayOption(1), Qt::LeftButton, {}, QPoint(8, dialog.displayOption(1)->height() / 2));
+    QVERIFY(dialog.displayOption(1)->isChecked());
+    QCOMPARE(app->prompts.messages.size(), before + 3);
+}
+
+void TestReport::sortMenuActsAsACaptionClick()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    view->setCurrentIndex(view->model()->index(0, GridModel::Item));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(view->currentIndex().column(), int(GridModel::Item));
+    // What Alt+S, D does.
+    report->findChild<QAction *>(QStringLiteral("mDescending"))->trigger();
+    QStringList items = column(report->grid(), GridModel::Item);
+    QStringList descending = items;
+    std::sort(descending.begin(), descending.end(), std::greater<>());
+    QCOMPARE(items, descending);
+    QCOMPARE(view->currentIndex().column(), int(GridModel::Item));
+    QCOMPARE(report->grid()->currentColumn(), int(GridModel::Item));
+    // The printout subtotals by it, as after a click on its caption.
+    QCOMPARE(app->session.lastClickedColumn, int(GridModel::Item));
+}
+
+void TestReport::allClientsKeepsTheFocus()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    QCheckBox *box = report->customerFrame()->allClients();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    QVERIFY(!box->isChecked());
+    QCOMPARE(QApplication::focusWidget(), box);
+    // It greys as the user moves on, and a refresh makes it live again.
+    QTest::keyClick(box, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != box);
+    QVERIFY(!box->isEnabled());
+    report->RefreshList();
+    QVERIFY(box->isEnabled());
+}
+
+void TestReport::allClientsToggledByAReader()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    QCheckBox *box = report->customerFrame()->allClients();
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(box);
+    reader->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    // The tick is told first; the command unticks the box after it.
+    QVERIFY(reader->state().checked);
+    QTRY_VERIFY(!reader->state().checked);
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    QVERIFY(!box->isEnabled());
+}
+
+void TestReport::unnamedOverlayReadsNone()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    QMenu *overlays = report->findChild<QMenu *>(QStringLiteral("MOverLay"));
+    QVERIFY(overlays);
+    QStringList read;
+    for (QAction *item : overlays->actions())
+        read << item->text();
+    QVERIFY2(!read.contains(QString()), qPrintable(read.join(u'|')));
+}
+
+void TestReport::dateFieldsNameTheirKeys()
+{
+    auto app = start();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->filterFrame()->dateOption(ListFilter::DateRange)->click();
+    QComboBox *from = report->filterFrame()->fromCombo();
+    QComboBox *editorDate = report->editor()->dateField();
+    for (QComboBox *field : {from, editorDate}) {
+        const QString description = QAccessible::queryAccessibleInterface(field)->text(QAccessible::Description);
+        for (const QString &told : {field->toolTip(), description})
+            QVERIFY2(told.contains(QStringLiteral("Alt+Down or F4")), qPrintable(told));
+    }
+    // The keys named do open the calendar.
+    for (const QKeyCombination key : {QKeyCombination(Qt::ALT | Qt::Key_Down), QKeyCombination(Qt::Key_F4)}) {
+        from->setFocus();
+        QTest::keyClick(from, key.key(), key.keyboardModifiers());
+        QVERIFY(FrmCalendar::instance());
+        QCOMPARE(FrmCalendar::instance()->target(), from);
+        FrmCalendar::instance()->close();
+        QTRY_VERIFY(!FrmCalendar::instance());
+    }
 }
 
 QTEST_MAIN(TestReport)

@@ -3,6 +3,9 @@
 #include <calendar/calendarmonth.h>
 #include <calendar/frmcalendar.h>
 
+#include <QAccessible>
+#include <QApplication>
+#include <QAccessibleActionInterface>
 #include <QComboBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +20,11 @@ CalendarMonth monthOf(int year, int month, int day = 1)
     m.start(QDate(year, month, day));
     m.DrawMonth(1800);
     return m;
+}
+
+QAccessibleInterface *accessibleOf(QObject *object)
+{
+    return QAccessible::queryAccessibleInterface(object);
 }
 
 } // namespace
@@ -38,9 +46,14 @@ private Q_SLOTS:
 
     void opensOnTheComboDate_data();
     void opensOnTheComboDate();
-    void clickingADayWritesItTwice();
+    void clickingADayWritesItOnce();
     void stepButtonsTitleOnPressGridOnRelease();
     void keyboard();
+    void readerHearsMonthAndDay_data();
+    void readerHearsMonthAndDay();
+    void todayHasAKey();
+    void windowIsANamedDialog();
+    void readerChoosesADay();
     void retargetWhileOpen();
     void buttonsCentredOnTheClientArea();
 
@@ -188,16 +201,16 @@ void TestCalendar::opensOnTheComboDate()
     QCOMPARE(picker->todayButton()->toolTip(), QStringLiteral("Today"));
 }
 
-void TestCalendar::clickingADayWritesItTwice()
+void TestCalendar::clickingADayWritesItOnce()
 {
+    // A field that re-reads the list on every change re-reads it once.
     m_combo->setEditText(QStringLiteral("12/31/1999"));
     FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
     QSignalSpy changes(m_combo, &QComboBox::editTextChanged);
     const int cell = picker->month().leadCells() + 15;
     QTest::mouseClick(picker->dayGrid(), Qt::LeftButton, {}, picker->cellCentre(cell));
-    QCOMPARE(changes.size(), 2);
-    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("15-Dec-1999"));
-    QCOMPARE(changes.at(1).at(0).toString(), QStringLiteral("12/15/1999"));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes.at(0).at(0).toString(), QStringLiteral("12/15/1999"));
     QCOMPARE(m_combo->currentText(), QStringLiteral("12/15/1999"));
     QTRY_VERIFY(!FrmCalendar::instance());
 
@@ -265,7 +278,6 @@ void TestCalendar::retargetWhileOpen()
     delete other;
 }
 
-QTEST_MAIN(TestCalendar)
 void TestCalendar::buttonsCentredOnTheClientArea()
 {
     FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
@@ -284,4 +296,93 @@ void TestCalendar::buttonsCentredOnTheClientArea()
     QVERIFY(picker->stepButton(2)->geometry().left() > picker->todayButton()->geometry().right());
 }
 
+
+void TestCalendar::readerHearsMonthAndDay_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::addColumn<QString>("month");
+    QTest::addColumn<QString>("day");
+    QTest::newRow("left") << QKeyCombination(Qt::Key_Left) << "March 2026" << "Monday, March 30, 2026";
+    QTest::newRow("right into April") << QKeyCombination(Qt::Key_Right) << "April 2026"
+                                      << "Wednesday, April 1, 2026";
+    QTest::newRow("up") << QKeyCombination(Qt::Key_Up) << "March 2026" << "Tuesday, March 24, 2026";
+    QTest::newRow("page down") << QKeyCombination(Qt::Key_PageDown) << "April 2026"
+                               << "Thursday, April 30, 2026";
+    QTest::newRow("ctrl page up") << QKeyCombination(Qt::CTRL | Qt::Key_PageUp) << "March 2025"
+                                  << "Monday, March 31, 2025";
+}
+
+void TestCalendar::readerHearsMonthAndDay()
+{
+    QFETCH(QKeyCombination, key);
+    QFETCH(QString, month);
+    QFETCH(QString, day);
+    m_combo->setEditText(QStringLiteral("3/31/2026"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QTRY_COMPARE(QApplication::focusWidget(), picker->dayGrid());
+    QAccessibleInterface *grid = accessibleOf(picker->dayGrid());
+    QCOMPARE(grid->role(), QAccessible::List);
+    QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("March 2026"));
+    QCOMPARE(grid->childCount(), 31);
+    QCOMPARE(grid->focusChild()->text(QAccessible::Name), QStringLiteral("Tuesday, March 31, 2026"));
+
+    QTest::keyClick(QApplication::focusWidget(), key.key(), key.keyboardModifiers());
+
+    QCOMPARE(grid->text(QAccessible::Name), month);
+    QCOMPARE(grid->childCount(), picker->month().monthDays());
+    QAccessibleInterface *focused = grid->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Name), day);
+    QVERIFY(focused->state().selected);
+    QVERIFY(focused->state().focused);
+    QCOMPARE(focused->role(), QAccessible::ListItem);
+    QCOMPARE(grid->indexOfChild(focused), picker->month().day() - 1);
+}
+
+void TestCalendar::todayHasAKey()
+{
+    m_combo->setEditText(QStringLiteral("7/4/2024"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QVERIFY(QTest::qWaitForWindowActive(picker));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_T);
+    QCOMPARE(picker->month().selectedDate(), Today);
+    QCOMPARE(m_combo->currentText(), QStringLiteral("7/4/2024")); // nothing written yet
+
+    // The picture reads as a button that tells its key and can be pressed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageDown);
+    QAccessibleInterface *today = accessibleOf(picker->todayButton());
+    QCOMPARE(today->role(), QAccessible::Button);
+    QCOMPARE(today->text(QAccessible::Name), QStringLiteral("Today"));
+    QAccessibleActionInterface *actions = today->actionInterface();
+    QVERIFY(actions);
+    QCOMPARE(actions->keyBindingsForAction(QAccessibleActionInterface::pressAction()), QStringList{"T"});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(picker->month().selectedDate(), Today);
+    accessibleOf(picker->stepButton(4))->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(picker->month().selectedDate(), Today.addYears(1));
+    QCOMPARE(picker->windowTitle(), QStringLiteral("March 2027"));
+}
+
+void TestCalendar::windowIsANamedDialog()
+{
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QAccessibleInterface *window = accessibleOf(picker);
+    QCOMPARE(window->role(), QAccessible::Dialog);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Calendar"));
+}
+
+void TestCalendar::readerChoosesADay()
+{
+    m_combo->setEditText(QStringLiteral("2/2/2026"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QSignalSpy changes(m_combo, &QComboBox::editTextChanged);
+    QAccessibleInterface *day = accessibleOf(picker->dayGrid())->child(19);
+    QCOMPARE(day->text(QAccessible::Name), QStringLiteral("Friday, February 20, 2026"));
+    day->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(m_combo->currentText(), QStringLiteral("2/20/2026"));
+    QTRY_VERIFY(!FrmCalendar::instance());
+}
+
+QTEST_MAIN(TestCalendar)
 #include "tst_calendar.moc"
