@@ -464,7 +464,61 @@ def case_keys(session):
     wait_for("Escape to give the focus back to New Opportunity", lambda: focused(new), 5)
 
 
-CASES = {"combos": case_combos, "grid": case_grid, "keys": case_keys}
+def top_level(session, name):
+    """A window of the program's other than the main one, by its name."""
+    return [w for w in children(session.app) if w is not None and w.name == name and showing(w)]
+
+
+def case_calendar(session):
+    """The date picker: a named dialog whose days a reader hears as the keys
+    move, the month told when it changes."""
+    window = session.window()
+    ranges = [b for b in showing_by_role(window, "radio button") if b.name == "Date Range"]
+    do_action(ranges[0], "Toggle")
+    date = find_combo(window, "From")
+    do_action(date, "SetFocus")
+    wait_for("From to take the focus", lambda: focused(date), 5)
+    keys("alt+Down")
+    dialog = wait_for("the calendar", lambda: top_level(session, "Calendar"), 5)[0]
+    check(role(dialog) == "dialog", f"the calendar reads as a {role(dialog)}")
+    month = wait_for("the month's days", lambda: [l for l in descendants(dialog, lambda n: role(n) == "list")
+                                                   if showing(l)], 5)[0]
+    first = month.name
+    heard = listen(["object:state-changed:focused"], lambda: keys("Right"), 1.0)
+    days = [e.source.name for e in heard if e.detail1 == 1 and e.source is not None and role(e.source) == "list item"]
+    check(days and "," in days[-1], f"moving a day told the reader {days}")
+    heard = listen(["object:property-change:accessible-name"], lambda: keys("Next"), 1.0)
+    months = [e.source.name for e in heard if e.source is not None and role(e.source) == "list"]
+    check(months and months[-1] != first, f"a month step told the reader {months} (was '{first}')")
+    keys("Escape")
+    wait_for("the calendar to close", lambda: not top_level(session, "Calendar"), 5)
+
+
+def case_chart(session):
+    """The pipeline chart's sums read as tables, which take the focus, and
+    Escape closes it."""
+    keys("ctrl+g")
+    chart = wait_for("the chart", lambda: top_level(session, "Pipeline Chart"), 5)[0]
+    tables = wait_for("the chart's tables", lambda: [t for t in descendants(chart, lambda n: role(n) == "table",
+                                                                            skip_tables=False) if showing(t)], 5)
+    names = sorted(t.name for t in tables)
+    check(names == ["Sums by Sales Status", "Sums by month"], f"the chart's tables are {names}")
+    for t in tables:
+        table = t.queryTable()
+        check(table.nRows > 0 and table.nColumns == 3, f"'{t.name}' has {table.nRows} rows of {table.nColumns}")
+        captions = [table.getColumnDescription(c) for c in range(table.nColumns)]
+        check(captions[1:] == ["Count", "Item Total"], f"'{t.name}' reads {captions}")
+        check(table.getAccessibleAt(0, 2).name, f"'{t.name}' has no sum in its first row")
+    status = [t for t in tables if t.name == "Sums by Sales Status"][0]
+    wait_for("the status sums to take the focus", lambda: focused(status) or any(
+        focused(status.queryTable().getAccessibleAt(r, c)) for r in range(status.queryTable().nRows)
+        for c in range(3)), 5)
+    keys("Escape")
+    wait_for("Escape to close the chart", lambda: not top_level(session, "Pipeline Chart"), 5)
+
+
+CASES = {"combos": case_combos, "grid": case_grid, "keys": case_keys, "calendar": case_calendar,
+         "chart": case_chart}
 
 
 def run(args):
