@@ -93,12 +93,17 @@ EditorPanel::EditorPanel(EditorContext context, QWidget *parent)
     hide();
 }
 
-void EditorPanel::showPanel(const QString &heading)
+// Shows the panel, headed for a new opportunity or an edit as m_isNew
+// says, with its lists read and the record (or a new one's defaults) in it.
+void EditorPanel::showPanel(const QStringList &projectIds)
 {
+    const QString heading = m_isNew ? QStringLiteral("New Sales Opportunity") : QStringLiteral("Edit Sales Opportunity");
     m_caption->setText(heading);
     setAccessibleName(heading);
     show();
     raise();
+    loadLists(projectIds);
+    TransTypeCode();
 }
 
 void EditorPanel::buildFields()
@@ -288,9 +293,7 @@ void EditorPanel::OpenEditorNew(const QString &customerText, const QStringList &
     m_isNew = true;
     m_editRecordKey.clear();
     m_newCustomerText = customerText;
-    showPanel(QStringLiteral("New Sales Opportunity"));
-    loadLists(projectIds);
-    TransTypeCode();
+    showPanel(projectIds);
     m_projectId->setFocus();
     Q_EMIT opened(true);
 }
@@ -314,9 +317,7 @@ bool EditorPanel::OpenEditorEdit(const QString &rowReference, const QStringList 
     m_context.currentCustomerKey = rowReference.mid(bar + 1);
     m_buffer = record;
     m_isNew = false;
-    showPanel(QStringLiteral("Edit Sales Opportunity"));
-    loadLists(projectIds);
-    TransTypeCode();
+    showPanel(projectIds);
     m_projectId->setFocus();
     Q_EMIT opened(false);
     return true;
@@ -512,9 +513,7 @@ void EditorPanel::openDraft(const EditorDraft &draft, const QStringList &project
     // The record as it was read then: saving checks it against the file as
     // it is now, and asks when someone changed or deleted it meanwhile.
     m_buffer = draft.asRead;
-    showPanel(m_isNew ? QStringLiteral("New Sales Opportunity") : QStringLiteral("Edit Sales Opportunity"));
-    loadLists(projectIds);
-    TransTypeCode();
+    showPanel(projectIds);
     showForm(draft.form);
     m_projectId->setFocus();
     Q_EMIT opened(m_isNew);

@@ -93,7 +93,7 @@ private:
     std::optional<int> settleConflict(int result, QString &key, const OpportunityRecord &record);
     QWidget *fieldWidget(OpportunityForm::Field field) const;
     // Shows the panel under `heading`, named by it for a screen reader.
-    void showPanel(const QString &heading);
+    void showPanel(const QStringList &projectIds);
 
     EditorContext m_context;
     bool m_isNew = false;
