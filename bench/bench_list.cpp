@@ -11,16 +11,19 @@
 #include <list/gridmodel.h>
 #include <list/filterframe.h>
 #include <list/gridview.h>
+#include <list/customerframe.h>
 #include <list/listquery.h>
 #include <list/quicksearch.h>
 #include <list/sorting.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -109,7 +112,97 @@ struct Refresh {
         FillOpportunityList(grid, sources, customer, filter.projectFilterText, filter);
         SortThem(grid, SortAscending);
     }
+    // What the window does each second: the list brought up to date with
+    // what another program wrote.
+    void catchUp(const QString &customer)
+    {
+        ListSources sources{file, book, QStringLiteral("LF"), cache};
+        sources.cache = &listCache;
+        if (CatchUpOpportunityList(grid, sources, customer, filter, QString()) != CatchUp::Patched)
+            std::fprintf(stderr, "the list was not caught up row by row\n");
+    }
 };
+
+// Another program changes one record; the list catches up. Median of runs.
+double afterChangeMs(Refresh &refresh, const QString &dir, const QString &key)
+{
+    OpportunityFile other;
+    other.open(QDir(dir).filePath(OpportunityFile::fileName()));
+    OpportunityRecord changed;
+    changed.customerKey = QStringLiteral("0000000042");
+    changed.itemSold = QStringLiteral("Changed");
+    changed.saleDate = DayNumber::saleDateText(QDate(2026, 7, 1));
+    refresh.run(QStringLiteral("*.*"));
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+        changed.quantity = QString::number(i);
+        changed.itemAmount = 10000 * (i % 3);
+        other.put(key, changed);
+        QElapsedTimer timer;
+        timer.start();
+        refresh.catchUp(QStringLiteral("*.*"));
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// One key typed into From, to the repainted list: Backspace and "0" in
+// turn, so that From stays a date that lists all.
+double filterKeystrokeMs(Report &report, int *rows)
+{
+    report.filterFrame()->dateOption(ListFilter::DateRange)->click();
+    report.filterFrame()->thruCombo()->setEditText(QStringLiteral("12/31/2099"));
+    QLineEdit *from = report.filterFrame()->fromCombo()->lineEdit();
+    from->setFocus();
+    from->setText(QStringLiteral("1/1/2000"));
+    QCoreApplication::processEvents();
+    bool painted = false;
+    PaintWatch watch(&painted);
+    report.gridView()->viewport()->installEventFilter(&watch);
+    std::vector<double> times;
+    for (int i = 0; i < 6; ++i) {
+        const bool erase = i % 2 == 0;
+        QKeyEvent press(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_0, Qt::NoModifier,
+                        erase ? QString() : QStringLiteral("0"));
+        QKeyEvent release(QEvent::KeyRelease, erase ? Qt::Key_Backspace : Qt::Key_0, Qt::NoModifier,
+                          erase ? QString() : QStringLiteral("0"));
+        painted = false;
+        QElapsedTimer timer;
+        timer.start();
+        QApplication::sendEvent(from, &press);
+        QApplication::sendEvent(from, &release);
+        report.gridView()->viewport()->update();
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    report.gridView()->viewport()->removeEventFilter(&watch);
+    std::sort(times.begin(), times.end());
+    *rows = report.grid()->gridRowCount() - 2;
+    return times[times.size() / 2];
+}
+
+// Start-up of the window on a data directory, to the painted list of every
+// customer's opportunities ("Show All Opportunities for All Prospects").
+double startupShowAllMs(int runs, const QString &dir)
+{
+    return medianMs(runs, [&] {
+        Session session;
+        SilentPrompts prompts;
+        Report report(session, prompts);
+        bool painted = false;
+        PaintWatch watch(&painted);
+        report.gridView()->viewport()->installEventFilter(&watch);
+        report.startUp(SplitCommandLine(dir + QStringLiteral("|||")));
+        report.show();
+        report.customerFrame()->allClients()->click();
+        painted = false;
+        while (!painted)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        report.gridView()->viewport()->removeEventFilter(&watch);
+    });
+}
 
 // The same rows read with bare statements: every column of every record.
 double bareScanMs(const QString &dir)
@@ -196,67 +289,23 @@ int main(int argc, char *argv[])
 
     // Another program changes one record between two refreshes.
     {
-        OpportunityFile other;
-        other.open(QDir(big).filePath(OpportunityFile::fileName()));
-        OpportunityRecord changed;
-        changed.customerKey = QStringLiteral("0000000042");
-        changed.itemSold = QStringLiteral("Changed");
-        changed.saleDate = DayNumber::saleDateText(QDate(2026, 7, 1));
-        std::vector<double> times;
-        for (int i = 0; i < 5; ++i) {
-            changed.quantity = QString::number(i);
-            other.put(DayNumber::recordKeyText(QDateTime(QDate(2020, 1, 1), QTime(9, 0, 0))), changed);
-            QElapsedTimer timer;
-            timer.start();
-            refresh.run(QStringLiteral("*.*"));
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        print("list.refresh_after_change_100k", times[2], "ms");
-        print("list.refresh_after_change_100k.vs_sqlite", times[2] / bareScanMs(big), "x");
+        const double ms = afterChangeMs(refresh, big, DayNumber::recordKeyText(QDateTime(QDate(2020, 1, 1), QTime(9, 0, 0))));
+        print("list.refresh_after_change_100k", ms, "ms");
+        print("list.refresh_after_change_100k.vs_sqlite", ms / bareScanMs(big), "x");
     }
 
     // The main window holding all 100,000: start-up, then one key typed into From.
     {
         print("app.startup_100k", startupMs(3, big + QStringLiteral("|||")), "ms");
-
         Session session;
         SilentPrompts prompts;
         Report report(session, prompts);
         report.startUp(SplitCommandLine(big + QStringLiteral("|||")));
         report.show();
         QCoreApplication::processEvents();
-        report.filterFrame()->dateOption(ListFilter::DateRange)->click();
-        report.filterFrame()->thruCombo()->setEditText(QStringLiteral("12/31/2099"));
-        QLineEdit *from = report.filterFrame()->fromCombo()->lineEdit();
-        from->setFocus();
-        from->setText(QStringLiteral("1/1/2000"));
-        QCoreApplication::processEvents();
-        bool painted = false;
-        PaintWatch watch(&painted);
-        report.gridView()->viewport()->installEventFilter(&watch);
-        std::vector<double> times;
-        for (int i = 0; i < 6; ++i) {
-            // Backspace and "0" in turn: From stays a date that lists all.
-            const bool erase = i % 2 == 0;
-            QKeyEvent press(QEvent::KeyPress, erase ? Qt::Key_Backspace : Qt::Key_0, Qt::NoModifier,
-                            erase ? QString() : QStringLiteral("0"));
-            QKeyEvent release(QEvent::KeyRelease, erase ? Qt::Key_Backspace : Qt::Key_0, Qt::NoModifier,
-                              erase ? QString() : QStringLiteral("0"));
-            painted = false;
-            QElapsedTimer timer;
-            timer.start();
-            QApplication::sendEvent(from, &press);
-            QApplication::sendEvent(from, &release);
-            report.gridView()->viewport()->update();
-            while (!painted)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        report.gridView()->viewport()->removeEventFilter(&watch);
-        std::sort(times.begin(), times.end());
-        print("app.filter_keystroke_100k", times[times.size() / 2], "ms");
-        print("app.filter_keystroke_100k.rows", report.grid()->gridRowCount() - 2, "rows");
+        int rows = 0;
+        print("app.filter_keystroke_100k", filterKeystrokeMs(report, &rows), "ms");
+        print("app.filter_keystroke_100k.rows", rows, "rows");
     }
 
     // One million opportunities over 10,000 customers.
@@ -270,9 +319,70 @@ int main(int argc, char *argv[])
         options.today = QDate(2026, 6, 15);
         writeDemoData(dir, options);
         Refresh million(dir);
-        print("list.refresh_all_1m", medianMs(3, [&] { million.run(QStringLiteral("*.*")); }), "ms");
+        print("list.refresh_all_1m", medianMs(5, [&] { million.run(QStringLiteral("*.*")); }), "ms");
         getrusage(RUSAGE_SELF, &usage);
         print("list.peak_rss_1m", double(usage.ru_maxrss) / 1024.0, "MB");
+        // An opportunity in the middle of the file.
+        const KeptOpportunities &kept = million.file.keptRecords();
+        const QString middle = kept.keyText(kept.records()[kept.records().size() / 2]);
+        print("list.refresh_after_change_1m", afterChangeMs(million, dir, middle), "ms");
+
+        // A text column, then the other way round.
+        million.run(QStringLiteral("*.*"));
+        million.grid.setCurrentCell(1, GridModel::Item);
+        std::vector<double> sorts;
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            SortThem(million.grid, i % 2 == 0 ? SortAscending : SortDescending);
+            sorts.push_back(double(timer.nsecsElapsed()) / 1e6);
+            million.grid.setCurrentCell(1, GridModel::Item);
+        }
+        std::sort(sorts.begin(), sorts.end());
+        print("list.sort_1m", sorts[sorts.size() / 2], "ms");
+
+        std::vector<double> searches;
+        for (int i = 0; i < 5; ++i) {
+            million.run(QStringLiteral("*.*"));
+            QElapsedTimer timer;
+            timer.start();
+            QuickSearch::keepRowsContaining(million.grid, QStringLiteral("keen"));
+            searches.push_back(double(timer.nsecsElapsed()) / 1e6);
+        }
+        std::sort(searches.begin(), searches.end());
+        print("list.search_1m", searches[2], "ms");
+
+        {
+            Session session;
+            SilentPrompts prompts;
+            Report report(session, prompts);
+            report.startUp(SplitCommandLine(dir + QStringLiteral("|||")));
+            report.show();
+            QCoreApplication::processEvents();
+            int rows = 0;
+            print("app.filter_keystroke_1m", filterKeystrokeMs(report, &rows), "ms");
+            print("app.filter_keystroke_1m.rows", rows, "rows");
+        }
+        const double startup = startupShowAllMs(3, dir);
+        print("app.startup_1m", startup, "ms");
+        print("app.startup_1m.vs_sqlite", startup / bareScanMs(dir), "x");
+
+        // The exporter as a whole process, writing every opportunity as CSV.
+        {
+            const QString csv = QDir(root.path()).filePath(QStringLiteral("all.csv"));
+            const double ms = medianMs(3, [&] {
+                QProcess tool;
+                tool.start(QStringLiteral(EXPORT_TOOL), {dir, QStringLiteral("--all"), QStringLiteral("--format"),
+                                                         QStringLiteral("csv"), QStringLiteral("--output"), csv});
+                tool.waitForFinished(-1);
+                if (tool.exitCode() != 0)
+                    std::fprintf(stderr, "%s", tool.readAllStandardError().constData());
+            });
+            print("output.csv_1m", ms, "ms");
+            rusage children {};
+            getrusage(RUSAGE_CHILDREN, &children);
+            print("output.csv_1m.peak_rss", double(children.ru_maxrss) / 1024.0, "MB");
+        }
     }
 
     // Start-up to the first painted list, at 10,000 opportunities.

@@ -74,7 +74,11 @@ int main(int argc, char *argv[])
     // A worksheet holds at most 65,534 opportunities (16-bit rows): the
     // largest one stands in for the 100,000 it would refuse.
     GridModel largestWorksheet;
-    std::vector<GridModel::Row> rows(hundredThousand.rows().begin(), hundredThousand.rows().begin() + 65534);
+    std::vector<GridModel::Row> rows(65534);
+    for (int r = 0; r < 65534; ++r) {
+        for (int c = 0; c < GridModel::ColumnCount; ++c)
+            rows[size_t(r)][size_t(c)] = hundredThousand.cellText(r + 1, c);
+    }
     largestWorksheet.setRows(std::move(rows));
     AddTotalRow(largestWorksheet);
     print("output.wks_65534", medianMs(5, [&] {

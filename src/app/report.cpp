@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -550,6 +551,10 @@ void Report::firstActivation()
         openEditorNew();
     m_session.startingUp = false;
     LayoutOnResize();
+    m_catchUpTimer = new QTimer(this);
+    m_catchUpTimer->setInterval(1000);
+    connect(m_catchUpTimer, &QTimer::timeout, this, &Report::catchUpList);
+    m_catchUpTimer->start();
 }
 
 void Report::ShowHelpContents()

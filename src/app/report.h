@@ -24,6 +24,7 @@ class ReportPainter;
 class SpreadsheetLink;
 class QFrame;
 class QLabel;
+class QTimer;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -100,6 +101,11 @@ public:
     // The folder the help file lies in (the program's own).
     QString helpFolder;
 
+    // Brings the list up to date with what another program (or window)
+    // wrote to the file, reading only that; the window does it by itself
+    // every second.
+    void catchUpList();
+
 Q_SIGNALS:
     // The list was read afresh from the file.
     void listRefreshed();
@@ -147,6 +153,7 @@ private:
     QLabel *m_typeLabel = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
+    QTimer *m_catchUpTimer = nullptr;
     QPointer<QWidget> m_focusBeforeEditor;
     QString m_rowBeforeEditor; // the row's reference
     int m_gridRowBeforeEditor = 0;

@@ -10,6 +10,7 @@
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <list/listquery.h>
 #include <list/rowcommands.h>
 #include <list/sorting.h>
 
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 
 void Report::FillCustomerList()
 {
@@ -256,4 +258,43 @@ void Report::returnFromEditor()
         back = m_gridView;
     back->setFocus(Qt::OtherFocusReason);
     m_focusBeforeEditor = nullptr;
+}
+
+void Report::catchUpList()
+{
+    // Not under the user's hands: while the editor or a dialog is open, or
+    // before the list was first filled.
+    Session &s = m_session;
+    if (s.startingUp || m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+        || !s.files.opportunities.isOpen())
+        return;
+    ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
+    sources.cache = &s.listCache;
+    const CatchUp caught = CatchUpOpportunityList(*m_grid, sources, customerKeyForRefresh(), s.filter, m_search->text());
+    if (caught == CatchUp::UpToDate)
+        return;
+    if (caught == CatchUp::Refill) {
+        // Listed anew: the current opportunity and the scroll position stay.
+        const QString current = m_grid->cellText(m_grid->currentRow(), GridModel::RecordRef);
+        const int column = m_grid->currentColumn();
+        const int scrolled = m_gridView->verticalScrollBar()->value();
+        const int sortedColumn = m_grid->sortedColumn();
+        const int sortedOrder = m_grid->sortedOrder();
+        fillAndSort(customerKeyForRefresh());
+        if (sortedColumn >= 0 && (sortedColumn != m_grid->sortedColumn() || sortedOrder != m_grid->sortedOrder())) {
+            m_grid->setCurrentCell(1, sortedColumn);
+            SortThem(*m_grid, sortedOrder);
+        }
+        for (int row = 1; !current.isEmpty() && row < m_grid->gridRowCount() - 1; ++row) {
+            if (m_grid->cellText(row, GridModel::RecordRef) == current) {
+                m_grid->setCurrentCell(row, column);
+                break;
+            }
+        }
+        m_gridView->verticalScrollBar()->setValue(scrolled);
+    } else {
+        m_gridView->fitAmountColumns();
+        showListSummary();
+    }
+    Q_EMIT listRefreshed();
 }

@@ -303,6 +303,17 @@ QString formatCurrency(qint64 units, const QLocale &locale)
     return text;
 }
 
+std::optional<qint64> currencyShown(qint64 units)
+{
+    const bool negative = units < 0;
+    const quint64 magnitude = negative ? 0 - quint64(units) : quint64(units);
+    const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    if (cents > quint64(std::numeric_limits<qint64>::max()) / 100)
+        return std::nullopt; // past what an amount holds
+    const auto shown = qint64(cents * 100);
+    return negative ? -shown : shown;
+}
+
 QString formatPlain(qint64 units, const QLocale &locale)
 {
     const bool negative = units < 0;

@@ -26,6 +26,10 @@ std::optional<qint64> parseTyped(const QString &text, const QLocale &locale = QL
 // "$1,234.50" and "($1,234.50)": the locale's currency form, two decimals.
 QString formatCurrency(qint64 units, const QLocale &locale = QLocale());
 
+// The amount formatCurrency() shows, as parse() reads it back: rounded half
+// away from zero to cents. Empty where that text would not read back.
+std::optional<qint64> currencyShown(qint64 units);
+
 // "12.5": no symbol, no grouping, the locale's decimal separator, no trailing zeros.
 QString formatPlain(qint64 units, const QLocale &locale = QLocale());
 

@@ -1,6 +1,10 @@
 #include "gridmodel.h"
 
+#include "recordcells.h"
+
 #include <QFont>
+
+#include <algorithm>
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -8,6 +12,8 @@ GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
         m_widths[c] = designWidth(c);
     m_hidden[RecordRef] = true;
 }
+
+GridModel::~GridModel() = default;
 
 QString GridModel::caption(int column)
 {
@@ -37,14 +43,53 @@ QString GridModel::cellText(int gridRow, int column) const
         return caption(column);
     if (gridRow < 1 || gridRow > int(m_rows.size()))
         return {};
-    return m_rows[gridRow - 1][column];
+    const RowRef ref = m_rows[size_t(gridRow - 1)];
+    if (ref & TextRow)
+        return m_texts[ref & ~TextRow][size_t(column)];
+    return m_cells ? m_cells->text(ref, column) : QString();
+}
+
+std::optional<quint32> GridModel::recordAt(int gridRow) const
+{
+    if (gridRow < 1 || gridRow > int(m_rows.size()) || (m_rows[size_t(gridRow - 1)] & TextRow))
+        return std::nullopt;
+    return m_rows[size_t(gridRow - 1)];
+}
+
+GridModel::RowRef GridModel::addText(Row row)
+{
+    m_texts.push_back(std::move(row));
+    return RowRef(m_texts.size() - 1) | TextRow;
+}
+
+void GridModel::dropUnusedTexts()
+{
+    // Rows of texts that left the list (a reset, a removed row) go with it.
+    std::vector<Row> used;
+    for (RowRef &ref : m_rows) {
+        if (ref & TextRow) {
+            // A place no row of texts has yet is a new empty row.
+            const size_t at = ref & ~TextRow;
+            used.push_back(at < m_texts.size() ? std::move(m_texts[at]) : Row());
+            ref = RowRef(used.size() - 1) | TextRow;
+        }
+    }
+    m_texts = std::move(used);
 }
 
 void GridModel::setCellText(int gridRow, int column, const QString &text)
 {
     if (gridRow < 1 || gridRow > int(m_rows.size()) || column < 0 || column >= ColumnCount)
         return;
-    m_rows[gridRow - 1][column] = text;
+    RowRef &ref = m_rows[size_t(gridRow - 1)];
+    if (!(ref & TextRow)) {
+        // A record's row written over becomes a row of its own texts.
+        Row texts;
+        for (int c = 0; c < ColumnCount; ++c)
+            texts[size_t(c)] = cellText(gridRow, c);
+        ref = addText(std::move(texts));
+    }
+    m_texts[ref & ~TextRow][size_t(column)] = text;
     const QModelIndex at = index(gridRow - 1, column);
     Q_EMIT dataChanged(at, at, {Qt::DisplayRole});
 }
@@ -52,7 +97,12 @@ void GridModel::setCellText(int gridRow, int column, const QString &text)
 void GridModel::setRows(std::vector<Row> rows)
 {
     beginResetModel();
-    m_rows = std::move(rows);
+    m_sortedColumn = -1;
+    m_rows.clear();
+    m_texts = std::move(rows);
+    m_rows.reserve(m_texts.size() + 1);
+    for (size_t i = 0; i < m_texts.size(); ++i)
+        m_rows.push_back(RowRef(i) | TextRow);
     m_bold.clear();
     endResetModel();
 }
@@ -61,8 +111,50 @@ void GridModel::appendRow(const Row &row)
 {
     const int at = int(m_rows.size());
     beginInsertRows({}, at, at);
-    m_rows.push_back(row);
+    m_rows.push_back(addText(row));
     endInsertRows();
+}
+
+void GridModel::insertRecordRow(int gridRow, quint32 record)
+{
+    const int at = std::clamp(gridRow - 1, 0, int(m_rows.size()));
+    beginInsertRows({}, at, at);
+    m_rows.insert(m_rows.begin() + at, record);
+    moveBoldMarks(at + 1, +1);
+    endInsertRows();
+    if (m_currentRow >= at + 1)
+        ++m_currentRow; // the view's current index moved along already
+}
+
+void GridModel::removeRecordRow(int gridRow)
+{
+    removeRow(gridRow);
+    if (m_currentRow > gridRow)
+        --m_currentRow;
+    else if (m_currentRow == gridRow && m_currentRow >= gridRowCount())
+        m_currentRow = gridRowCount() - 1;
+}
+
+void GridModel::recordRowChanged(int gridRow)
+{
+    if (gridRow < 1 || gridRow > int(m_rows.size()))
+        return;
+    Q_EMIT dataChanged(index(gridRow - 1, 0), index(gridRow - 1, ColumnCount - 1), {Qt::DisplayRole});
+}
+
+void GridModel::moveBoldMarks(int fromGridRow, int by)
+{
+    // Bold marks at and below a row move with their rows; a removed row's go.
+    QHash<quint64, bool> moved;
+    for (auto it = m_bold.cbegin(); it != m_bold.cend(); ++it) {
+        const int row = int(it.key() >> 8);
+        const int column = int(it.key() & 0xff);
+        if (row < fromGridRow)
+            moved.insert(it.key(), true);
+        else if (by > 0 || row > fromGridRow)
+            moved.insert(cellId(row + by, column), true);
+    }
+    m_bold = moved;
 }
 
 void GridModel::removeRow(int gridRow)
@@ -70,18 +162,11 @@ void GridModel::removeRow(int gridRow)
     if (gridRow < 1 || gridRow > int(m_rows.size()))
         return;
     beginRemoveRows({}, gridRow - 1, gridRow - 1);
+    const RowRef ref = m_rows[size_t(gridRow - 1)];
     m_rows.erase(m_rows.begin() + (gridRow - 1));
-    // Bold marks below the removed row move up with their rows.
-    QHash<quint64, bool> moved;
-    for (auto it = m_bold.cbegin(); it != m_bold.cend(); ++it) {
-        const int row = int(it.key() >> 8);
-        const int column = int(it.key() & 0xff);
-        if (row < gridRow)
-            moved.insert(it.key(), true);
-        else if (row > gridRow)
-            moved.insert(cellId(row - 1, column), true);
-    }
-    m_bold = moved;
+    if ((ref & TextRow) && (ref & ~TextRow) + 1 == m_texts.size())
+        m_texts.pop_back(); // the total row, as a sort takes it off
+    moveBoldMarks(gridRow, -1);
     endRemoveRows();
 }
 
@@ -142,7 +227,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
-        return m_rows[index.row()][index.column()];
+        return cellText(index.row() + 1, index.column());
     case Qt::TextAlignmentRole:
         return int(alignment(index.column()));
     case Qt::FontRole:

@@ -1,6 +1,7 @@
 #include "gridview.h"
 
 #include "gridaccessible.h"
+#include "recordcells.h"
 
 #include <common/dateformats.h>
 #include <common/money.h>
@@ -12,7 +13,9 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
@@ -279,11 +282,49 @@ int GridView::cellPadding() const
 
 namespace {
 
-// The width of the widest text of `column`. Summing each character's own
-// advance bounds a text's width closely and needs no text layout per cell,
-// so 100,000 rows cost a few milliseconds; the widest by that sum is then
-// measured whole as well, kerning and all.
-int widestText(const QFontMetrics &metrics, const std::vector<GridModel::Row> &rows, int column)
+// The texts of `column` that may be its widest. A record row's text is one
+// per distinct number behind it; of very many distinct amounts, those of the
+// most digits are the candidates.
+std::vector<QString> candidateTexts(const GridModel &grid, int column)
+{
+    constexpr size_t MostCandidates = 2048;
+    std::vector<QString> texts;
+    const RecordCells *cells = grid.cells();
+    const bool textIds = RecordCells::valuesAreTextIds(column);
+    std::vector<char> seen(cells && textIds ? size_t(cells->records().textCount()) : 0, 0);
+    std::vector<qint64> values;
+    const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
+    const std::vector<char> isRecord =
+        cells ? cells->perRow(rows, char(0), [&](quint32 record, const KeptOpportunity &) {
+            const qint64 value = cells->value(record, column);
+            if (!textIds)
+                values.push_back(value);
+            else if (!seen[size_t(value)]++)
+                texts.push_back(cells->textOfValue(column, value));
+            return char(1);
+        })
+              : std::vector<char>(rows.size(), 0);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!isRecord[i])
+            texts.push_back(grid.cellText(int(i) + 1, column));
+    }
+    if (values.size() > MostCandidates) {
+        // The most negative (signs, parentheses) and the largest amounts.
+        std::nth_element(values.begin(), values.begin() + MostCandidates / 2, values.end());
+        std::nth_element(values.begin() + MostCandidates / 2, values.end() - MostCandidates / 2, values.end());
+        values.erase(values.begin() + MostCandidates / 2, values.end() - MostCandidates / 2);
+    }
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    for (const qint64 value : values)
+        texts.push_back(cells->textOfValue(column, value));
+    return texts;
+}
+
+// The width of the widest of `texts`. Summing each character's own advance
+// bounds a text's width closely and needs no text layout per text; the
+// widest by that sum is then measured whole as well, kerning and all.
+int widestText(const QFontMetrics &metrics, const std::vector<QString> &texts)
 {
     std::array<int, 128> ascii;
     ascii.fill(-1);
@@ -303,8 +344,7 @@ int widestText(const QFontMetrics &metrics, const std::vector<GridModel::Row> &r
     };
     int widest = 0;
     const QString *widestText = nullptr;
-    for (const GridModel::Row &row : rows) {
-        const QString &text = row[size_t(column)];
+    for (const QString &text : texts) {
         int width = 0;
         for (const QChar ch : text)
             width += advance(ch);
@@ -331,7 +371,7 @@ void GridView::fitAmountColumns()
     const int padding = cellPadding();
     for (const int c : {int(GridModel::Qty), int(GridModel::UnitPrice), int(GridModel::ItemTotal)}) {
         int pixels = header->fontMetrics().horizontalAdvance(GridModel::caption(c)) + captionPadding;
-        pixels = std::max(pixels, widestText(cells, m_grid->rows(), c) + padding);
+        pixels = std::max(pixels, widestText(cells, candidateTexts(*m_grid, c)) + padding);
         // An emphasised cell of the total row is measured in its bold type.
         const int totalRow = m_grid->gridRowCount() - 1;
         if (m_grid->isBold(totalRow, c))

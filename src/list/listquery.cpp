@@ -1,9 +1,15 @@
 #include "listquery.h"
 
+#include "quicksearch.h"
+#include "recordcells.h"
+#include "sorting.h"
+
 #include <common/dateformats.h>
 #include <common/daynumber.h>
 #include <common/money.h>
 
+#include <algorithm>
+#include <limits>
 
 #include <optional>
 
@@ -45,6 +51,94 @@ bool isAll(const QString &text)
     return text.isEmpty() || text == QLatin1String(ListFilter::AllText);
 }
 
+// The list's filter, turned once into numbers the kept records carry: text
+// numbers, day numbers. A filter text no record has lets nothing through.
+struct RecordTest {
+    const KeptOpportunities &records;
+    bool allCustomers;
+    std::optional<int> customer;
+    DateTest dates;
+    bool anyProject;
+    std::optional<int> project;
+    bool anyStatus;
+    std::optional<int> status;
+    bool overdue;
+    std::optional<qint64> overdueBefore;
+    std::vector<bool> closed;
+
+    RecordTest(const KeptOpportunities &kept, const QString &customerSelector, const QString &projectFilter,
+               const ListFilter &filter)
+        : records(kept), allCustomers(customerSelector == QLatin1String(ListFilter::AllCustomers)),
+          customer(allCustomers ? std::nullopt : kept.find(customerSelector)),
+          dates{filter.dateMode, dayOf(filter.fromText), dayOf(filter.thruText)}, anyProject(isAll(projectFilter)),
+          project(anyProject ? std::nullopt : kept.find(projectFilter)), anyStatus(isAll(filter.statusFilterText)),
+          status(anyStatus ? std::nullopt : kept.find(filter.statusFilterText)), overdue(filter.overdue),
+          overdueBefore(dayOf(filter.thruText)), closed(size_t(kept.textCount()), false)
+    {
+        // Overdue: dated up to Thru, and in none of the closed statuses.
+        for (const QString &text : filter.closedStatuses) {
+            if (const std::optional<int> id = kept.find(text))
+                closed[size_t(*id)] = true;
+        }
+    }
+    bool listsNone() const { return !allCustomers && !customer; }
+    bool ofCustomer(const KeptOpportunity &record) const
+    {
+        return record.isLive() && (allCustomers || record.customer == *customer);
+    }
+    // The filter proper, for a record of the listed customers.
+    bool passes(const KeptOpportunity &record) const
+    {
+        const std::optional<qint64> day = records.day(record.saleDate);
+        if (!dates.passes(day))
+            return false;
+        if (overdue && (!day || !overdueBefore || *day > *overdueBefore
+                        || (size_t(record.status) < closed.size() && closed[size_t(record.status)])))
+            return false;
+        if (!anyProject && (!project || record.project != *project))
+            return false;
+        return anyStatus || (status && record.status == *status);
+    }
+};
+
+// Display names of the listed customers: asked of the telephone book once,
+// until the book changes (the host wrote it) or the name form does.
+void nameCustomer(RecordCells &cells, ListSources &sources, const KeptOpportunities &records, int customer)
+{
+    if (cells.hasName(customer))
+        return;
+    PhoneBookRecord entry;
+    int read = Vmx::Ok;
+    if (sources.phoneBook.read(records.text(customer), entry, &read)) {
+        const QString name = CustomerDisplayName(entry, sources.displayOption);
+        cells.setName(customer, name);
+        if (!sources.nameCache.contains(entry.key))
+            sources.nameCache.insert(entry.key, name);
+    } else if (read == Vmx::ReadError) {
+        sources.phoneBookResult = read; // not known: asked again next time
+    } else {
+        cells.setName(customer, QString());
+    }
+}
+
+// The cells the grid's rows read, kept while the records, the locale, the
+// telephone book and the name form stay what they were.
+std::shared_ptr<RecordCells> cellsFor(ListCache &cache, ListSources &sources, const KeptOpportunities &records)
+{
+    const QLocale locale;
+    qint64 version = 0;
+    const bool versionRead = sources.phoneBook.isOpen() && sources.phoneBook.dataVersion(version) == Vmx::Ok;
+    const std::optional<qint64> bookVersion = versionRead ? std::optional<qint64>(version) : std::nullopt;
+    if (!cache.cells || &cache.cells->records() != &records || cache.bookVersion != bookVersion
+        || cache.displayOption != sources.displayOption || cache.locale != locale) {
+        cache.cells = std::make_shared<RecordCells>(records, locale);
+        cache.bookVersion = bookVersion;
+        cache.displayOption = sources.displayOption;
+        cache.locale = locale;
+    }
+    return cache.cells;
+}
+
 } // namespace
 
 void AddProjectIdIfNew(QStringList &projectIds, const QString &projectId)
@@ -53,142 +147,132 @@ void AddProjectIdIfNew(QStringList &projectIds, const QString &projectId)
         projectIds.append(projectId);
 }
 
-namespace {
-
-// Display names of the listed customers: asked of the telephone book once,
-// until the book changes (the host wrote it) or the name form does.
-QString customerName(ListCache &cache, ListSources &sources, const KeptOpportunities &records, int customer)
-{
-    if (cache.names.size() < size_t(records.textCount()))
-        cache.names.resize(size_t(records.textCount()));
-    std::optional<std::optional<QString>> &known = cache.names[size_t(customer)];
-    if (!known) {
-        PhoneBookRecord entry;
-        int read = Vmx::Ok;
-        if (sources.phoneBook.read(records.text(customer), entry, &read)) {
-            known = CustomerDisplayName(entry, sources.displayOption);
-            if (!sources.nameCache.contains(entry.key))
-                sources.nameCache.insert(entry.key, **known);
-        } else if (read == Vmx::ReadError) {
-            sources.phoneBookResult = read;
-            return QString(); // not known: asked again next time
-        } else {
-            known = std::optional<QString>();
-        }
-    }
-    return known->value_or(QString());
-}
-
-void refreshCache(ListCache &cache, ListSources &sources, const KeptOpportunities &records, const QLocale &locale)
-{
-    qint64 version = 0;
-    const bool versionRead = sources.phoneBook.isOpen() && sources.phoneBook.dataVersion(version) == Vmx::Ok;
-    if (!versionRead || cache.bookVersion != version || cache.displayOption != sources.displayOption
-        || cache.records != &records) {
-        cache.names.clear();
-        cache.records = &records;
-        cache.bookVersion = versionRead ? std::optional<qint64>(version) : std::nullopt;
-        cache.displayOption = sources.displayOption;
-    }
-    if (cache.locale != locale) {
-        cache.locale = locale;
-        cache.dates.clear();
-        cache.prices.clear();
-        cache.amounts.clear();
-    }
-}
-
-} // namespace
-
 QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
                                 const QString &projectFilter, const ListFilter &filter)
 {
     ListCache ownCache;
     ListCache &cache = sources.cache ? *sources.cache : ownCache;
-    const QLocale locale;
 
     sources.phoneBookResult = Vmx::Ok;
     const KeptOpportunities &records = sources.opportunities.keptRecords(&sources.opportunityResult);
-    refreshCache(cache, sources, records, locale);
-
-    const bool allCustomers = customerSelector == QLatin1String(ListFilter::AllCustomers);
-    const std::optional<int> selected = allCustomers ? std::nullopt : records.find(customerSelector);
-    const DateTest dateTest{filter.dateMode, dayOf(filter.fromText), dayOf(filter.thruText)};
-    // A filter text no record has lets nothing through.
-    const bool anyProject = isAll(projectFilter);
-    const bool anyStatus = isAll(filter.statusFilterText);
-    const std::optional<int> project = anyProject ? std::nullopt : records.find(projectFilter);
-    const std::optional<int> status = anyStatus ? std::nullopt : records.find(filter.statusFilterText);
-
-    // Overdue: dated up to Thru, and in none of the closed statuses.
-    const std::optional<qint64> overdueBefore = dayOf(filter.thruText);
-    std::vector<bool> closed(size_t(records.textCount()), false);
-    for (const QString &status : filter.closedStatuses) {
-        if (const std::optional<int> id = records.find(status))
-            closed[size_t(*id)] = true;
-    }
+    const std::shared_ptr<RecordCells> cells = cellsFor(cache, sources, records);
+    const RecordTest test(records, customerSelector, projectFilter, filter);
 
     QStringList projectIds{QLatin1String(ListFilter::AllText)};
     std::vector<bool> projectSeen(size_t(records.textCount()), false);
-    auto money = [&locale](QHash<qint64, QString> &known, qint64 units, bool currency) -> const QString & {
-        auto it = known.constFind(units);
-        if (it == known.constEnd())
-            it = known.insert(units, currency ? Money::formatCurrency(units, locale) : Money::formatPlain(units, locale));
-        return *it;
-    };
+    std::vector<bool> customerSeen(size_t(records.textCount()), false);
 
     const bool batch = sources.phoneBook.isOpen() && sources.phoneBook.beginBatch() == Vmx::Ok;
     const std::vector<KeptOpportunity> &kept = records.records();
-    // The rows are made in the grid's own list: one model reset, and the
-    // list's memory is used again rather than allocated anew.
-    grid.changeRows([&](std::vector<GridModel::Row> &rows) {
-        rows.clear();
-        rows.reserve(kept.size() + 1);
-        if (!allCustomers && !selected) {
-            rows.emplace_back(); // no such customer: the total row's place only
-            return;
-        }
-        for (size_t i = 0; i < kept.size(); ++i) {
-            const KeptOpportunity &record = kept[i];
-            if (!allCustomers && record.customer != *selected)
-                continue;
-            if (!projectSeen[size_t(record.project)]) {
-                projectSeen[size_t(record.project)] = true;
-                AddProjectIdIfNew(projectIds, records.text(record.project));
+    // A row is the record's index: one model reset, and the list's memory is
+    // used again rather than allocated anew.
+    grid.changeRows(
+        [&](std::vector<GridModel::RowRef> &rows) {
+            cells->adoptLayout();
+            rows.clear();
+            if (test.listsNone()) {
+                rows.push_back(GridModel::TextRow); // no such customer: the total row's place only
+                return;
             }
-            const std::optional<qint64> day = records.day(record.saleDate);
-            if (!dateTest.passes(day))
-                continue;
-            if (filter.overdue && (!day || !overdueBefore || *day > *overdueBefore || closed[size_t(record.status)]))
-                continue;
-            if (!anyProject && (!project || record.project != *project))
-                continue;
-            if (!anyStatus && (!status || record.status != *status))
-                continue;
-
-            GridModel::Row &row = rows.emplace_back();
-            row[GridModel::RecordRef] = record.reference;
-            row[GridModel::Customer] = customerName(cache, sources, records, record.customer);
-            row[GridModel::ProjectId] = records.text(record.project);
-            row[GridModel::Status] = records.text(record.status);
-            if (day) {
-                auto text = cache.dates.constFind(*day);
-                if (text == cache.dates.constEnd())
-                    text = cache.dates.insert(*day, DateFormats::shortDate(DayNumber::toDate(*day), locale));
-                row[GridModel::Date] = *text;
-            } else {
-                row[GridModel::Date] = records.text(record.saleDate);
+            rows.reserve(kept.size() + 1);
+            for (size_t i = 0; i < kept.size(); ++i) {
+                const KeptOpportunity &record = kept[i];
+                if (!test.ofCustomer(record))
+                    continue;
+                if (!projectSeen[size_t(record.project)]) {
+                    projectSeen[size_t(record.project)] = true;
+                    AddProjectIdIfNew(projectIds, records.text(record.project));
+                }
+                if (!test.passes(record))
+                    continue;
+                if (!customerSeen[size_t(record.customer)]) {
+                    customerSeen[size_t(record.customer)] = true;
+                    nameCustomer(*cells, sources, records, record.customer);
+                }
+                rows.push_back(GridModel::RowRef(i));
             }
-            row[GridModel::Item] = records.text(record.item);
-            row[GridModel::Comments] = records.text(record.comment);
-            row[GridModel::Qty] = records.text(record.quantity);
-            row[GridModel::UnitPrice] = money(cache.prices, record.unitPrice, false);
-            row[GridModel::ItemTotal] = money(cache.amounts, record.itemAmount, true);
-        }
-        rows.emplace_back(); // the total row's place
-    });
+            rows.push_back(GridModel::TextRow); // the total row's place
+        },
+        cells);
     if (batch)
         sources.phoneBook.endBatch(true);
+    cache.layout = records.layout();
+    cache.revision = records.revision();
     grid.setCurrentCell(1, GridModel::Customer);
     return projectIds;
+}
+
+CatchUp CatchUpOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
+                               const ListFilter &filter, const QString &searchText)
+{
+    if (!sources.cache || !grid.cells() || grid.sharedCells() != sources.cache->cells || grid.gridRowCount() < 2)
+        return CatchUp::Refill;
+    ListCache &cache = *sources.cache;
+    sources.phoneBookResult = Vmx::Ok;
+    const KeptOpportunities &records = sources.opportunities.keptRecords(&sources.opportunityResult);
+    const KeptOpportunities::Since since = records.changesSince(cache.layout, cache.revision);
+    // Row by row costs a pass over the rows for each change.
+    constexpr size_t MostChanges = 64;
+    if (since.newLayout || since.changed.size() > MostChanges || cellsFor(cache, sources, records) != grid.sharedCells())
+        return CatchUp::Refill;
+    cache.revision = records.revision();
+    if (since.changed.empty())
+        return CatchUp::UpToDate;
+
+    RecordCells &cells = *cache.cells;
+    const RecordTest test(records, customerSelector, filter.projectFilterText, filter);
+    const QString needle = QuickSearch::fold(searchText);
+    const std::vector<KeptOpportunity> &kept = records.records();
+    // The total follows what left the list and what came in, while no
+    // amount ever dropped out of it; else it is summed again.
+    GridModel::Total total = grid.total();
+    auto count = [&total](const KeptOpportunity &record, int sign) {
+        const std::optional<qint64> shown = Money::currencyShown(record.itemAmount);
+        if (!shown) {
+            total.exact = false;
+            return;
+        }
+        const quint64 size = *shown < 0 ? 0 - quint64(*shown) : quint64(*shown);
+        if (sign > 0) {
+            total.exact = total.exact && total.magnitude + size <= quint64(std::numeric_limits<qint64>::max());
+            total.magnitude += size;
+            total.sum += *shown;
+        } else {
+            total.magnitude -= std::min(size, total.magnitude);
+            total.sum -= *shown;
+        }
+    };
+    for (const KeptOpportunities::Change &change : since.changed) {
+        const size_t index = change.index;
+        const KeptOpportunity &record = kept[index];
+        const bool listed = test.ofCustomer(record) && test.passes(record);
+        if (listed)
+            nameCustomer(cells, sources, records, record.customer);
+        const bool shown = listed && (needle.isEmpty() || QuickSearch::recordContains(cells, quint32(index), needle));
+        const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
+        const auto found = std::find(rows.begin(), rows.end(), GridModel::RowRef(index));
+        const int gridRow = found == rows.end() ? -1 : int(found - rows.begin()) + 1;
+        if (gridRow > 0) {
+            if (change.before)
+                count(*change.before, -1);
+            else
+                total.exact = false;
+        }
+        if (shown)
+            count(record, +1);
+        const int dataRows = grid.gridRowCount() - 2; // the total row is last
+        if (gridRow > 0 && shown && IsInSortedPlace(grid, gridRow, dataRows)) {
+            grid.recordRowChanged(gridRow);
+            continue;
+        }
+        if (gridRow > 0)
+            grid.removeRecordRow(gridRow);
+        if (shown)
+            grid.insertRecordRow(SortedPlace(grid, quint32(index), grid.gridRowCount() - 2), quint32(index));
+    }
+    if (total.exact)
+        ShowTotal(grid, total);
+    else
+        UpdateTotalRow(grid);
+    return CatchUp::Patched;
 }

@@ -31,5 +31,17 @@ struct ListSources {
 QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
                                 const QString &projectFilter, const ListFilter &filter);
 
+// Brings a filled, searched and sorted list (closed by its total row) up to
+// date with what changed in the opportunity file since, by another program
+// or this one: a changed record's row changes in place or moves to where
+// the sort puts it, a new one that passes goes in there, a deleted one goes,
+// and the total follows. Rows that did not change, the selection and the
+// scroll position stay. Changes nothing where the list must be made anew
+// instead (the records were read whole again, or too much changed to place
+// row by row).
+enum class CatchUp { UpToDate, Patched, Refill };
+CatchUp CatchUpOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
+                            const ListFilter &filter, const QString &searchText);
+
 // Appends `projectId` unless the list holds exactly that text already.
 void AddProjectIdIfNew(QStringList &projectIds, const QString &projectId);

@@ -1,10 +1,15 @@
 #include "quicksearch.h"
 
 #include "gridmodel.h"
+#include "recordcells.h"
+
+#include <common/money.h>
 
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace QuickSearch {
 
@@ -65,39 +70,80 @@ QString fold(const QString &text)
     return plain;
 }
 
+bool recordContains(const RecordCells &cells, quint32 record, const QString &needle)
+{
+    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        const QString text = cells.text(record, c);
+        if (!text.isEmpty() && fold(text).contains(needle))
+            return true;
+    }
+    return false;
+}
+
 void keepRowsContaining(GridModel &grid, const QString &text)
 {
     const QString needle = fold(text);
-    if (needle.isEmpty())
+    if (needle.isEmpty() || grid.rowRefs().empty())
         return;
-    grid.changeRows([&](std::vector<GridModel::Row> &rows) {
-        if (rows.empty())
-            return;
-        // The list shares one string per repeated text: each is folded and
-        // searched once, then known by where it is held.
-        QHash<const QChar *, bool> known;
-        auto contains = [&](const QString &cell) {
-            if (cell.isEmpty())
-                return false;
-            const auto found = known.constFind(cell.constData());
-            if (found != known.constEnd())
-                return *found;
-            const bool hit = fold(cell).contains(needle);
-            known.insert(cell.constData(), hit);
-            return hit;
-        };
-        GridModel::Row placeholder = std::move(rows.back());
-        rows.pop_back();
-        const auto kept = std::remove_if(rows.begin(), rows.end(), [&](const GridModel::Row &row) {
-            for (int c = 1; c < GridModel::ColumnCount; ++c) {
-                if (contains(row[c]))
-                    return false;
+    // A column repeats its texts: each distinct one is folded and searched
+    // once, known for a record row by the number behind it.
+    const RecordCells *cells = grid.cells();
+    auto hit = [&](const QString &cell) { return !cell.isEmpty() && fold(cell).contains(needle); };
+    enum : char { Unknown, Yes, No };
+    std::array<std::vector<char>, GridModel::ColumnCount> byTextId;
+    std::array<QHash<qint64, bool>, GridModel::ColumnCount> byValue;
+    if (cells) {
+        for (int c = 1; c < GridModel::ColumnCount; ++c) {
+            if (RecordCells::valuesAreTextIds(c))
+                byTextId[size_t(c)].assign(size_t(cells->records().textCount()), Unknown);
+        }
+    }
+    // An amount's text holds digits and the few signs of the money forms:
+    // a search for anything else skips the amount columns.
+    const QLocale locale;
+    const QString amountSigns = fold(Money::formatCurrency(-1234567890, locale) + Money::formatPlain(-12345678901, locale));
+    const bool mayBeAmount = std::all_of(needle.cbegin(), needle.cend(), [&](QChar c) { return amountSigns.contains(c); });
+    auto recordHit = [&](quint32 record, const KeptOpportunity &) {
+        for (int c = 1; c < GridModel::ColumnCount; ++c) {
+            std::vector<char> &known = byTextId[size_t(c)];
+            if (!known.empty()) {
+                const qint64 value = cells->value(record, c);
+                char &state = known[size_t(value)];
+                if (state == Unknown)
+                    state = hit(cells->textOfValue(c, value)) ? Yes : No;
+                if (state == Yes)
+                    return Yes;
+                continue;
             }
-            return true;
-        });
-        rows.erase(kept, rows.end());
-        rows.push_back(std::move(placeholder));
-    });
+            if (!mayBeAmount)
+                continue;
+            const qint64 value = cells->value(record, c);
+            QHash<qint64, bool> &values = byValue[size_t(c)];
+            auto it = values.constFind(value);
+            if (it == values.constEnd())
+                it = values.insert(value, hit(cells->textOfValue(c, value)));
+            if (*it)
+                return Yes;
+        }
+        return No;
+    };
+    const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
+    const std::vector<char> recordHits =
+        cells ? cells->perRow(rows, char(Unknown), recordHit) : std::vector<char>(rows.size(), Unknown);
+    std::vector<GridModel::RowRef> kept;
+    kept.reserve(rows.size());
+    // The last row is the total row's place: it stays.
+    for (size_t i = 0; i + 1 < rows.size(); ++i) {
+        bool found = recordHits[i] == Yes;
+        if (recordHits[i] == Unknown) {
+            for (int c = 1; c < GridModel::ColumnCount && !found; ++c)
+                found = hit(grid.cellText(int(i) + 1, c));
+        }
+        if (found)
+            kept.push_back(rows[i]);
+    }
+    kept.push_back(rows.back());
+    grid.changeRows([&](std::vector<GridModel::RowRef> &refs) { refs = std::move(kept); });
 }
 
 } // namespace QuickSearch

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <QtGlobal>
+
 class GridModel;
+class RecordCells;
 
 // The quick search above the list: the rows shown are those with the text
 // in any of their cells, letter case and accents aside.
@@ -15,5 +18,7 @@ QString fold(const QString &text);
 // Keeps the data rows with `text` in a cell of columns 1 to 9; the last row
 // (the total row's place) stays. An empty text keeps every row.
 void keepRowsContaining(GridModel &grid, const QString &text);
+// Whether a record's row would be kept for the folded text `needle`.
+bool recordContains(const RecordCells &cells, quint32 record, const QString &needle);
 
 } // namespace QuickSearch

@@ -4,9 +4,13 @@
 #include <common/daynumber.h>
 #include <common/money.h>
 
+#include "recordcells.h"
+
 #include <QHash>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -56,124 +60,268 @@ bool less(const SortKey &a, const SortKey &b)
     return folded != 0 ? folded < 0 : a.text < b.text;
 }
 
+// A cell's key as the sort sees its text: the date column by calendar date
+// (a text that is no date sorts as text), every other one generically.
+SortKey keyOfText(const QString &text, bool byDate, const QLocale &locale)
+{
+    if (!byDate)
+        return genericKey(text, locale);
+    SortKey key;
+    const QDate date = DateFormats::parse(text, locale);
+    key.isNumber = date.isValid();
+    key.number = date.isValid() ? DayNumber::fromDate(date) : 0;
+    if (!key.isNumber) {
+        key.folded = text.toCaseFolded();
+        key.text = text;
+    }
+    return key;
+}
+
+bool isDateColumn(int column)
+{
+    return GridModel::caption(column) == u"Date";
+}
+
+// Where each row's key is among the distinct keys of a column: a column
+// repeats its texts (names, dates, statuses), so each distinct one is keyed
+// once. A record row's text is known by the number behind it.
+struct ColumnKeys {
+    std::vector<SortKey> keys;
+    std::vector<int> keyOfRow;
+    std::vector<int> rank; // per key; equal keys share a rank
+};
+
+ColumnKeys keyColumn(const GridModel &grid, int column, const QLocale &locale)
+{
+    const bool byDate = isDateColumn(column);
+    const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
+    const RecordCells *cells = grid.cells();
+    ColumnKeys result;
+    result.keyOfRow.resize(rows.size());
+    std::vector<int> byTextId(cells && RecordCells::valuesAreTextIds(column) ? size_t(cells->records().textCount()) : 0, -1);
+    QHash<qint64, int> byValue;
+    QHash<QString, int> byText;
+    auto keyFor = [&](const QString &text) {
+        auto found = byText.constFind(text);
+        if (found == byText.constEnd()) {
+            found = byText.insert(text, int(result.keys.size()));
+            result.keys.push_back(keyOfText(text, byDate, locale));
+        }
+        return *found;
+    };
+    if (cells) {
+        result.keyOfRow = cells->perRow(rows, -1, [&](quint32 record, const KeptOpportunity &) {
+            const qint64 value = cells->value(record, column);
+            int *slot = nullptr;
+            if (!byTextId.empty()) {
+                slot = &byTextId[size_t(value)];
+            } else {
+                auto it = byValue.find(value);
+                if (it == byValue.end())
+                    it = byValue.insert(value, -1);
+                slot = &*it;
+            }
+            if (*slot < 0)
+                *slot = keyFor(cells->textOfValue(column, value));
+            return *slot;
+        });
+    } else {
+        result.keyOfRow.assign(rows.size(), -1);
+    }
+    // Rows of texts, and rows whose record is gone, by their texts.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (result.keyOfRow[i] < 0)
+            result.keyOfRow[i] = keyFor(grid.cellText(int(i) + 1, column));
+    }
+    std::vector<int> byKey(result.keys.size());
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return less(result.keys[a], result.keys[b]); });
+    result.rank.resize(result.keys.size());
+    for (size_t r = 0; r < byKey.size(); ++r) {
+        const bool same = r > 0 && !less(result.keys[byKey[r - 1]], result.keys[byKey[r]]);
+        result.rank[byKey[r]] = same ? result.rank[byKey[r - 1]] : int(r);
+    }
+    return result;
+}
+
+// The key of one grid row's cell, for placing a single row.
+SortKey keyOfRow(const GridModel &grid, int gridRow, int column, const QLocale &locale)
+{
+    return keyOfText(grid.cellText(gridRow, column), isDateColumn(column), locale);
+}
+
+// Whether `a` goes before `b` in the order the grid was sorted in.
+bool before(const SortKey &a, const SortKey &b, int order)
+{
+    return order == SortDescending ? less(b, a) : less(a, b);
+}
+
 } // namespace
 
 void SortThem(GridModel &grid, int order)
 {
     grid.removeRow(grid.gridRowCount() - 1);
     const int column = grid.currentColumn();
-    const bool byDate = GridModel::caption(column) == u"Date";
     const bool descending = order == SortDescending;
     const QLocale locale;
 
     if (column >= 0 && column < GridModel::ColumnCount) {
-        grid.changeRows([&](std::vector<GridModel::Row> &rows) {
-            // A column repeats its texts (names, dates, statuses): key and
-            // rank each distinct text once, then sort the rows by rank.
-            // The list shares one string for each repeated text, so texts are
-            // told apart by where they are held first, by content only then:
-            // a key is made once per distinct text either way (equal keys
-            // rank alike, whichever string holds them).
-            QHash<const QChar *, int> held;
-            QHash<QString, int> known;
-            std::vector<SortKey> keys;
-            std::vector<int> keyOfRow(rows.size());
-            for (size_t i = 0; i < rows.size(); ++i) {
-                const QString &text = rows[i][column];
-                if (const auto same = held.constFind(text.constData()); same != held.constEnd()) {
-                    keyOfRow[i] = *same;
-                    continue;
-                }
-                auto found = known.constFind(text);
-                if (found == known.constEnd()) {
-                    SortKey key;
-                    if (byDate) {
-                        // The date column sorts by calendar date; a text that
-                        // is no date keeps its text and sorts as one.
-                        const QDate date = DateFormats::parse(text, locale);
-                        key.isNumber = date.isValid();
-                        key.number = date.isValid() ? DayNumber::fromDate(date) : 0;
-                        if (!key.isNumber) {
-                            key.folded = text.toCaseFolded();
-                            key.text = text;
-                        }
-                    } else {
-                        key = genericKey(text, locale);
-                    }
-                    found = known.insert(text, int(keys.size()));
-                    keys.push_back(std::move(key));
-                }
-                held.insert(text.constData(), *found);
-                keyOfRow[i] = *found;
+        const ColumnKeys keyed = keyColumn(grid, column, locale);
+        // The rows in rank order by counting: one pass over integers, stable,
+        // so rows of equal keys keep the order they had.
+        const std::vector<GridModel::RowRef> &refs = grid.rowRefs();
+        const size_t ranks = keyed.keys.size() + 1;
+        std::vector<size_t> start(ranks + 1, 0);
+        auto rankOfRow = [&](size_t i) {
+            const int rank = keyed.rank[size_t(keyed.keyOfRow[i])];
+            return descending ? size_t(int(ranks) - 1 - rank) : size_t(rank);
+        };
+        for (size_t i = 0; i < refs.size(); ++i)
+            ++start[rankOfRow(i) + 1];
+        for (size_t r = 1; r <= ranks; ++r)
+            start[r] += start[r - 1];
+        std::vector<GridModel::RowRef> sorted(refs.size());
+        std::vector<size_t> placedAt(refs.size());
+        for (size_t i = 0; i < refs.size(); ++i)
+            placedAt[i] = start[rankOfRow(i)]++;
+        for (size_t i = 0; i < refs.size(); ++i)
+            sorted[placedAt[i]] = refs[i];
+        // A row of texts shows a date it holds in the short form again.
+        std::vector<QString> shownDates;
+        if (isDateColumn(column)) {
+            shownDates.resize(keyed.keys.size());
+            for (size_t k = 0; k < keyed.keys.size(); ++k) {
+                if (keyed.keys[k].isNumber)
+                    shownDates[k] = DateFormats::shortDate(DayNumber::toDate(keyed.keys[k].number), locale);
             }
-            std::vector<int> byKey(keys.size());
-            std::iota(byKey.begin(), byKey.end(), 0);
-            std::sort(byKey.begin(), byKey.end(), [&](int a, int b) { return less(keys[a], keys[b]); });
-            // Equal keys share a rank.
-            std::vector<int> rank(keys.size());
-            for (size_t r = 0; r < byKey.size(); ++r) {
-                const bool same = r > 0 && !less(keys[byKey[r - 1]], keys[byKey[r]]);
-                rank[byKey[r]] = same ? rank[byKey[r - 1]] : int(r);
-            }
-
-            std::vector<size_t> sequence(rows.size());
-            std::iota(sequence.begin(), sequence.end(), 0);
-            std::stable_sort(sequence.begin(), sequence.end(), [&](size_t a, size_t b) {
-                const int ra = rank[keyOfRow[a]];
-                const int rb = rank[keyOfRow[b]];
-                return descending ? rb < ra : ra < rb;
-            });
-            // Dates are shown again in the short form.
-            std::vector<QString> shownDates;
-            if (byDate) {
-                shownDates.resize(keys.size());
-                for (size_t k = 0; k < keys.size(); ++k) {
-                    if (keys[k].isNumber)
-                        shownDates[k] = DateFormats::shortDate(DayNumber::toDate(keys[k].number), locale);
-                }
-            }
-            if (byDate) {
-                for (size_t i = 0; i < rows.size(); ++i) {
-                    if (keys[keyOfRow[i]].isNumber)
-                        rows[i][column] = shownDates[keyOfRow[i]];
-                }
-            }
-            // Rows move into their places in the list they are in: a list of
-            // 100,000 rows is not allocated (and its pages touched) again.
-            std::vector<bool> placed(rows.size(), false);
-            for (size_t start = 0; start < rows.size(); ++start) {
-                if (placed[start] || sequence[start] == start) {
-                    placed[start] = true;
-                    continue;
-                }
-                GridModel::Row held = std::move(rows[start]);
-                size_t at = start;
-                while (sequence[at] != start) {
-                    rows[at] = std::move(rows[sequence[at]]);
-                    placed[at] = true;
-                    at = sequence[at];
-                }
-                rows[at] = std::move(held);
-                placed[at] = true;
-            }
+        }
+        std::vector<std::pair<int, QString>> redated; // sorted grid row, shown date
+        for (size_t i = 0; i < refs.size(); ++i) {
+            if (!shownDates.empty() && (refs[i] & GridModel::TextRow) && keyed.keys[size_t(keyed.keyOfRow[i])].isNumber)
+                redated.emplace_back(int(placedAt[i]) + 1, shownDates[size_t(keyed.keyOfRow[i])]);
+        }
+        grid.changeRows([&](std::vector<GridModel::RowRef> &rows) {
+            rows = std::move(sorted);
             // Room for the total row, so that adding it moves nothing.
             rows.reserve(rows.size() + 1);
         });
+        for (const auto &[gridRow, text] : redated) {
+            const QSignalBlocker quiet(grid);
+            grid.setCellText(gridRow, column, text);
+        }
+        grid.setSortedBy(column, order);
     }
     AddTotalRow(grid);
+}
+
+bool IsInSortedPlace(const GridModel &grid, int gridRow, int dataRows)
+{
+    const int last = dataRows;
+    const int column = grid.sortedColumn();
+    if (column < 0) {
+        // As listed: in record order.
+        const std::optional<quint32> self = grid.recordAt(gridRow);
+        const std::optional<quint32> previous = grid.recordAt(gridRow - 1);
+        const std::optional<quint32> next = gridRow < last ? grid.recordAt(gridRow + 1) : std::nullopt;
+        return self && (!previous || *previous < *self) && (!next || *self < *next);
+    }
+    const QLocale locale;
+    const SortKey self = keyOfRow(grid, gridRow, column, locale);
+    const int order = grid.sortedOrder();
+    return (gridRow <= 1 || !before(self, keyOfRow(grid, gridRow - 1, column, locale), order))
+           && (gridRow >= last || !before(keyOfRow(grid, gridRow + 1, column, locale), self, order));
+}
+
+int SortedPlace(const GridModel &grid, quint32 record, int dataRows)
+{
+    // After every row that goes before it or ties with it, as a stable sort
+    // of the list with it at the end would put it.
+    int low = 1;
+    int high = dataRows + 1;
+    const int column = grid.sortedColumn();
+    if (column < 0) {
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            const std::optional<quint32> at = grid.recordAt(middle);
+            if (at && *at < record)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        return low;
+    }
+    const QLocale locale;
+    const RecordCells *cells = grid.cells();
+    if (!cells)
+        return high;
+    const SortKey key = keyOfText(cells->text(record, column), isDateColumn(column), locale);
+    const int order = grid.sortedOrder();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (before(key, keyOfRow(grid, middle, column, locale), order))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
+GridModel::Total ListTotal(const GridModel &grid, int dataRows)
+{
+    const QLocale locale;
+    qint64 sum = 0;
+    quint64 magnitude = 0;
+    bool exact = true;
+    // An amount is summed as it is shown; record rows are read once per
+    // distinct amount.
+    const RecordCells *cells = grid.cells();
+    const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
+    // Per record row: the amount as its cell shows it (rounded to cents).
+    struct Shown {
+        bool known = false;
+        std::optional<qint64> units;
+    };
+    const std::vector<Shown> shown =
+        cells ? cells->perRow(rows, Shown{}, [](quint32, const KeptOpportunity &record) {
+            return Shown{true, Money::currencyShown(record.itemAmount)};
+        })
+              : std::vector<Shown>(rows.size());
+    for (size_t i = 0; i < size_t(dataRows) && i < rows.size(); ++i) {
+        const std::optional<qint64> amount =
+            shown[i].known ? shown[i].units : Money::parse(grid.cellText(int(i) + 1, GridModel::ItemTotal), locale);
+        // An amount that does not read, or would overflow the sum, drops out.
+        if (amount) {
+            if (const std::optional<qint64> added = Money::add(sum, *amount))
+                sum = *added;
+            const quint64 size = *amount < 0 ? 0 - quint64(*amount) : quint64(*amount);
+            exact = exact && magnitude + size >= magnitude && magnitude + size <= quint64(std::numeric_limits<qint64>::max());
+            magnitude += size;
+        } else if (!grid.cellText(int(i) + 1, GridModel::ItemTotal).isEmpty()) {
+            exact = false;
+        }
+    }
+    return GridModel::Total{sum, magnitude, exact};
+}
+
+void ShowTotal(GridModel &grid, const GridModel::Total &total)
+{
+    const int totalRow = grid.gridRowCount() - 1;
+    grid.setTotal(total);
+    if (totalRow >= 1)
+        grid.setCellText(totalRow, GridModel::ItemTotal, Money::formatCurrency(total.sum));
+}
+
+void UpdateTotalRow(GridModel &grid)
+{
+    ShowTotal(grid, ListTotal(grid, grid.gridRowCount() - 2));
 }
 
 void AddTotalRow(GridModel &grid)
 {
     const QLocale locale;
-    qint64 sum = 0;
-    for (const GridModel::Row &row : grid.rows()) {
-        // An amount that does not read, or would overflow the sum, drops out.
-        if (const std::optional<qint64> amount = Money::parse(row[GridModel::ItemTotal], locale)) {
-            if (const std::optional<qint64> added = Money::add(sum, *amount))
-                sum = *added;
-        }
-    }
+    const GridModel::Total total = ListTotal(grid, grid.gridRowCount() - 1);
+    const qint64 sum = total.sum;
+    grid.setTotal(total);
     grid.appendRow();
     const int totalRow = grid.gridRowCount() - 1;
     grid.setCurrentCell(totalRow, GridModel::Customer);

@@ -10,60 +10,115 @@
 #include <optional>
 #include <vector>
 
-// One opportunity as the list keeps it between reads: the texts that repeat
-// (customer, project, status, item, quantity, sale date) as numbers into
-// one table of texts, amounts as money units.
+// One opportunity as the list keeps it between reads, in 56 bytes: the
+// texts that repeat (customer, project, status, item, comment, quantity,
+// sale date) as numbers into one table of texts, amounts as money units, the
+// record key as a place in one store of key bytes.
 struct KeptOpportunity {
-    QByteArray key;    // the record key, as the file orders it (UTF-8)
-    QString reference; // "record key|customer key", as a list row carries it
-    int comment = 0;
-    int customer = 0;
+    quint32 keyAt = 0;
+    quint32 keyLength = 0;
+    int customer = 0; // -1: deleted since the last whole read
     int project = 0;
     int status = 0;
     int item = 0;
+    int comment = 0;
     int quantity = 0;
     int saleDate = 0; // the stored text; its day number is in the table's days
     qint64 unitPrice = 0;
     qint64 itemAmount = 0;
+
+    bool isLive() const { return customer >= 0; }
 };
 
 // The opportunity file's records, decoded once and kept in record-key order,
 // with the table of texts they share. A text's number never changes while
 // the table lives, so callers may keep what they derived from it.
+//
+// A record's place (its index in records()) stays valid from one change to
+// the next: a deleted record stays in place, marked, and a new key past the
+// last is added at the end. Whatever moves records (a whole read, a key
+// added in between) starts a new layout, and callers place their rows anew.
 class KeptOpportunities
 {
 public:
     const std::vector<KeptOpportunity> &records() const { return m_records; }
-    const QString &text(int id) const { return m_texts[id]; }
+    const QString &text(int id) const { return m_texts[size_t(id)]; }
     int textCount() const { return int(m_texts.size()); }
+    QByteArrayView key(const KeptOpportunity &record) const
+    {
+        return QByteArrayView(m_keys.data() + record.keyAt, qsizetype(record.keyLength));
+    }
+    QString keyText(const KeptOpportunity &record) const { return QString::fromUtf8(key(record)); }
     // The number of a text, if any record ever had it.
     std::optional<int> find(const QString &text) const;
     // The day number of a sale-date text, if it is one.
     std::optional<qint64> day(int saleDate) const { return m_days[size_t(saleDate)]; }
+    // Where the record with this key is, if it is kept (and live).
+    std::optional<size_t> indexOf(QByteArrayView key) const;
     void clear();
+
     // A read of the whole file, in record-key order: records that did not
     // change since the last read are kept as they are, without decoding.
-    void beginRead();
+    // `expected`: about how many records the file holds, room made at once.
+    void beginRead(size_t expected = 0);
     void append(const Vmx::RawRecord &raw);
     void endRead();
-    // The program's own writes, applied as they are made.
+    // Changes read from the file's change feed, or the program's own writes.
+    void applyChanged(const Vmx::RawRecord &raw);
+    void applyDeleted(QByteArrayView key);
     void put(const QString &recordKey, const OpportunityRecord &record);
     void remove(const QString &recordKey);
+
+    // What a caller that keeps derived rows needs to catch up: the layout
+    // it placed its rows in, and the changes since (record indices).
+    struct Change {
+        size_t index = 0;
+        // The record as it was at the caller's revision; none where it was
+        // not kept then (new, or deleted already).
+        std::optional<KeptOpportunity> before;
+    };
+    struct Since {
+        bool newLayout = true; // place every row anew
+        std::vector<Change> changed; // in record order, one per record
+    };
+    quint64 revision() const { return m_revision; }
+    Since changesSince(quint64 layout, quint64 revision) const;
+    quint64 layout() const { return m_layout; }
 
 private:
     int intern(QByteArrayView utf8);
     int intern(const QString &text);
-    KeptOpportunity keep(const QString &recordKey, const OpportunityRecord &record);
-    KeptOpportunity decode(const Vmx::RawRecord &raw);
+    KeptOpportunity keep(QByteArrayView key, const OpportunityRecord &record);
+    KeptOpportunity decode(const Vmx::RawRecord &raw, QByteArrayView key);
+    quint32 storeKey(QByteArrayView key);
     // Where a record with this key is, or would go, in record-key order.
-    std::vector<KeptOpportunity>::iterator locate(const QByteArray &key);
+    size_t locate(QByteArrayView key) const;
     bool same(const KeptOpportunity &kept, const Vmx::RawRecord &raw) const;
+    void place(QByteArrayView key, KeptOpportunity kept);
+    void noteChange(size_t index, const std::optional<KeptOpportunity> &before);
+    void newLayout();
 
     std::vector<KeptOpportunity> m_records;
+    std::vector<char> m_keys;                // every kept record's key bytes
     std::vector<KeptOpportunity> m_previous; // during a read: the records of the last one
+    std::vector<char> m_previousKeys;
     size_t m_next = 0;                       // the first of them not met yet
+    size_t m_deleted = 0;                    // records marked deleted
     std::vector<QString> m_texts;
     std::vector<QByteArray> m_utf8;
     std::vector<std::optional<qint64>> m_days; // per text: its day number as a sale date
-    QHash<QByteArray, int> m_ids;              // UTF-8 text to its number
+    // UTF-8 text to its number: open addressing on the texts' hashes, so
+    // that a lookup compares bytes only where the hashes are equal.
+    struct Slot {
+        quint32 hash = 0;
+        int id = -1;
+    };
+    std::vector<Slot> m_slots;
+    std::optional<int> lookUp(QByteArrayView utf8, quint32 hash) const;
+    void addSlot(quint32 hash, int id);
+
+    quint64 m_layout = 1;
+    quint64 m_revision = 0;
+    quint64 m_journalStart = 0;   // the revision before the first journal entry
+    std::vector<Change> m_journal; // one per revision since m_journalStart
 };

@@ -2,9 +2,14 @@
 
 #include <common/daynumber.h>
 
+#include <QFileInfo>
+
+#include <algorithm>
+
 OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
 {
     OpenResult open;
+    m_path = path;
     auto openWritableOrReadOnly = [&] {
         open.result = m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());
         if (open.result == Vmx::NotPossible) {
@@ -30,6 +35,7 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
 
 int OpportunityFile::openForReading(const QString &path)
 {
+    m_path = path;
     return m_file.open(path, Vmx::ModeSnapshot, layoutTemplate());
 }
 
@@ -43,7 +49,8 @@ void OpportunityFile::close()
 const KeptOpportunities &OpportunityFile::keptRecords(int *result)
 {
     qint64 version = 0;
-    if (m_keptValid && m_file.dataVersion(version) == Vmx::Ok && version == m_keptVersion) {
+    const bool versionRead = m_keptValid && m_file.dataVersion(version) == Vmx::Ok;
+    if (versionRead && version == m_keptVersion) {
         if (result)
             *result = Vmx::Ok;
         return m_kept;
@@ -55,11 +62,29 @@ const KeptOpportunities &OpportunityFile::keptRecords(int *result)
             *result = Vmx::BadHandle;
         return m_kept;
     }
-    // Read again; what did not change is kept as it was.
+    // Another program (or handle) wrote the file: read only what it changed.
+    // The version is read first, so a write that comes between is read
+    // again next time, never missed.
+    if (versionRead) {
+        qint64 last = 0;
+        const int caughtUp = m_file.changesSince(
+            m_keptChange, [this](const Vmx::RawRecord &raw) { m_kept.applyChanged(raw); },
+            [this](QByteArrayView key) { m_kept.applyDeleted(key); }, last);
+        if (caughtUp == Vmx::Ok) {
+            m_keptVersion = version;
+            m_keptChange = last;
+            if (result)
+                *result = Vmx::Ok;
+            return m_kept;
+        }
+    }
+    // Read the whole file again; what did not change is kept as it was.
     if (!m_keptValid)
         m_kept.clear();
-    m_kept.beginRead();
-    const int read = m_file.scanRaw([this](const Vmx::RawRecord &raw) { m_kept.append(raw); }, &version);
+    // Room for about as many records as the file's size holds, made at once.
+    m_kept.beginRead(size_t(std::max<qint64>(0, QFileInfo(m_path).size() / 200)));
+    const int read = m_file.scanRaw([this](const Vmx::RawRecord &raw) { m_kept.append(raw); }, &version,
+                                    &m_keptChange);
     m_kept.endRead();
     m_keptValid = read == Vmx::Ok;
     m_keptVersion = version;

@@ -67,9 +67,11 @@ public:
     int beginBatch() { return m_file.beginBatch(); }
     int endBatch(bool commit);
 
-    // Every record as the file holds it now, decoded once and kept: read
-    // again only when another program (or handle) has written the file since
-    // the last read; this handle's own writes are applied as they are made.
+    // Every record as the file holds it now, decoded once and kept: when
+    // another program (or handle) has written the file since the last read,
+    // only what it changed is read (the whole file where the file keeps no
+    // change feed or the reader fell behind it); this handle's own writes
+    // are applied as they are made.
     // `result` gets Vmx::ReadError when the file could not be read whole.
     const KeptOpportunities &keptRecords(int *result = nullptr);
 
@@ -77,9 +79,11 @@ private:
     int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);
 
     RecordFile m_file;
+    QString m_path;
     RecordArea m_area;
     KeptOpportunities m_kept;
     bool m_keptValid = false;
     qint64 m_keptVersion = 0;
+    qint64 m_keptChange = 0; // the change number the kept records are as of
     QDateTime m_lastKeyTime;
 };

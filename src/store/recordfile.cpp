@@ -64,9 +64,23 @@ int RecordFile::remove(const QString &recordKey)
     return check(VmxDelete(m_handle, recordKey));
 }
 
-int RecordFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
+int RecordFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+                        qint64 *lastChange)
 {
-    return check(VmxScanRaw(m_handle, visit, version));
+    return check(VmxScanRaw(m_handle, visit, version, lastChange));
+}
+
+int RecordFile::changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
+                             const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
+{
+    // Falling behind is an answer, not a failure to remember.
+    const int result = VmxChangesSince(m_handle, after, changed, deleted, last);
+    return result == Vmx::TooOld || result == Vmx::NotPossible ? result : check(result);
+}
+
+int RecordFile::pruneMarkers(qint64 keep)
+{
+    return check(VmxPruneMarkers(m_handle, keep));
 }
 
 int RecordFile::dataVersion(qint64 &version)

@@ -31,7 +31,11 @@ public:
     // Replaces only the record as it was read (Changed, or NotFound when gone).
     int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
     int remove(const QString &recordKey);
-    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
+    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+                qint64 *lastChange = nullptr);
+    int changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
+                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
+    int pruneMarkers(qint64 keep);
     int dataVersion(qint64 &version);
     int beginBatch();
     int endBatch(bool commit);

@@ -116,6 +116,15 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
     case Query::DataVersion: // asked before every list refresh
         sql = QStringLiteral("PRAGMA data_version");
         break;
+    case Query::FeedState:
+        sql = QStringLiteral("SELECT last, pruned FROM feed");
+        break;
+    case Query::Changed:
+        sql = QStringLiteral("SELECT %1 FROM records WHERE change > ?1 ORDER BY change").arg(columns);
+        break;
+    case Query::Deleted:
+        sql = QStringLiteral("SELECT rkey FROM deleted WHERE change > ?1 ORDER BY change");
+        break;
     }
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v3(m_db, sql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &stmt,
@@ -363,7 +372,8 @@ int StoreFile::readDataVersion(qint64 &version)
     return rc == SQLITE_ROW ? Vmx::Ok : Vmx::ReadError;
 }
 
-int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
+int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+                       qint64 *lastChange)
 {
     stopStream();
     if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
@@ -380,6 +390,12 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
         result = Vmx::ReadError;
     if (result == Vmx::Ok && version)
         result = readDataVersion(*version);
+    if (result == Vmx::Ok && lastChange) {
+        qint64 pruned = 0;
+        *lastChange = 0;
+        if (m_hasFeed)
+            result = readFeedState(*lastChange, pruned);
+    }
     if (result == Vmx::Ok) {
         const Vmx::RawRecord record(stmt);
         int rc;

@@ -42,18 +42,32 @@ public:
     // NotFound when it is gone); the check and the write are one transaction.
     int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
     int remove(const QString &recordKey);
-    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
+    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+                qint64 *lastChange = nullptr);
     int dataVersion(qint64 &version);
+    // The change feed: every write gives its record the next change number,
+    // a delete leaves a marker with one. Vmx results: NotPossible when the
+    // file has no feed (a file of the last release opened for reading only),
+    // TooOld when markers a reader of `after` needs were pruned.
+    bool hasFeed() const { return m_hasFeed; }
+    int changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
+                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
+    // Drops all but the newest `keep` delete markers.
+    int pruneMarkers(qint64 keep);
     int beginBatch();
     int endBatch(bool commit);
 
 private:
     enum class Position { BeforeFirst, On, Gap };
-    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion };
+    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion, FeedState, Changed, Deleted };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
     static int openReader(const QString &path, bool quickLook, sqlite3 *&db,
                           std::unique_ptr<ReadSnapshot> &snapshot, QString &error);
+    // Gives a file of the last release its change feed, all or nothing.
+    static int addFeed(sqlite3 *db, const Layout &layout, QString &error);
+    static QString feedSchema(const Layout &layout);
+    int readFeedState(qint64 &last, qint64 &pruned);
     static void noteUnreadableLog(const QString &path, const std::optional<QString> &keptAs);
     // A reader of a private copy takes a new one when the file has changed,
     // between reads only. Vmx results.
@@ -72,6 +86,7 @@ private:
     Layout m_layout;
     bool m_readOnly = false;
     bool m_inBatch = false;
+    bool m_hasFeed = false;
     QString m_error;
 
     // This handle's position: the index it moves in and the entry it stands on

@@ -30,9 +30,17 @@ const char FormatVersion[] = "1";
 // How long a call waits for another program's write to finish before it fails.
 constexpr int BusyTimeoutMs = 5000;
 
+// Delete markers kept when a file is opened for writing.
+constexpr qint64 KeptMarkers = 10000;
+
 QString sqliteError(sqlite3 *db)
 {
     return StoreSql::errorText(db);
+}
+
+QString walPath(const QString &path)
+{
+    return path + QStringLiteral("-wal");
 }
 
 quint32 bigEndian(const QByteArray &bytes, int at, int width)
@@ -188,10 +196,10 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
                        "INSERT INTO store_info VALUES('format', '%1'), ('version', '%2'),"
                        " ('layout', '%3');"
                        "CREATE TABLE records(rkey TEXT NOT NULL PRIMARY KEY%4) WITHOUT ROWID;"
-                       "%5"
+                       "%5%6"
                        "COMMIT;")
             .arg(QLatin1String(FormatName), QLatin1String(FormatVersion), escapedTemplate,
-                 columns, indexes);
+                 columns, indexes, feedSchema(*layout));
     // The schema goes into the file itself (a rollback journal), and only
     // then does the file switch to a write-ahead log: when this returns, the
     // file alone holds everything, whatever its closing does.
@@ -212,11 +220,6 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
 }
 
 namespace {
-
-QString walPath(const QString &path)
-{
-    return path + QStringLiteral("-wal");
-}
 
 QByteArray uriOf(const QString &path, const char *query)
 {
@@ -294,6 +297,7 @@ struct StoreInfo {
     QString format;
     QString version;
     QString layout;
+    bool feed = false;
 };
 
 // Reads our own table; fails on any file that does not have it.
@@ -312,6 +316,8 @@ int readStoreInfo(sqlite3 *db, StoreInfo &info)
             info.version = value;
         else if (name == u"layout")
             info.layout = value;
+        else if (name == u"change feed")
+            info.feed = true;
         rc = SQLITE_OK;
     }
     sqlite3_finalize(stmt);
@@ -320,10 +326,13 @@ int readStoreInfo(sqlite3 *db, StoreInfo &info)
 
 // Checks on an open connection that it reads a record file of ours with
 // the expected layout (any, when `expected` is empty).
-int checkStore(sqlite3 *db, const QString &expected, std::optional<Layout> &layout, QString &error)
+int checkStore(sqlite3 *db, const QString &expected, std::optional<Layout> &layout, QString &error,
+               bool *hasFeed = nullptr)
 {
     StoreInfo info;
     const int rc = readStoreInfo(db, info);
+    if (hasFeed)
+        *hasFeed = info.feed;
     if (rc != SQLITE_DONE) {
         error = sqliteError(db);
         const int code = sqlite3_errcode(db);
@@ -331,6 +340,14 @@ int checkStore(sqlite3 *db, const QString &expected, std::optional<Layout> &layo
         return damaged ? Vmx::NotAStore : Vmx::ReadError;
     }
     layout = Layout::parse(info.layout);
+    bool isNumber = false;
+    if (info.format == QLatin1String(FormatName) && info.version.toInt(&isNumber) > QByteArray(FormatVersion).toInt()
+        && isNumber) {
+        error = QStringLiteral("written by a newer version of Quillmark (store version %1); "
+                               "open it with that version")
+                    .arg(info.version);
+        return Vmx::NotAStore;
+    }
     if (info.format != QLatin1String(FormatName) || info.version != QLatin1String(FormatVersion)
         || !layout) {
         error = QStringLiteral("not a record file of this program");
@@ -428,7 +445,15 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         error = QStringLiteral("the folder %1 cannot be written").arg(info.absolutePath());
         return Vmx::NotPossible;
     }
-    if (const int header = checkHeader(path, error); header != Vmx::Ok)
+    // A writer folding its log into the file writes the header before the
+    // pages past the old end: a file that looks cut short while a log lies
+    // beside it is looked at again for a moment.
+    int header = checkHeader(path, error);
+    for (int tries = 0; header == Vmx::NotAStore && tries < 50 && QFileInfo::exists(walPath(path)); ++tries) {
+        QThread::msleep(10);
+        header = checkHeader(path, error);
+    }
+    if (header != Vmx::Ok)
         return header;
 
     // Every open first reads the file the way a reader does, creating and
@@ -439,8 +464,9 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     int rc = openReader(path, readWrite, reader, snapshot, error);
     std::optional<Layout> layout;
     int checked = Vmx::Ok;
+    bool hasFeed = false;
     if (rc == SQLITE_OK) {
-        checked = checkStore(reader, expectedLayout, layout, error);
+        checked = checkStore(reader, expectedLayout, layout, error, &hasFeed);
     } else {
         const int code = rc & 0xff;
         const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
@@ -452,8 +478,9 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
             return checked;
         }
         // The reader is the handle.
-        sqlite3_exec(reader, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        sqlite3_exec(reader, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
         file.reset(new StoreFile(reader, *layout, true));
+        file->m_hasFeed = hasFeed;
         file->m_path = path;
         file->m_snapshot = std::move(snapshot);
         return Vmx::Ok;
@@ -471,10 +498,10 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         return Vmx::NotPossible;
     }
     sqlite3_busy_timeout(db, BusyTimeoutMs);
-    // The list re-reads the whole file on every filter change: keep it in
-    // memory maps and a larger page cache rather than copying pages in.
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr,
-                 nullptr);
+    // The list reads the whole file once and then only what changed: a page
+    // cache of its own serves, where a memory map would keep the whole file
+    // in the program's memory.
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
 
     // Read the table again on this connection: the first read proves it can.
     StoreInfo again;
@@ -493,7 +520,16 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         sqlite3_close(db);
         return Vmx::NotPossible;
     }
+    // A file of the last release gets its change feed now. Where that
+    // cannot be written (a full disk) the file still opens: readers of it
+    // read it whole, as before.
     file.reset(new StoreFile(db, *layout, false));
+    QString notAdded;
+    file->m_hasFeed = hasFeed || addFeed(db, *layout, notAdded) == Vmx::Ok;
+    // Markers of old deletes are only for readers that fell far behind,
+    // and those read the whole file anyway.
+    if (file->m_hasFeed)
+        file->pruneMarkers(KeptMarkers);
     return Vmx::Ok;
 }
 
@@ -509,7 +545,7 @@ int StoreFile::refreshReader()
         m_error = error;
         return Vmx::ReadError;
     }
-    sqlite3_exec(db, "PRAGMA mmap_size=268435456; PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     for (sqlite3_stmt *stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();

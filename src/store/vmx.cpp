@@ -77,6 +77,8 @@ QString resultText(int result)
         return QStringLiteral("a record with this key exists already");
     case Changed:
         return QStringLiteral("the record was changed by another program since it was read");
+    case TooOld:
+        return QStringLiteral("the changes asked for are no longer kept");
     }
     return QStringLiteral("error %1").arg(result);
 }
@@ -180,10 +182,24 @@ int VmxClose(qint32 handle)
     return t.files.remove(handle) ? Vmx::Ok : Vmx::BadHandle;
 }
 
-int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version)
+int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+               qint64 *lastChange)
 {
     const std::shared_ptr<StoreFile> file = lookup(handle);
-    return file ? remember(file->scanRaw(visit, version), *file) : Vmx::BadHandle;
+    return file ? remember(file->scanRaw(visit, version, lastChange), *file) : Vmx::BadHandle;
+}
+
+int VmxChangesSince(qint32 handle, qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
+                    const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->changesSince(after, changed, deleted, last), *file) : Vmx::BadHandle;
+}
+
+int VmxPruneMarkers(qint32 handle, qint64 keep)
+{
+    const std::shared_ptr<StoreFile> file = lookup(handle);
+    return file ? remember(file->pruneMarkers(keep), *file) : Vmx::BadHandle;
 }
 
 int VmxDataVersion(qint32 handle, qint64 &version)

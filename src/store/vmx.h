@@ -28,6 +28,7 @@ enum Result : int {
     ReadError = 106,    // get: the file could not be read
     KeyExists = 107,    // insert: a record with this key is in the file already
     Changed = 108,      // replace: the stored record is no longer the one that was read
+    TooOld = 109,       // changes since: the changes asked for are no longer kept; read the whole file
 };
 
 enum OpenMode : qint16 {
@@ -99,7 +100,18 @@ int VmxReplace(qint32 handle, const QString &recordKey, const RecordArea &area,
 // record area in between; `version` gets the file's data version as of
 // that read. The data version changes whenever another connection (another
 // program, another handle) has written the file since.
-int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version);
+// `lastChange` gets the change number of the newest write that read includes.
+int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+               qint64 *lastChange = nullptr);
+// The change feed: the records written and the keys deleted after change
+// number `after`, nothing else, read in one transaction; `last` gets the
+// newest change number. NotPossible when the file keeps no feed (a file of
+// the last release opened for reading only); TooOld when delete markers
+// after `after` were pruned. Either way a full read serves instead.
+int VmxChangesSince(qint32 handle, qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
+                    const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
+// Keeps the newest `keep` delete markers and drops the rest.
+int VmxPruneMarkers(qint32 handle, qint64 keep);
 int VmxDataVersion(qint32 handle, qint64 &version);
 int VmxBeginBatch(qint32 handle);
 int VmxEndBatch(qint32 handle, bool commit);
