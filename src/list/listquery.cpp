@@ -242,6 +242,16 @@ CatchUp CatchUpOpportunityList(GridModel &grid, ListSources &sources, const QStr
             total.sum -= *shown;
         }
     };
+    // Rows of changed records that stay listed keep their place where it is
+    // still in order; the others leave, and come back in where the sort
+    // puts them once every row left stands in order.
+    auto rowOf = [&grid](size_t index) {
+        const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
+        const auto found = std::find(rows.begin(), rows.end(), GridModel::RowRef(index));
+        return found == rows.end() ? -1 : int(found - rows.begin()) + 1;
+    };
+    std::vector<size_t> staying;
+    std::vector<size_t> coming;
     for (const KeptOpportunities::Change &change : since.changed) {
         const size_t index = change.index;
         const KeptOpportunity &record = kept[index];
@@ -249,9 +259,7 @@ CatchUp CatchUpOpportunityList(GridModel &grid, ListSources &sources, const QStr
         if (listed)
             nameCustomer(cells, sources, records, record.customer);
         const bool shown = listed && (needle.isEmpty() || QuickSearch::recordContains(cells, quint32(index), needle));
-        const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
-        const auto found = std::find(rows.begin(), rows.end(), GridModel::RowRef(index));
-        const int gridRow = found == rows.end() ? -1 : int(found - rows.begin()) + 1;
+        const int gridRow = rowOf(index);
         if (gridRow > 0) {
             if (change.before)
                 count(*change.before, -1);
@@ -260,16 +268,31 @@ CatchUp CatchUpOpportunityList(GridModel &grid, ListSources &sources, const QStr
         }
         if (shown)
             count(record, +1);
-        const int dataRows = grid.gridRowCount() - 2; // the total row is last
-        if (gridRow > 0 && shown && IsInSortedPlace(grid, gridRow, dataRows)) {
-            grid.recordRowChanged(gridRow);
-            continue;
-        }
-        if (gridRow > 0)
+        if (gridRow > 0 && !shown)
             grid.removeRecordRow(gridRow);
-        if (shown)
-            grid.insertRecordRow(SortedPlace(grid, quint32(index), grid.gridRowCount() - 2), quint32(index));
+        else if (gridRow > 0)
+            staying.push_back(index);
+        else if (shown)
+            coming.push_back(index);
     }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (auto it = staying.begin(); it != staying.end();) {
+            const int gridRow = rowOf(*it);
+            if (IsInSortedPlace(grid, gridRow, grid.gridRowCount() - 2)) {
+                ++it;
+                continue;
+            }
+            grid.removeRecordRow(gridRow);
+            coming.push_back(*it);
+            it = staying.erase(it);
+            moved = true;
+        }
+    }
+    for (const size_t index : staying)
+        grid.recordRowChanged(rowOf(index));
+    for (const size_t index : coming)
+        grid.insertRecordRow(SortedPlace(grid, quint32(index), grid.gridRowCount() - 2), quint32(index));
     if (total.exact)
         ShowTotal(grid, total);
     else

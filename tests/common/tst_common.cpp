@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class TestCommon : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void formatMoney_data();
     void formatMoney();
     void moneyArithmetic();
+    void currencyShownIsWhatTheFormReadsBack();
 
     void shortDateKeepsFourDigitYear();
     void parseDate_data();
@@ -205,6 +208,22 @@ void TestCommon::formatMoney()
     QCOMPARE(Money::formatPlain(units, QLocale(locale)), plain);
     // What is shown reads back.
     QCOMPARE(Money::parse(Money::formatPlain(units, QLocale(locale)), QLocale(locale)), units);
+}
+
+void TestCommon::currencyShownIsWhatTheFormReadsBack()
+{
+    // The list sums amounts as they are shown without making their texts.
+    const qint64 max = std::numeric_limits<qint64>::max();
+    const qint64 min = std::numeric_limits<qint64>::min();
+    const QList<qint64> amounts{0, 1, 49, 50, 51, 149, 150, -1, -49, -50, -51, 375, -375, 12345678,
+                                -99999950, max, max - 49, max - 50, max - 807, min, min + 1, min + 808};
+    for (const char *name : {"en_US", "de_DE", "fr_CH", "en_IN"}) {
+        const QLocale locale{QLatin1String(name)};
+        for (const qint64 units : amounts) {
+            QVERIFY2(Money::currencyShown(units) == Money::parse(Money::formatCurrency(units, locale), locale),
+                     qPrintable(QStringLiteral("%1 in %2").arg(units).arg(QLatin1String(name))));
+        }
+    }
 }
 
 void TestCommon::moneyArithmetic()

@@ -32,6 +32,41 @@ GridModel::Row rowWith(int column, const QString &text)
     return row;
 }
 
+// Random opportunities from small pools of texts, dates that are and are
+// not dates, amounts of every size and sign.
+OpportunityRecord randomRecord(QRandomGenerator &random)
+{
+    static const QStringList texts{"", "Smith, John", "smith, john", "Émile", "emile", "10", "9", "-3", "Lead",
+                                   "Won", " 7", "Z", "a", "very keen", "Keen"};
+    static const QStringList dates{"", "46100", "46101", "45000", "next spring", "46100.5"};
+    static const QList<qint64> amounts{0, 1, 375, 400, -50000, 125000, 99999999, -7, 50, 1250000000};
+    auto pick = [&](const auto &pool) { return pool[qsizetype(random.bounded(qsizetype(pool.size())))]; };
+    OpportunityRecord record;
+    record.customerKey = QStringLiteral("%1").arg(random.bounded(1, 6), 10, 10, QLatin1Char('0'));
+    record.projectId = pick(texts);
+    record.salesStatus = pick(texts);
+    record.itemSold = pick(texts);
+    record.commentText = pick(texts);
+    record.quantity = pick(texts);
+    record.saleDate = pick(dates);
+    record.unitPrice = pick(amounts);
+    record.itemAmount = pick(amounts);
+    return record;
+}
+
+// Every cell of every row, the total row included.
+QStringList gridTexts(const GridModel &grid)
+{
+    QStringList rows;
+    for (int r = 1; r < grid.gridRowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < GridModel::ColumnCount; ++c)
+            cells << grid.cellText(r, c);
+        rows << cells.join(u'\t');
+    }
+    return rows;
+}
+
 QStringList columnTexts(const GridModel &grid, int column, bool withTotal = false)
 {
     QStringList texts;
@@ -60,6 +95,9 @@ private Q_SLOTS:
     void totals();
     void anotherProgramsWritesShowAtTheNextRefresh();
     void sortMatchesTheReferenceOrder();
+    void recordRowsSortAsTheirTexts();
+    void catchUpGivesTheFreshList_data();
+    void catchUpGivesTheFreshList();
     void datePresets_data();
     void datePresets();
     void quickSearchFoldsLetters_data();
@@ -422,6 +460,151 @@ void TestListCore::sortMatchesTheReferenceOrder()
                                                            .arg(round).arg(column).arg(order)));
             }
         }
+    }
+}
+
+void TestListCore::recordRowsSortAsTheirTexts()
+{
+    // Rows of texts sort as the reference above; rows of kept records, whose
+    // cells are made when asked for, must sort exactly as their texts would.
+    QTemporaryDir dir;
+    Fixtures::writePhoneBook(dir.path(), {{"0000000001", "Smith", "", "", "John"}, {"0000000002", "émile", "", "", ""},
+                                          {"0000000003", "Zed", "", "", ""}});
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(dir.path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    PhoneBook book;
+    QCOMPARE(book.open(QDir(dir.path()).filePath(PhoneBook::fileName())), int(Vmx::Ok));
+    QRandomGenerator random(20261214);
+    QCOMPARE(file.beginBatch(), int(Vmx::Ok));
+    for (int i = 0; i < 400; ++i)
+        QCOMPARE(file.put(QStringLiteral("k%1").arg(i, 4, 10, QLatin1Char('0')), randomRecord(random)), int(Vmx::Ok));
+    QCOMPARE(file.endBatch(true), int(Vmx::Ok));
+    CustomerNameCache names;
+    ListFilter filter;
+    filter.dateMode = ListFilter::AllDates;
+    for (int column = 0; column < GridModel::ColumnCount; ++column) {
+        for (int order : {int(SortAscending), int(SortDescending)}) {
+            GridModel records;
+            ListSources sources{file, book, QStringLiteral("LF"), names};
+            FillOpportunityList(records, sources, QStringLiteral("*.*"), filter.projectFilterText, filter);
+            std::vector<GridModel::Row> rows;
+            for (int r = 1; r < records.gridRowCount(); ++r) {
+                GridModel::Row row;
+                for (int c = 0; c < GridModel::ColumnCount; ++c)
+                    row[size_t(c)] = records.cellText(r, c);
+                rows.push_back(row);
+            }
+            GridModel texts;
+            texts.setRows(rows);
+            for (GridModel *grid : {&records, &texts}) {
+                grid->setCurrentCell(1, column);
+                SortThem(*grid, order);
+            }
+            QVERIFY2(gridTexts(records) == gridTexts(texts),
+                     qPrintable(QStringLiteral("column %1, order %2").arg(column).arg(order)));
+        }
+    }
+}
+
+void TestListCore::catchUpGivesTheFreshList_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("order");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("as listed") << -1 << int(SortAscending) << QString() << QStringLiteral("~All~");
+    QTest::newRow("by customer") << int(GridModel::Customer) << int(SortAscending) << QString() << QStringLiteral("~All~");
+    QTest::newRow("by date, descending") << int(GridModel::Date) << int(SortDescending) << QString()
+                                         << QStringLiteral("~All~");
+    QTest::newRow("by amount, searched") << int(GridModel::ItemTotal) << int(SortAscending) << QStringLiteral("keen")
+                                         << QStringLiteral("~All~");
+    QTest::newRow("by item, one status") << int(GridModel::Item) << int(SortDescending) << QString()
+                                         << QStringLiteral("Won");
+}
+
+void TestListCore::catchUpGivesTheFreshList()
+{
+    QFETCH(int, column);
+    QFETCH(int, order);
+    QFETCH(QString, search);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    Fixtures::writePhoneBook(dir.path(), {{"0000000001", "Smith", "", "", "John"}, {"0000000002", "Keen", "", "", ""}});
+    const QString store = QDir(dir.path()).filePath(OpportunityFile::fileName());
+    OpportunityFile file;
+    QCOMPARE(file.open(store).result, int(Vmx::Ok));
+    OpportunityFile other; // another program's handle
+    QCOMPARE(other.open(store).result, int(Vmx::Ok));
+    PhoneBook book;
+    QCOMPARE(book.open(QDir(dir.path()).filePath(PhoneBook::fileName())), int(Vmx::Ok));
+    QRandomGenerator random(uint(20261215 + column * 7 + order));
+    for (int i = 0; i < 300; ++i)
+        QCOMPARE(other.put(QStringLiteral("k%1").arg(i, 4, 10, QLatin1Char('0')), randomRecord(random)), int(Vmx::Ok));
+    CustomerNameCache names;
+    ListCache cache;
+    ListFilter filter;
+    filter.dateMode = ListFilter::AllDates;
+    filter.statusFilterText = status;
+    // As the window lists: fill, search, sort.
+    auto list = [&](GridModel &grid, ListCache &listCache) {
+        ListSources sources{file, book, QStringLiteral("LF"), names};
+        sources.cache = &listCache;
+        FillOpportunityList(grid, sources, QStringLiteral("*.*"), filter.projectFilterText, filter);
+        QuickSearch::keepRowsContaining(grid, search);
+        if (column < 0) {
+            grid.removeRow(grid.gridRowCount() - 1); // the total row's place
+            AddTotalRow(grid);
+        } else {
+            grid.setCurrentCell(1, column);
+            SortThem(grid, order);
+        }
+    };
+    GridModel grid;
+    list(grid, cache);
+    int next = 300;
+    for (int round = 0; round < 25; ++round) {
+        // The user stands on a row; another program writes a few records.
+        const int current = 1 + int(random.bounded(std::max(1, grid.gridRowCount() - 2)));
+        grid.setCurrentCell(current, GridModel::Item);
+        const QString standingOn = grid.cellText(current, GridModel::RecordRef);
+        QSet<QString> touched;
+        for (int op = 0, ops = int(random.bounded(1, 5)); op < ops; ++op) {
+            const QString key = QStringLiteral("k%1").arg(random.bounded(next), 4, 10, QLatin1Char('0'));
+            switch (random.bounded(3)) {
+            case 0: // changed in place
+                QCOMPARE(other.put(key, randomRecord(random)), int(Vmx::Ok));
+                break;
+            case 1: // new, after every key
+                QCOMPARE(other.put(QStringLiteral("k%1").arg(next++, 4, 10, QLatin1Char('0')), randomRecord(random)),
+                         int(Vmx::Ok));
+                break;
+            default:
+                QCOMPARE(other.remove(key), int(Vmx::Ok));
+            }
+            touched.insert(key);
+        }
+        ListSources sources{file, book, QStringLiteral("LF"), names};
+        sources.cache = &cache;
+        QCOMPARE(int(CatchUpOpportunityList(grid, sources, QStringLiteral("*.*"), filter, search)), int(CatchUp::Patched));
+
+        GridModel fresh;
+        ListCache freshCache;
+        list(fresh, freshCache);
+        // The same rows and total; in the sort's order (ties may stand in
+        // another order than a fresh sort puts them).
+        QStringList caught = gridTexts(grid);
+        QStringList made = gridTexts(fresh);
+        QCOMPARE(caught.size(), made.size());
+        QCOMPARE(caught.last(), made.last());
+        const int dataRows = grid.gridRowCount() - 2;
+        for (int r = 1; r <= dataRows; ++r)
+            QVERIFY2(IsInSortedPlace(grid, r, dataRows), qPrintable(QStringLiteral("round %1, row %2: %3 / %4 / %5").arg(round).arg(r).arg(grid.cellText(r - 1, GridModel::RecordRef), grid.cellText(r, GridModel::RecordRef), grid.cellText(r + 1, GridModel::RecordRef))));
+        caught.sort();
+        made.sort();
+        QCOMPARE(caught, made);
+        // The user still stands on that opportunity, if it is still listed.
+        if (!touched.contains(standingOn.section(u'|', 0, 0)) && grid.currentRow() <= dataRows)
+            QCOMPARE(grid.cellText(grid.currentRow(), GridModel::RecordRef), standingOn);
     }
 }
 

@@ -8,6 +8,11 @@
 //   store_writer put PATH KEY CUSTOMER ITEM   puts (adds or replaces) a record.
 //   store_writer delete PATH KEY              deletes a record.
 //   store_writer name BOOK KEY LASTNAME       puts a telephone-book entry.
+//   store_writer ops PATH OP...               runs each OP in turn on one handle:
+//                             put:KEY:ITEM, insert:KEY:ITEM, delete:KEY,
+//                             begin, commit, rollback, prune:KEEP.
+//   store_writer open PATH                    opens the file for writing (the
+//                             upgrade test kills it while it upgrades).
 //   store_writer bursts PATH FIRST COUNT      opens, puts record FIRST + i and
 //                             closes, COUNT times: each close folds the log
 //                             into the file, as a tool that runs and ends does.
@@ -43,6 +48,40 @@ int main(int argc, char *argv[])
         record.itemSold = QString::fromLocal8Bit(argv[5]);
         record.saleDate = QStringLiteral("46100");
         return file.put(QString::fromLocal8Bit(argv[3]), record) == Vmx::Ok ? 0 : 1;
+    }
+    if (argc >= 3 && std::strcmp(argv[1], "ops") == 0) {
+        OpportunityFile file;
+        if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
+            return 1;
+        RecordFile raw;
+        if (raw.open(QString::fromLocal8Bit(argv[2]), Vmx::ModeReadWrite) != Vmx::Ok)
+            return 1;
+        for (int i = 3; i < argc; ++i) {
+            const QStringList op = QString::fromLocal8Bit(argv[i]).split(u':');
+            OpportunityRecord record = crashRecord(i);
+            if (op.size() > 2)
+                record.itemSold = op[2];
+            int result = Vmx::BadArgument;
+            if (op[0] == u"put")
+                result = file.put(op[1], record);
+            else if (op[0] == u"insert")
+                result = file.putBack(op[1], record);
+            else if (op[0] == u"delete")
+                result = file.remove(op[1]);
+            else if (op[0] == u"begin")
+                result = file.beginBatch();
+            else if (op[0] == u"commit" || op[0] == u"rollback")
+                result = file.endBatch(op[0] == u"commit");
+            else if (op[0] == u"prune")
+                result = raw.pruneMarkers(op[1].toLongLong());
+            if (result != Vmx::Ok)
+                return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
+        OpportunityFile file;
+        return file.open(QString::fromLocal8Bit(argv[2])).result == Vmx::Ok ? 0 : 1;
     }
     if (argc == 4 && std::strcmp(argv[1], "delete") == 0) {
         OpportunityFile file;
