@@ -51,12 +51,25 @@ bool lockShared(int fd)
 bool copyFrom(int fd, const QString &to, QString &error)
 {
     QFile out(to);
-    if (!out.open(QIODevice::WriteOnly)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        error = out.errorString();
+        return false;
+    }
+    // Copied by the kernel where it can (no trip through this program's
+    // memory), else through a buffer.
+    off_t offset = 0;
+    for (;;) {
+        off_t from = offset;
+        const ssize_t moved = ::copy_file_range(fd, &from, out.handle(), nullptr, size_t(1) << 30, 0);
+        if (moved <= 0)
+            break;
+        offset = from;
+    }
+    if (offset > 0 && !out.seek(offset)) {
         error = out.errorString();
         return false;
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
-    off_t offset = 0;
     for (;;) {
         const ssize_t got = ::pread(fd, buffer.data(), size_t(buffer.size()), offset);
         if (got < 0) {

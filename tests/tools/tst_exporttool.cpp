@@ -78,6 +78,8 @@ private Q_SLOTS:
     void refusals_data();
     void refusals();
     void csvIsTheWindowsList();
+    void sameTextsAsTheLastRelease_data();
+    void sameTextsAsTheLastRelease();
     void everyFormatWrites_data();
     void everyFormatWrites();
     void outputThatIsNoFileIsLeftAlone_data();
@@ -95,6 +97,45 @@ void TestExportTool::init()
 {
     m_data = std::make_unique<QTemporaryDir>();
     WindowFixture::writeData(m_data->path());
+}
+
+void TestExportTool::sameTextsAsTheLastRelease_data()
+{
+    // What the last release's exporter wrote from a folder it wrote itself
+    // (see the fixture's README): the list's texts must not change.
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QStringList>("arguments");
+    const QString csv = QStringLiteral("csv");
+    QTest::newRow("all") << "all.csv" << QStringList{"--all", "--format", csv};
+    QTest::newRow("by amount, descending") << "all-amount-desc.csv"
+                                           << QStringList{"--all", "--sort", "Item Total", "--descending", "--format", csv};
+    QTest::newRow("by date") << "all-date.csv" << QStringList{"--all", "--sort", "Date", "--format", csv};
+    QTest::newRow("by comment, descending") << "all-comments-desc.csv"
+                                            << QStringList{"--all", "--sort", "Comments", "--descending", "--format", csv};
+    QTest::newRow("won in 2026") << "won-2026.csv"
+                                 << QStringList{"--all", "--from", "2026-01-01", "--thru", "2026-12-31", "--status", "Won",
+                                                "--format", csv};
+    QTest::newRow("one customer by date") << "customer-1014-date.csv"
+                                          << QStringList{"--customer", "0000001014", "--sort", "Date", "--format", csv};
+    QTest::newRow("worksheet") << "all.wks" << QStringList{"--all", "--format", "wks"};
+    QTest::newRow("worksheet by quantity") << "all-qty.wks" << QStringList{"--all", "--sort", "Qty", "--format", "wks"};
+}
+
+void TestExportTool::sameTextsAsTheLastRelease()
+{
+    QFETCH(QString, expected);
+    QFETCH(QStringList, arguments);
+    const QDir fixture(QStringLiteral(FIXTURES "/release1"));
+    const QString data = QDir(m_data->path()).filePath(QStringLiteral("release1"));
+    QVERIFY(QDir().mkpath(data));
+    for (const QString &name : fixture.entryList(QDir::Files | QDir::Hidden)) {
+        QVERIFY(QFile::copy(fixture.filePath(name), QDir(data).filePath(name)));
+        QFile::setPermissions(QDir(data).filePath(name), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QString out = QDir(m_data->path()).filePath(expected);
+    const Run run = runTool(QStringList{data} + arguments + QStringList{QStringLiteral("--output"), out});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(Fixtures::readAll(out), Fixtures::readAll(fixture.filePath(QStringLiteral("expected/") + expected)));
 }
 
 void TestExportTool::refusals_data()
