@@ -59,6 +59,10 @@ public:
     void FillCustomerList();
     void OverlayChosen(int item);
     void AllClientsClicked(bool checked);
+    // After startUp, for a start that names no customer (from the desktop's
+    // menu): "Show All Opportunities for All Prospects" ticked and the list
+    // holding every customer's opportunities.
+    void StartWithAllProspects();
     void DeleteSelected();
     void CopyToClipboard();
     void OpenEditorNew();

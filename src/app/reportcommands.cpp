@@ -64,6 +64,21 @@ void Report::AllClientsClicked(bool checked)
         m_grid->setCurrentCell(1, m_grid->currentColumn());
 }
 
+void Report::StartWithAllProspects()
+{
+    QCheckBox *all = m_customers->allClients();
+    {
+        const QSignalBlocker quiet(all);
+        all->setChecked(true);
+    }
+    m_customers->customerCombo()->setEditText(QLatin1String(ListFilter::AllText));
+    fillAndSort(QLatin1String(ListFilter::AllCustomers));
+    // Ticked again it would change nothing; a customer chosen unticks it.
+    all->setEnabled(false);
+    if (m_grid->gridRowCount() > 1)
+        m_grid->setCurrentCell(1, m_grid->currentColumn());
+}
+
 void Report::DeleteSelected()
 {
     // With nothing selected the current row goes: it is selected first, so
