@@ -16,8 +16,8 @@ namespace {
 
 const char Help[] =
     "Usage: quillmark DATA_DIR|CUSTOMER_KEY|TEXT|REST\n"
-    "       quillmark --open [DATA_DIR]\n"
-    "       quillmark --help | --version\n"
+    "   or: quillmark --open [DATA_DIR]\n"
+    "   or: quillmark --help | --version\n"
     "\n"
     "Quillmark keeps the sales opportunities of the customers and prospects of a\n"
     "telephone book. The organiser program starts it with one command line: the\n"
