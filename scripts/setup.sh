@@ -11,6 +11,7 @@ packages=(
     poppler-utils unzip # the tests read printed PDFs and written workbooks back
     xdg-utils           # finds the desktop's program for spreadsheets
     help2man man-db groff-base # the manual pages: made from --help, checked as man renders them
+    appstream # validates the metainfo a software centre reads
     e2fsprogs # chattr: the tests make files unwritable even for root
     # the accessibility tests: a virtual display, a private session bus, the
     # accessibility bus, the reader's side of AT-SPI, and keys and focus

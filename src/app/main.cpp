@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
-    QApplication::setDesktopFileName(QStringLiteral("quillmark"));
+    QApplication::setDesktopFileName(QStringLiteral(QUILLMARK_APP_ID));
     QApplication::setWindowIcon(Report::programIcon());
     Session session;
     MessageBoxPrompts prompts;
