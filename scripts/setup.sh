@@ -12,6 +12,7 @@ packages=(
     xdg-utils           # finds the desktop's program for spreadsheets
     help2man man-db groff-base # the manual pages: made from --help, checked as man renders them
     appstream # validates the metainfo a software centre reads
+    imagemagick # takes the manual's pictures of the window (with xvfb and xdotool)
     e2fsprogs # chattr: the tests make files unwritable even for root
     # the accessibility tests: a virtual display, a private session bus, the
     # accessibility bus, the reader's side of AT-SPI, and keys and focus

@@ -552,13 +552,6 @@ void Report::firstActivation()
     LayoutOnResize();
 }
 
-void Report::ShowHelpContents()
-{
-    const QString path = QDir(helpFolder).filePath(QStringLiteral("Velmora.hlp"));
-    if (QFileInfo::exists(path) && openUrl)
-        openUrl(QUrl::fromLocalFile(path));
-}
-
 void Report::ShowPreferences()
 {
     PrefsDialog dialog(m_session.settings, m_session.options, m_prompts, m_session.programTitle, this);

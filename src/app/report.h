@@ -101,8 +101,12 @@ public:
     std::function<bool(const QUrl &)> openUrl;
     // The spreadsheet program's link for the export (tests record it).
     std::function<std::unique_ptr<SpreadsheetLink>()> spreadsheetLink;
-    // The folder the help file lies in (the program's own).
+    // The folder the help file lies in (the program's own); the manual is
+    // looked for from there too (manualPlaces).
     QString helpFolder;
+    // The manual's first page, where an installation or the build tree puts
+    // it beside the program in `folder`, first found first.
+    static QStringList manualPlaces(const QString &folder);
 
 Q_SIGNALS:
     // The list was read afresh from the file.

@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace WindowFixture;
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void newFolderRefusesDataKeptAlready_data();
     void newFolderRefusesDataKeptAlready();
     void startsWithAllProspectsTicked();
+    void helpOpensTheManual_data();
+    void helpOpensTheManual();
 
 private:
     QTemporaryDir m_config;
@@ -190,6 +193,60 @@ void TestDesktopStart::startsWithAllProspectsTicked()
     QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Sail"});
     QVERIFY(!all->isChecked());
     QVERIFY(all->isEnabled());
+}
+
+void TestDesktopStart::helpOpensTheManual_data()
+{
+    // Files under a prefix whose program lies in "bin"; "" opens nothing.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<bool>("browserStarts");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("message");
+    const QString installed = QStringLiteral("share/doc/quillmark/manual/index.html");
+    QTest::newRow("help file first") << QStringList{"bin/Velmora.hlp", installed} << true << "bin/Velmora.hlp" << "";
+    QTest::newRow("installed manual") << QStringList{installed} << true << installed << "";
+    QTest::newRow("build tree's manual") << QStringList{"../doc/manual/index.html"} << true
+                                         << "../doc/manual/index.html" << "";
+    QTest::newRow("no browser") << QStringList{installed} << false << installed
+                                << "No web browser could be started to show the manual";
+    QTest::newRow("no manual") << QStringList{} << true << "" << "The manual is not installed: it belongs in";
+}
+
+void TestDesktopStart::helpOpensTheManual()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, browserStarts);
+    QFETCH(QString, opened);
+    QFETCH(QString, message);
+    QTemporaryDir data, root;
+    writeData(data.path());
+    const QDir prefix(root.filePath(QStringLiteral("prefix")));
+    QVERIFY(QDir().mkpath(prefix.filePath(QStringLiteral("bin"))));
+    for (const QString &file : files) {
+        QVERIFY(QDir().mkpath(QFileInfo(prefix.filePath(file)).path()));
+        Fixtures::writeAll(prefix.filePath(file), "<html></html>");
+    }
+    auto running = start(data.path() + QStringLiteral("|0000000001||"));
+    Report *report = running->report.get();
+    report->helpFolder = prefix.filePath(QStringLiteral("bin"));
+    QList<QUrl> urls;
+    report->openUrl = [&](const QUrl &url) {
+        urls << url;
+        return browserStarts;
+    };
+    running->prompts.messages.clear();
+    report->activateWindow();
+    QTest::keyClick(report, Qt::Key_F1);
+    if (opened.isEmpty())
+        QVERIFY(urls.isEmpty());
+    else
+        QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(prefix.filePath(opened)))});
+    if (message.isEmpty()) {
+        QVERIFY(running->prompts.messages.isEmpty());
+    } else {
+        QCOMPARE(running->prompts.messages.size(), 1);
+        QVERIFY2(running->prompts.messages.first().startsWith(message), qPrintable(running->prompts.messages.first()));
+    }
 }
 
 QTEST_MAIN(TestDesktopStart)
