@@ -13,6 +13,7 @@ packages=(
     help2man man-db groff-base # the manual pages: made from --help, checked as man renders them
     appstream # validates the metainfo a software centre reads
     imagemagick # takes the manual's pictures of the window (with xvfb and xdotool)
+    dpkg-dev lintian # the Debian package: dpkg-shlibdeps finds its dependencies, lintian checks it
     e2fsprogs # chattr: the tests make files unwritable even for root
     # the accessibility tests: a virtual display, a private session bus, the
     # accessibility bus, the reader's side of AT-SPI, and keys and focus

@@ -8,7 +8,8 @@ endif()
 foreach(file bin/quillmark bin/quillmark-phonebook bin/quillmark-export
         share/applications/com.kalven.Quillmark.desktop share/icons/hicolor/scalable/apps/com.kalven.Quillmark.svg
         share/metainfo/com.kalven.Quillmark.metainfo.xml
-        share/man/man1/quillmark.1 share/man/man1/quillmark-phonebook.1 share/man/man1/quillmark-export.1)
+        share/man/man1/quillmark.1.gz share/man/man1/quillmark-phonebook.1.gz share/man/man1/quillmark-export.1.gz
+        share/doc/quillmark/manual/index.html share/doc/quillmark/copyright share/doc/quillmark/changelog.Debian.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
