@@ -20,8 +20,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${QUILLMARK_WEB_URL})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Opened through the desktop: spreadsheets and the manual by xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# Opened through the desktop: spreadsheets and the manual by xdg-open; Qt's
+# own dialogs in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 

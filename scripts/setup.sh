@@ -7,6 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     qt6-charts-dev      # the pipeline chart
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # translations: lupdate, lrelease, and Qt's own German and French
     libsqlite3-dev libxlsxwriter-dev
     poppler-utils unzip # the tests read printed PDFs and written workbooks back
     xdg-utils           # finds the desktop's program for spreadsheets

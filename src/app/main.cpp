@@ -4,6 +4,7 @@
 #include "messageboxprompts.h"
 #include "report.h"
 #include "shutdownsignals.h"
+#include "translations.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setDesktopFileName(QStringLiteral(QUILLMARK_APP_ID));
     QApplication::setWindowIcon(Report::programIcon());
+    InstallTranslations(app, QLocale(), TranslationFolders(QCoreApplication::applicationDirPath()));
     Session session;
     MessageBoxPrompts prompts;
     DataFolderChoice folderChoice(session.settings, prompts);

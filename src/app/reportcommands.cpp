@@ -114,7 +114,7 @@ void Report::DeleteSelected()
     RefreshList();
     if (refused > 0) {
         m_prompts.information(m_session.programTitle,
-                              QStringLiteral("%1 of the %2 selected opportunities could not be deleted: %3")
+                              tr("%1 of the %2 selected opportunities could not be deleted: %3")
                                   .arg(refused)
                                   .arg(rows.size())
                                   .arg(reason));
@@ -214,7 +214,7 @@ void Report::UndoDelete()
     RefreshList(false);
     if (!failed.isEmpty()) {
         m_prompts.information(m_session.programTitle,
-                              QStringLiteral("%1 of the deleted opportunities could not be put back: %2")
+                              tr("%1 of the deleted opportunities could not be put back: %2")
                                   .arg(failed.size())
                                   .arg(file.errorText()));
     }

@@ -36,6 +36,8 @@ public:
     explicit GridModel(QObject *parent = nullptr);
 
     static QString caption(int column);
+    // The caption in the user's language, for the header and printouts.
+    static QString shownCaption(int column);
     static int designWidth(int column); // twips
     static Qt::Alignment alignment(int column);
 
