@@ -96,9 +96,11 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(tr("Opportunity Filters"),
     for (int preset = 0; preset < DatePresets::Count; ++preset)
         m_presets->addItem(DatePresets::caption(preset));
     m_presets->setCurrentIndex(-1);
-    // The box may be narrow; its list shows every name whole.
-    m_presets->view()->setMinimumWidth(QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Next 90 Days"))
-                                       + 40);
+    // The box may be narrow; its list shows every name whole, in any language.
+    int widest = 0;
+    for (int preset = 0; preset < DatePresets::Count; ++preset)
+        widest = std::max(widest, QFontMetrics(m_presets->font()).horizontalAdvance(DatePresets::caption(preset)));
+    m_presets->view()->setMinimumWidth(widest + 40);
     connect(m_presets, &QComboBox::activated, this, &FilterFrame::applyPreset);
     layoutFields();
 }
@@ -151,7 +153,8 @@ int FilterFrame::neededWidth() const
     const QRadioButton *last = m_options[3];
     // The caption, and a box as wide as the name of a short preset.
     const int presets = m_presetsLabel->sizeHint().width() + gap
-                        + QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Overdue")) + 40;
+                        + QFontMetrics(m_presets->font()).horizontalAdvance(DatePresets::caption(DatePresets::Overdue))
+                        + 40;
     return std::max(fields, last->x() + last->sizeHint().width() + gap + presets + margin);
 }
 
