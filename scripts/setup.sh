@@ -7,9 +7,14 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     qt6-charts-dev      # the pipeline chart
+    qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # translations: lupdate, lrelease, and Qt's own German and French
     libsqlite3-dev libxlsxwriter-dev
     poppler-utils unzip # the tests read printed PDFs and written workbooks back
     xdg-utils           # finds the desktop's program for spreadsheets
+    help2man man-db groff-base # the manual pages: made from --help, checked as man renders them
+    appstream # validates the metainfo a software centre reads
+    imagemagick # takes the manual's pictures of the window (with xvfb and xdotool)
+    dpkg-dev lintian # the Debian package: dpkg-shlibdeps finds its dependencies, lintian checks it
     e2fsprogs # chattr: the tests make files unwritable even for root
     # the accessibility tests: a virtual display, a private session bus, the
     # accessibility bus, the reader's side of AT-SPI, and keys and focus

@@ -39,3 +39,19 @@ CommandLine SplitCommandLine(const QString &text)
     line.customerKey = fields[0];
     return line;
 }
+
+ProgramRequest ReadProgramArguments(const QStringList &arguments)
+{
+    ProgramRequest request;
+    const QString first = arguments.value(0);
+    if (arguments.size() == 1 && first == u"--version")
+        request.kind = ProgramRequest::Version;
+    else if (arguments.size() == 1 && (first == u"--help" || first == u"-h"))
+        request.kind = ProgramRequest::Help;
+    else if (first == u"--open" && arguments.size() <= 2 && !arguments.join(u' ').contains(u'|')) {
+        request.kind = ProgramRequest::Open;
+        request.folder = arguments.value(1);
+    } else
+        request.host = SplitCommandLine(arguments.join(u' '));
+    return request;
+}

@@ -72,3 +72,20 @@ std::optional<QString> MessageBoxPrompts::saveFileName(const QString &caption, c
         return std::nullopt;
     return path;
 }
+
+std::optional<QString> MessageBoxPrompts::chooseFolder(const QString &caption, const QString &start)
+{
+    const QString path = QFileDialog::getExistingDirectory(m_owner, caption, start);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+std::optional<QString> MessageBoxPrompts::openFileName(const QString &caption, const QString &start,
+                                                      const QString &filter)
+{
+    const QString path = QFileDialog::getOpenFileName(m_owner, caption, start, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}

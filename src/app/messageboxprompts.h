@@ -18,6 +18,8 @@ public:
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;
+    std::optional<QString> chooseFolder(const QString &caption, const QString &start) override;
+    std::optional<QString> openFileName(const QString &caption, const QString &start, const QString &filter) override;
 
 private:
     QWidget *m_owner;

@@ -117,17 +117,17 @@ void Report::buildPanels()
     // The quick search, above the grid: Ctrl+F, Escape clears it.
     m_search = new QLineEdit(client);
     m_search->setObjectName(QStringLiteral("QuickSearch"));
-    m_search->setAccessibleName(QStringLiteral("Search"));
-    m_search->setPlaceholderText(QStringLiteral("Search (Ctrl+F)"));
+    m_search->setAccessibleName(tr("Search"));
+    m_search->setPlaceholderText(tr("Search (Ctrl+F)"));
     m_search->setClearButtonEnabled(true);
     for (QToolButton *clear : m_search->findChildren<QToolButton *>())
-        clear->setAccessibleName(QStringLiteral("Clear search"));
+        clear->setAccessibleName(tr("Clear search"));
     m_search->installEventFilter(this);
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         if (!m_session.startingUp)
             RefreshList(false);
     });
-    auto *find = new QAction(QStringLiteral("Search"), this);
+    auto *find = new QAction(tr("Search"), this);
     find->setObjectName(QStringLiteral("mSearch"));
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
@@ -155,11 +155,12 @@ void Report::buildPanels()
 
     m_bottom = new QFrame(client);
     m_bottom->setObjectName(QStringLiteral("BottomFrame"));
-    const char *captions[3] = {"New Opportunity", "Edit", "Print"};
+    const char *captions[3] = {QT_TR_NOOP("New Opportunity"), QT_TR_NOOP("Edit"),
+                               QT_TR_NOOP("Print")};
     const int lefts[3] = {120, 1800, 3000};
     const int widths[3] = {1575, 1095, 1095};
     for (int i = 0; i < 3; ++i) {
-        m_buttons[i] = new QPushButton(QLatin1String(captions[i]), m_bottom);
+        m_buttons[i] = new QPushButton(tr(captions[i]), m_bottom);
         m_buttons[i]->setObjectName(QStringLiteral("Command%1").arg(i + 1));
         m_buttons[i]->setGeometry(Twips::toPixels(this, lefts[i], 240, widths[i], 495));
     }
@@ -219,7 +220,7 @@ void Report::buildPanels()
     connect(m_editor, &EditorPanel::opening, this, &Report::rememberPlaceBeforeEditor);
     connect(m_editor, &EditorPanel::opened, this, [this](bool isNew) {
         lockForEditor(true);
-        setWindowTitle(isNew ? QStringLiteral("Sales Opportunity - New") : QStringLiteral("Sales Opportunity - Edit"));
+        setWindowTitle(isNew ? tr("Sales Opportunity - New") : tr("Sales Opportunity - Edit"));
     });
     // Another change to the file: the last delete stays as it is.
     connect(m_editor, &EditorPanel::saved, this, [this] { setUndoable({}); });
@@ -241,7 +242,7 @@ void Report::buildPanels()
     m_listStatus->setObjectName(QStringLiteral("ListStatus"));
     m_listStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
-    statusBar()->setAccessibleName(QStringLiteral("Status"));
+    statusBar()->setAccessibleName(tr("Status"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_listStatus, 1);
     applyLayout();
@@ -404,8 +405,8 @@ void Report::fillAndSort(const QString &customerKey)
     // A reader hears what the list is of as the grid's name.
     const QString customer = m_customers->customerCombo()->currentText();
     m_gridView->setAccessibleName(customerKey == QLatin1String(ListFilter::AllCustomers)
-                                      ? QStringLiteral("Opportunities for all prospects")
-                                      : QStringLiteral("Opportunities for %1").arg(customer));
+                                      ? tr("Opportunities for all prospects")
+                                      : tr("Opportunities for %1").arg(customer));
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
     sources.cache = &s.listCache;
     m_filters->fillDateFilter(s.filter);
@@ -432,8 +433,8 @@ void Report::noteReadResult(const QString &fileName, int result, const QString &
     m_damagedFiles.append(fileName);
     const QString path = QDir::toNativeSeparators(m_session.dataDirectory().filePath(fileName));
     m_prompts.information(m_session.programTitle,
-                          QStringLiteral("The file %1 is damaged: only part of it can be read, so "
-                                         "what is listed may be incomplete.\n\n%2")
+                          tr("The file %1 is damaged: only part of it can be read, so "
+                             "what is listed may be incomplete.\n\n%2")
                               .arg(path, detail));
 }
 
@@ -555,13 +556,6 @@ void Report::firstActivation()
     m_catchUpTimer->setInterval(1000);
     connect(m_catchUpTimer, &QTimer::timeout, this, &Report::catchUpList);
     m_catchUpTimer->start();
-}
-
-void Report::ShowHelpContents()
-{
-    const QString path = QDir(helpFolder).filePath(QStringLiteral("Velmora.hlp"));
-    if (QFileInfo::exists(path) && openUrl)
-        openUrl(QUrl::fromLocalFile(path));
 }
 
 void Report::ShowPreferences()

@@ -60,6 +60,10 @@ public:
     void FillCustomerList();
     void OverlayChosen(int item);
     void AllClientsClicked(bool checked);
+    // After startUp, for a start that names no customer (from the desktop's
+    // menu): "Show All Opportunities for All Prospects" ticked and the list
+    // holding every customer's opportunities.
+    void StartWithAllProspects();
     void DeleteSelected();
     void CopyToClipboard();
     void OpenEditorNew();
@@ -98,8 +102,12 @@ public:
     std::function<bool(const QUrl &)> openUrl;
     // The spreadsheet program's link for the export (tests record it).
     std::function<std::unique_ptr<SpreadsheetLink>()> spreadsheetLink;
-    // The folder the help file lies in (the program's own).
+    // The folder the help file lies in (the program's own); the manual is
+    // looked for from there too (manualPlaces).
     QString helpFolder;
+    // The manual's first page, where an installation or the build tree puts
+    // it beside the program in `folder`, first found first.
+    static QStringList manualPlaces(const QString &folder);
 
     // Brings the list up to date with what another program (or window)
     // wrote to the file, reading only that; the window does it by itself

@@ -66,6 +66,21 @@ void Report::AllClientsClicked(bool checked)
         m_grid->setCurrentCell(1, m_grid->currentColumn());
 }
 
+void Report::StartWithAllProspects()
+{
+    QCheckBox *all = m_customers->allClients();
+    {
+        const QSignalBlocker quiet(all);
+        all->setChecked(true);
+    }
+    m_customers->customerCombo()->setEditText(QLatin1String(ListFilter::AllText));
+    fillAndSort(QLatin1String(ListFilter::AllCustomers));
+    // Ticked again it would change nothing; a customer chosen unticks it.
+    all->setEnabled(false);
+    if (m_grid->gridRowCount() > 1)
+        m_grid->setCurrentCell(1, m_grid->currentColumn());
+}
+
 void Report::DeleteSelected()
 {
     // With nothing selected the current row goes: it is selected first, so
@@ -101,7 +116,7 @@ void Report::DeleteSelected()
     RefreshList();
     if (refused > 0) {
         m_prompts.information(m_session.programTitle,
-                              QStringLiteral("%1 of the %2 selected opportunities could not be deleted: %3")
+                              tr("%1 of the %2 selected opportunities could not be deleted: %3")
                                   .arg(refused)
                                   .arg(rows.size())
                                   .arg(reason));
@@ -201,7 +216,7 @@ void Report::UndoDelete()
     RefreshList(false);
     if (!failed.isEmpty()) {
         m_prompts.information(m_session.programTitle,
-                              QStringLiteral("%1 of the deleted opportunities could not be put back: %2")
+                              tr("%1 of the deleted opportunities could not be put back: %2")
                                   .arg(failed.size())
                                   .arg(file.errorText()));
     }

@@ -41,57 +41,58 @@ void Report::buildMenus()
 {
     QMenuBar *bar = menuBar();
 
-    QMenu *file = addMenu(bar, QStringLiteral("&File"), "mFile");
-    openLater(addItem(file, QStringLiteral("&Print..."), "mPrint"), this, &Report::PrintReport);
-    openLater(addItem(file, QStringLiteral("Print Pre&view..."), "mPrintPreview"), this, &Report::PrintPreview);
+    QMenu *file = addMenu(bar, tr("&File"), "mFile");
+    openLater(addItem(file, tr("&Print..."), "mPrint"), this, &Report::PrintReport);
+    openLater(addItem(file, tr("Print Pre&view..."), "mPrintPreview"), this, &Report::PrintPreview);
     file->addSeparator()->setObjectName(QStringLiteral("hold102"));
-    QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
+    QMenu *exportMenu = file->addMenu(tr("&Export"));
     exportMenu->setObjectName(QStringLiteral("mFileExp"));
     exportMenu->menuAction()->setObjectName(QStringLiteral("mFileExp"));
-    openLater(addItem(exportMenu, QStringLiteral("&Microsoft Excel Worksheet"), "mDDE"), this, &Report::ExportToExcel);
-    openLater(addItem(exportMenu, QStringLiteral("&Lotus WKS File"), "mSaveWKS"), this, &Report::SaveLotusFile);
-    openLater(addItem(exportMenu, QStringLiteral("&CSV File..."), "mSaveCSV"), this, &Report::ExportCsv);
-    openLater(addItem(file, QStringLiteral("Pre&ferences"), "mPref"), this, &Report::ShowPreferences);
+    openLater(addItem(exportMenu, tr("&Microsoft Excel Worksheet"), "mDDE"), this,
+              &Report::ExportToExcel);
+    openLater(addItem(exportMenu, tr("&Lotus WKS File"), "mSaveWKS"), this, &Report::SaveLotusFile);
+    openLater(addItem(exportMenu, tr("&CSV File..."), "mSaveCSV"), this, &Report::ExportCsv);
+    openLater(addItem(file, tr("Pre&ferences"), "mPref"), this, &Report::ShowPreferences);
     file->addSeparator()->setObjectName(QStringLiteral("hold104"));
-    connect(addItem(file, QStringLiteral("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
+    connect(addItem(file, tr("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
 
-    QMenu *edit = addMenu(bar, QStringLiteral("&Edit"), "MEdit");
-    connect(addItem(edit, QStringLiteral("Copy to Clipboard"), "mCopy"), &QAction::triggered, this,
+    QMenu *edit = addMenu(bar, tr("&Edit"), "MEdit");
+    connect(addItem(edit, tr("Copy to Clipboard"), "mCopy"), &QAction::triggered, this,
             &Report::CopyToClipboard);
-    openLater(addItem(edit, QStringLiteral("Delete"), "mDel"), this, &Report::DeleteSelected);
+    openLater(addItem(edit, tr("Delete"), "mDel"), this, &Report::DeleteSelected);
     // A delete confirmed by mistake is never final within the session.
-    m_undoDelete = addItem(edit, QStringLiteral("&Undo Delete"), "mUndoDelete");
+    m_undoDelete = addItem(edit, tr("&Undo Delete"), "mUndoDelete");
     m_undoDelete->setShortcut(QKeySequence::Undo);
     m_undoDelete->setEnabled(false);
     connect(m_undoDelete, &QAction::triggered, this, &Report::UndoDelete);
 
-    m_columnsMenu = addMenu(bar, QStringLiteral("&Columns"), "mColumns");
+    m_columnsMenu = addMenu(bar, tr("&Columns"), "mColumns");
     // The check marks follow the grid each time the menu opens.
     connect(m_columnsMenu, &QMenu::aboutToShow, this, [this] {
         for (int c = 0; c < m_columnActions.size(); ++c)
             m_columnActions[c]->setChecked(!m_grid->isColumnHidden(c + 1));
     });
 
-    QMenu *sort = addMenu(bar, QStringLiteral("&Sort"), "MSort");
-    m_ascending = addItem(sort, QStringLiteral("&Ascending"), "mAscending");
-    m_descending = addItem(sort, QStringLiteral("&Descending"), "mDescending");
+    QMenu *sort = addMenu(bar, tr("&Sort"), "MSort");
+    m_ascending = addItem(sort, tr("&Ascending"), "mAscending");
+    m_descending = addItem(sort, tr("&Descending"), "mDescending");
     m_ascending->setCheckable(true);
     m_descending->setCheckable(true);
     connect(m_ascending, &QAction::triggered, this, [this] { SortMenu(SortAscending); });
     connect(m_descending, &QAction::triggered, this, [this] { SortMenu(SortDescending); });
 
-    QMenu *view = addMenu(bar, QStringLiteral("&View"), "mView");
-    QAction *chart = addItem(view, QStringLiteral("Pipeline &Chart"), "mPipelineChart");
+    QMenu *view = addMenu(bar, tr("&View"), "mView");
+    QAction *chart = addItem(view, tr("Pipeline &Chart"), "mPipelineChart");
     chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(chart, &QAction::triggered, this, &Report::ShowPipelineChart);
 
-    QMenu *help = addMenu(bar, QStringLiteral("&Help"), "mHelp");
-    QAction *contents = addItem(help, QStringLiteral("&Contents"), "mHelpContents");
+    QMenu *help = addMenu(bar, tr("&Help"), "mHelp");
+    QAction *contents = addItem(help, tr("&Contents"), "mHelpContents");
     contents->setShortcut(QKeySequence(Qt::Key_F1));
     contents->setShortcutContext(Qt::ApplicationShortcut);
     connect(contents, &QAction::triggered, this, &Report::ShowHelpContents);
 
-    m_overlayMenu = addMenu(bar, QStringLiteral("&Overlay"), "MOverLay");
+    m_overlayMenu = addMenu(bar, tr("&Overlay"), "MOverLay");
 }
 
 void Report::buildColumnsMenu()
@@ -99,7 +100,7 @@ void Report::buildColumnsMenu()
     m_columnsMenu->clear();
     m_columnActions.clear();
     for (int c = 1; c < GridModel::ColumnCount; ++c) {
-        QAction *item = m_columnsMenu->addAction(GridModel::caption(c));
+        QAction *item = m_columnsMenu->addAction(GridModel::shownCaption(c));
         item->setObjectName(QStringLiteral("mCol%1").arg(c));
         item->setCheckable(true);
         item->setChecked(!m_grid->isColumnHidden(c));
@@ -132,7 +133,8 @@ void Report::buildOverlayMenu()
     noteReadResult(PhoneBook::fileName(), read, m_session.files.phoneBook.errorText());
     for (int i = 0; i < captions.size(); ++i) {
         // An overlay without a name still reads as an item.
-        QAction *item = m_overlayMenu->addAction(captions[i].isEmpty() ? QStringLiteral("(none)") : captions[i]);
+        QAction *item =
+            m_overlayMenu->addAction(captions[i].isEmpty() ? tr("(none)") : captions[i]);
         item->setData(captions[i]);
         item->setObjectName(QStringLiteral("pOver%1").arg(i));
         item->setCheckable(true);

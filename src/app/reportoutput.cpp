@@ -40,8 +40,8 @@ void Report::PrintReport()
     std::unique_ptr<ReportPainter> report = reportFor(printer);
     ReportPainter &painter = *report;
 
-    QProgressDialog progress(QStringLiteral("Printing..."), QStringLiteral("Cancel"), 0, painter.pageCount(), this);
-    progress.setWindowTitle(QStringLiteral("Printing..."));
+    QProgressDialog progress(tr("Printing..."), tr("Cancel"), 0, painter.pageCount(), this);
+    progress.setWindowTitle(tr("Printing..."));
     progress.setMinimumDuration(300);
     const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
                                                               : QDir::toNativeSeparators(printer.outputFileName());
@@ -49,10 +49,8 @@ void Report::PrintReport()
     bool cancelled = false;
     const bool printed = painter.paint(
         [&](int page, int pages) {
-            progress.setLabelText(QStringLiteral("Now printing Page %1 of %2\non the %3")
-                                      .arg(page)
-                                      .arg(pages)
-                                      .arg(where));
+            progress.setLabelText(
+                tr("Now printing Page %1 of %2\non the %3").arg(page).arg(pages).arg(where));
             progress.setValue(page - 1);
             QCoreApplication::processEvents(); // the window stays responsive
             cancelled = progress.wasCanceled();
@@ -64,7 +62,7 @@ void Report::PrintReport()
         if (!printer.outputFileName().isEmpty())
             QFile::remove(printer.outputFileName()); // no half document left
     } else if (!printed) {
-        m_prompts.information(m_session.programTitle, QStringLiteral("The report could not be printed."));
+        m_prompts.information(m_session.programTitle, tr("The report could not be printed."));
     }
     // The report read every cell up to the last one of the total row.
     m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
@@ -91,8 +89,8 @@ void Report::PrintPreview()
     printer.setDocName(QStringLiteral("Quillmark"));
     printer.setPageMargins(QMarginsF(12.7, 12.7, 12.7, 12.7), QPageLayout::Millimeter);
     // A long list takes a while to lay out: the user sees it, and may stop it.
-    QProgressDialog progress(QStringLiteral("Composing pages..."), QStringLiteral("Cancel"), 0, 1, this);
-    progress.setWindowTitle(QStringLiteral("Print Preview"));
+    QProgressDialog progress(tr("Composing pages..."), tr("Cancel"), 0, 1, this);
+    progress.setWindowTitle(tr("Print Preview"));
     progress.setMinimumDuration(300);
     bool cancelled = false;
     std::unique_ptr<ReportPainter> report = reportFor(printer, [&](qint64 done, qint64 total) {
@@ -117,20 +115,21 @@ void Report::PrintPreview()
 void Report::ExportCsv()
 {
     const std::optional<QString> path = m_prompts.saveFileName(
-        QStringLiteral("Export CSV File"), QDir(m_session.dataPath).filePath(QStringLiteral("Quorrin.csv")),
-        QStringLiteral("CSV files (*.csv);;All files (*)"));
+        tr("Export CSV File"), QDir(m_session.dataPath).filePath(QStringLiteral("Quorrin.csv")),
+        tr("CSV files (*.csv);;All files (*)"));
     if (!path)
         return;
     QString error;
     if (!WriteCsvFile(*path, *m_grid, error))
-        m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("The file could not be saved: %1").arg(error));
+        m_prompts.information(QCoreApplication::applicationName(),
+                              tr("The file could not be saved: %1").arg(error));
 }
 
 void Report::SaveLotusFile()
 {
-    const std::optional<QString> answer = m_prompts.askText(
-        QStringLiteral("Save as Lotus File"), QStringLiteral("Enter a valid Filename to save as."),
-        QStringLiteral("Quorrin.WKS"));
+    const std::optional<QString> answer =
+        m_prompts.askText(tr("Save as Lotus File"), tr("Enter a valid Filename to save as."),
+                          QStringLiteral("Quorrin.WKS"));
     if (!answer || answer->isEmpty())
         return;
     QString error;
@@ -138,15 +137,16 @@ void Report::SaveLotusFile()
     m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
     if (!saved) {
         m_prompts.information(QCoreApplication::applicationName(),
-                              QStringLiteral("The file could not be saved: %1").arg(error));
+                              tr("The file could not be saved: %1").arg(error));
         return;
     }
-    m_prompts.message(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
+    m_prompts.message(QCoreApplication::applicationName(),
+                      tr("Your file has been successfully saved."));
 }
 
 void Report::ExportToExcel()
 {
-    if (!m_prompts.ask(QStringLiteral("Report"), QStringLiteral("Do you wish to start Microsoft Excel ??")))
+    if (!m_prompts.ask(tr("Report"), tr("Do you wish to start Microsoft Excel ??")))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -160,17 +160,19 @@ void Report::ExportToExcel()
         QApplication::restoreOverrideCursor();
         SaveWorkbookInstead();
     } else if (result == SpreadsheetResult::NotHandedOver) {
-        m_prompts.information(QCoreApplication::applicationName(),
-                              QStringLiteral("The worksheet could not be handed to the spreadsheet program: %1").arg(error));
+        m_prompts.information(
+            QCoreApplication::applicationName(),
+            tr("The worksheet could not be handed to the spreadsheet program: %1").arg(error));
     }
 }
 
 void Report::SaveWorkbookInstead()
 {
     // No program could take the list: it is not thrown away.
-    const std::optional<QString> path = m_prompts.saveFileName(
-        QStringLiteral("Save as Excel Workbook"), QDir(m_session.dataPath).filePath(QStringLiteral("Book1.xlsx")),
-        QStringLiteral("Excel workbooks (*.xlsx);;All files (*)"));
+    const std::optional<QString> path =
+        m_prompts.saveFileName(tr("Save as Excel Workbook"),
+                               QDir(m_session.dataPath).filePath(QStringLiteral("Book1.xlsx")),
+                               tr("Excel workbooks (*.xlsx);;All files (*)"));
     if (!path)
         return;
     SheetBookLink book;
@@ -178,9 +180,11 @@ void Report::SaveWorkbookInstead()
     book.savePath = *path;
     QString error;
     if (SendToSpreadsheet(*m_grid, book, error) != SpreadsheetResult::Sent)
-        m_prompts.information(QCoreApplication::applicationName(), QStringLiteral("The file could not be saved: %1").arg(error));
+        m_prompts.information(QCoreApplication::applicationName(),
+                              tr("The file could not be saved: %1").arg(error));
     else
-        m_prompts.message(QCoreApplication::applicationName(), QStringLiteral("Your file has been successfully saved."));
+        m_prompts.message(QCoreApplication::applicationName(),
+                          tr("Your file has been successfully saved."));
 }
 
 void Report::ShowPipelineChart()
@@ -199,10 +203,11 @@ void Report::ShowPipelineChart()
                 [this](QDate first, QDate last) { m_filters->selectRange(first, last); });
         connect(m_chart, &PipelineChart::saveImageRequested, this, [this] {
             const std::optional<QString> path = m_prompts.saveFileName(
-                QStringLiteral("Save Image"), QDir(m_session.dataPath).filePath(QStringLiteral("pipeline.png")),
-                QStringLiteral("PNG images (*.png)"));
+                tr("Save Image"), QDir(m_session.dataPath).filePath(QStringLiteral("pipeline.png")),
+                tr("PNG images (*.png)"));
             if (path && !m_chart->image().save(*path, "PNG"))
-                m_prompts.information(m_session.programTitle, QStringLiteral("The image could not be saved: %1").arg(*path));
+                m_prompts.information(m_session.programTitle,
+                                      tr("The image could not be saved: %1").arg(*path));
         });
         m_chart->setLocked(m_editor && m_editor->isVisible());
         m_chart->showSums(SumPipeline(*m_grid));

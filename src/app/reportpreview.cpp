@@ -34,7 +34,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPainter> report, const QPrint
     : QDialog(parent), m_report(std::move(report))
 {
     setObjectName(QStringLiteral("PrintPreview"));
-    setWindowTitle(QStringLiteral("Print Preview"));
+    setWindowTitle(tr("Print Preview"));
     const QPageLayout layout = printer.pageLayout();
     const int resolution = printer.resolution();
     m_printerDpi = std::max(resolution, 1);
@@ -44,33 +44,34 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPainter> report, const QPrint
     m_origin = printable.topLeft() - full.topLeft();
 
     auto *bar = new QHBoxLayout;
-    m_first = stepButton(this, Qt::LeftArrow, QStringLiteral("FirstPage"), QStringLiteral("First page"));
+    m_first = stepButton(this, Qt::LeftArrow, QStringLiteral("FirstPage"), tr("First page"));
     m_first->setArrowType(Qt::NoArrow);
     m_first->setText(QStringLiteral("|<"));
-    m_previous = stepButton(this, Qt::LeftArrow, QStringLiteral("PreviousPage"), QStringLiteral("Previous page"));
-    m_next = stepButton(this, Qt::RightArrow, QStringLiteral("NextPage"), QStringLiteral("Next page"));
-    m_last = stepButton(this, Qt::RightArrow, QStringLiteral("LastPage"), QStringLiteral("Last page"));
+    m_previous =
+        stepButton(this, Qt::LeftArrow, QStringLiteral("PreviousPage"), tr("Previous page"));
+    m_next = stepButton(this, Qt::RightArrow, QStringLiteral("NextPage"), tr("Next page"));
+    m_last = stepButton(this, Qt::RightArrow, QStringLiteral("LastPage"), tr("Last page"));
     m_last->setArrowType(Qt::NoArrow);
     m_last->setText(QStringLiteral(">|"));
-    auto *pageLabel = new QLabel(QStringLiteral("&Page"), this);
+    auto *pageLabel = new QLabel(tr("&Page"), this);
     m_pageBox = new QSpinBox(this);
     m_pageBox->setObjectName(QStringLiteral("PageNumber"));
     m_pageBox->setRange(1, std::max(pageCount(), 1));
     pageLabel->setBuddy(m_pageBox);
-    m_pageBox->setAccessibleName(QStringLiteral("Page number"));
-    m_pageTotal = new QLabel(QStringLiteral("of %1").arg(QLocale().toString(pageCount())), this);
-    auto *zoomLabel = new QLabel(QStringLiteral("&Zoom"), this);
+    m_pageBox->setAccessibleName(tr("Page number"));
+    m_pageTotal = new QLabel(tr("of %1").arg(QLocale().toString(pageCount())), this);
+    auto *zoomLabel = new QLabel(tr("&Zoom"), this);
     m_zoom = new QComboBox(this);
     m_zoom->setObjectName(QStringLiteral("Zoom"));
-    m_zoom->addItem(QStringLiteral("Fit Width"), 0.0);
+    m_zoom->addItem(tr("Fit Width"), 0.0);
     m_zoom->addItem(QStringLiteral("50%"), 0.5);
     m_zoom->addItem(QStringLiteral("75%"), 0.75);
     m_zoom->addItem(QStringLiteral("100%"), 1.0);
     m_zoom->addItem(QStringLiteral("150%"), 1.5);
     zoomLabel->setBuddy(m_zoom);
-    auto *print = new QPushButton(QStringLiteral("P&rint..."), this);
+    auto *print = new QPushButton(tr("P&rint..."), this);
     print->setObjectName(QStringLiteral("PreviewPrint"));
-    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    auto *close = new QPushButton(tr("&Close"), this);
     close->setObjectName(QStringLiteral("PreviewClose"));
     for (QWidget *w : std::initializer_list<QWidget *>{m_first, m_previous, pageLabel, m_pageBox, m_pageTotal, m_next,
                                                        m_last})
@@ -85,7 +86,7 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPainter> report, const QPrint
     m_view = new QLabel;
     m_view->setObjectName(QStringLiteral("PreviewPage"));
     m_view->setAlignment(Qt::AlignCenter);
-    m_view->setAccessibleName(QStringLiteral("Page"));
+    m_view->setAccessibleName(tr("Page"));
     m_scroll = new QScrollArea(this);
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(true);
@@ -171,7 +172,7 @@ void ReportPreview::redraw()
         ++m_drawn;
     m_lastDrawn = m_page;
     m_view->setPixmap(QPixmap::fromImage(image));
-    m_view->setAccessibleDescription(QStringLiteral("Page %1 of %2").arg(m_page + 1).arg(pageCount()));
+    m_view->setAccessibleDescription(tr("Page %1 of %2").arg(m_page + 1).arg(pageCount()));
 }
 
 void ReportPreview::keyPressEvent(QKeyEvent *event)

@@ -35,12 +35,12 @@ void Report::offerDraft()
     const std::optional<EditorDraft> draft = EditorDraft::load(m_session.dataPath);
     if (!draft)
         return;
-    const QString what = draft->isNew() ? QStringLiteral("a new opportunity")
-                                        : QStringLiteral("a change to an opportunity");
+    const QString what =
+        draft->isNew() ? tr("a new opportunity") : tr("a change to an opportunity");
     if (!m_prompts.confirm(m_session.programTitle,
-                           QStringLiteral("Quillmark was ended while you were entering %1 (for %2), "
-                                          "and what you typed was not saved.\n\n"
-                                          "Open it in the editor again?")
+                           tr("Quillmark was ended while you were entering %1 (for %2), "
+                              "and what you typed was not saved.\n\n"
+                              "Open it in the editor again?")
                                .arg(what, draft->form.customer),
                            true)) {
         EditorDraft::discard(m_session.dataPath);

@@ -3,6 +3,7 @@
 #include "frmcalendar.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QLocale>
 
@@ -35,7 +36,8 @@ public:
         case QAccessible::Name:
             return QLocale().toString(date, QLocale::LongFormat);
         case QAccessible::Description:
-            return date == month().today() ? QStringLiteral("Today") : QString();
+            return date == month().today() ? QCoreApplication::translate("FrmCalendar", "Today")
+                                           : QString();
         default:
             return {};
         }
@@ -139,8 +141,10 @@ public:
         if (t == QAccessible::Name)
             return grid()->window()->windowTitle();
         if (t == QAccessible::Description)
-            return QStringLiteral("Arrow keys move the day, Page Up and Page Down the month, Ctrl with them the "
-                                  "year, T shows today, Enter chooses the day and Escape closes");
+            return QCoreApplication::translate(
+                "FrmCalendar",
+                "Arrow keys move the day, Page Up and Page Down the month, Ctrl with them the "
+                "year, T shows today, Enter chooses the day and Escape closes");
         return QAccessibleWidget::text(t);
     }
 

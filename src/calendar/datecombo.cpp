@@ -2,6 +2,7 @@
 
 #include "frmcalendar.h"
 
+#include <QCoreApplication>
 
 DateCombo::DateCombo(QWidget *parent) : QComboBox(parent)
 {
@@ -15,7 +16,7 @@ DateCombo::DateCombo(QWidget *parent) : QComboBox(parent)
 
 QString DateCombo::keyHint()
 {
-    return QStringLiteral("Alt+Down or F4 opens the calendar.");
+    return QCoreApplication::translate("DateCombo", "Alt+Down or F4 opens the calendar.");
 }
 
 void DateCombo::showPopup()

@@ -75,12 +75,15 @@ QPixmap stepPicture(StepImage::Kind kind)
 
 StepImage::StepImage(Kind kind, QWidget *parent) : QLabel(parent)
 {
-    static const char *const tips[] = {"Previous Year", "Previous Month", "Today", "Next Month",
-                                       "Next Year"};
+    static const char *const tips[] = {QT_TRANSLATE_NOOP("FrmCalendar", "Previous Year"),
+                                       QT_TRANSLATE_NOOP("FrmCalendar", "Previous Month"),
+                                       QT_TRANSLATE_NOOP("FrmCalendar", "Today"),
+                                       QT_TRANSLATE_NOOP("FrmCalendar", "Next Month"),
+                                       QT_TRANSLATE_NOOP("FrmCalendar", "Next Year")};
     setPixmap(stepPicture(kind));
     setAlignment(Qt::AlignCenter);
-    setToolTip(QLatin1String(tips[kind]));
-    setAccessibleName(QLatin1String(tips[kind]));
+    setToolTip(FrmCalendar::tr(tips[kind]));
+    setAccessibleName(FrmCalendar::tr(tips[kind]));
     setFrameStyle(QFrame::NoFrame);
 }
 
@@ -146,7 +149,7 @@ FrmCalendar::FrmCalendar(QWidget *owner)
     }();
     Q_UNUSED(readable);
     // The title names the month; a reader is first told what the window is.
-    setAccessibleName(QStringLiteral("Calendar"));
+    setAccessibleName(tr("Calendar"));
     QFont bold = font();
     bold.setPointSizeF(8.25);
     bold.setBold(true);
@@ -374,7 +377,7 @@ void FrmCalendar::keyPressEvent(QKeyEvent *event)
 
 DayGrid::DayGrid(FrmCalendar *calendar) : QWidget(calendar), m_calendar(calendar)
 {
-    setAccessibleName(QStringLiteral("Days"));
+    setAccessibleName(FrmCalendar::tr("Days"));
 }
 
 void DayGrid::focusInEvent(QFocusEvent *event)

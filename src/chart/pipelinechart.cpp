@@ -2,18 +2,19 @@
 
 #include <common/money.h>
 
-#include <QBarCategoryAxis>
 #include <QAbstractBarSeries>
 #include <QAccessibleWidget>
+#include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeySequence>
 #include <QHelpEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -36,7 +37,7 @@ double whole(qint64 units)
 
 QString statusCaption(const QString &status)
 {
-    return status.isEmpty() ? QStringLiteral("(no status)") : status;
+    return status.isEmpty() ? QCoreApplication::translate("PipelineChart", "(no status)") : status;
 }
 
 QDate firstOfMonth(const QString &month)
@@ -47,13 +48,17 @@ QDate firstOfMonth(const QString &month)
 QString monthCaption(const QString &month, const QLocale &locale, const QString &pattern)
 {
     const QDate first = firstOfMonth(month);
-    return first.isValid() ? locale.toString(first, pattern) : QStringLiteral("(no date)");
+    return first.isValid() ? locale.toString(first, pattern)
+                           : QCoreApplication::translate("PipelineChart", "(no date)");
 }
 
 QString sumAndCount(qint64 sum, int count, const QLocale &locale)
 {
-    return count == 1 ? QStringLiteral("%1 in 1 opportunity").arg(Money::formatCurrency(sum, locale))
-                      : QStringLiteral("%1 in %2 opportunities").arg(Money::formatCurrency(sum, locale)).arg(count);
+    return count == 1 ? QCoreApplication::translate("PipelineChart", "%1 in 1 opportunity")
+                            .arg(Money::formatCurrency(sum, locale))
+                      : QCoreApplication::translate("PipelineChart", "%1 in %2 opportunities")
+                            .arg(Money::formatCurrency(sum, locale))
+                            .arg(count);
 }
 
 // A money axis marked in the locale's currency form at round steps.
@@ -98,9 +103,13 @@ QTableWidget *sumsTable(const QString &name, const QString &firstColumn)
 {
     auto *table = new QTableWidget(0, 3);
     table->setObjectName(name);
-    table->setAccessibleName(name == QLatin1String("StatusSums") ? QStringLiteral("Sums by Sales Status")
-                                                                 : QStringLiteral("Sums by month"));
-    table->setHorizontalHeaderLabels({firstColumn, QStringLiteral("Count"), QStringLiteral("Item Total")});
+    table->setAccessibleName(
+        name == QLatin1String("StatusSums")
+            ? QCoreApplication::translate("PipelineChart", "Sums by Sales Status")
+            : QCoreApplication::translate("PipelineChart", "Sums by month"));
+    table->setHorizontalHeaderLabels({firstColumn,
+                                      QCoreApplication::translate("PipelineChart", "Count"),
+                                      QCoreApplication::translate("PipelineChart", "Item Total")});
     table->verticalHeader()->hide();
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -138,7 +147,7 @@ QAccessibleInterface *chartWindowAccessible(const QString &className, QObject *o
 PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
 {
     setObjectName(QStringLiteral("PipelineChart"));
-    setWindowTitle(QStringLiteral("Pipeline Chart"));
+    setWindowTitle(QCoreApplication::translate("PipelineChart", "Pipeline Chart"));
     static const bool readable = [] {
         QAccessible::installFactory(chartWindowAccessible);
         return true;
@@ -146,10 +155,12 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     Q_UNUSED(readable);
     m_byStatus = new QChartView;
     m_byStatus->setObjectName(QStringLiteral("ByStatus"));
-    m_byStatus->setAccessibleName(QStringLiteral("Item Total by Sales Status"));
+    m_byStatus->setAccessibleName(
+        QCoreApplication::translate("PipelineChart", "Item Total by Sales Status"));
     m_byMonth = new QChartView;
     m_byMonth->setObjectName(QStringLiteral("ByMonth"));
-    m_byMonth->setAccessibleName(QStringLiteral("Item Total by month"));
+    m_byMonth->setAccessibleName(
+        QCoreApplication::translate("PipelineChart", "Item Total by month"));
     for (QChartView *view : {m_byStatus, m_byMonth}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumHeight(260);
@@ -163,8 +174,10 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     auto *charts = new QWidget;
     auto *chartsLayout = new QVBoxLayout(charts);
     chartsLayout->setContentsMargins(0, 0, 0, 0);
-    m_statusTable = sumsTable(QStringLiteral("StatusSums"), QStringLiteral("Sales Status"));
-    m_monthTable = sumsTable(QStringLiteral("MonthSums"), QStringLiteral("Month"));
+    m_statusTable = sumsTable(QStringLiteral("StatusSums"),
+                              QCoreApplication::translate("PipelineChart", "Sales Status"));
+    m_monthTable = sumsTable(QStringLiteral("MonthSums"),
+                             QCoreApplication::translate("PipelineChart", "Month"));
     chartsLayout->addWidget(m_byStatus, 1);
     chartsLayout->addWidget(m_statusTable);
     chartsLayout->addWidget(m_byMonth, 1);
@@ -186,13 +199,16 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     scroll->setWidgetResizable(true);
     scroll->setWidget(charts);
 
-    m_lockedNote = new QLabel(QStringLiteral("An opportunity is being edited: the charts show the list as it stands, "
-                                             "and a click on them chooses nothing until the editor is closed."),
-                              this);
+    m_lockedNote =
+        new QLabel(QCoreApplication::translate(
+                       "PipelineChart",
+                       "An opportunity is being edited: the charts show the list as it stands, "
+                       "and a click on them chooses nothing until the editor is closed."),
+                   this);
     m_lockedNote->setObjectName(QStringLiteral("LockedNote"));
     m_lockedNote->setWordWrap(true);
     m_lockedNote->hide();
-    m_save = new QPushButton(QStringLiteral("Save Image..."), this);
+    m_save = new QPushButton(QCoreApplication::translate("PipelineChart", "Save Image..."), this);
     m_save->setObjectName(QStringLiteral("SaveImage"));
     connect(m_save, &QPushButton::clicked, this, &PipelineChart::saveImageRequested);
     auto *layout = new QVBoxLayout(this);
@@ -272,9 +288,10 @@ QChart *PipelineChart::statusChart(const QLocale &locale)
 {
     const PipelineSums &sums = m_sums;
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Item Total by Sales Status: %1").arg(Money::formatCurrency(sums.total, locale)));
+    chart->setTitle(QCoreApplication::translate("PipelineChart", "Item Total by Sales Status: %1")
+                        .arg(Money::formatCurrency(sums.total, locale)));
     auto *bars = new QBarSeries;
-    auto *set = new QBarSet(QStringLiteral("Item Total"));
+    auto *set = new QBarSet(QCoreApplication::translate("PipelineChart", "Item Total"));
     QStringList categories;
     qint64 least = 0;
     qint64 most = 0;
@@ -321,7 +338,8 @@ QChart *PipelineChart::monthChart(const QLocale &locale)
 {
     const PipelineSums &sums = m_sums;
     auto *chart = new QChart;
-    chart->setTitle(QStringLiteral("Item Total by month of the estimated sale date"));
+    chart->setTitle(QCoreApplication::translate("PipelineChart",
+                                                "Item Total by month of the estimated sale date"));
     auto *stacked = new QStackedBarSeries;
     QStringList statusCaptions;
     for (int s = 0; s < sums.statuses.size(); ++s) {

@@ -24,6 +24,8 @@ public:
     static constexpr char ScreenHeight[] = "ScreenHeight";
     static constexpr char ScreenTop[] = "ScreenTop";
     static constexpr char ScreenLeft[] = "ScreenLeft";
+    // The data folder a start from the desktop's menu opened last.
+    static constexpr char LastDataFolder[] = "Last Data Folder";
 
     QString text(const char *key, const QString &defaultValue) const;
     void setText(const char *key, const QString &value);

@@ -35,4 +35,19 @@ public:
     // The file dialog for saving; none when cancelled.
     virtual std::optional<QString> saveFileName(const QString &caption, const QString &suggested,
                                                 const QString &filter) = 0;
+    // The folder dialog (where a new folder can be made too); none when cancelled.
+    virtual std::optional<QString> chooseFolder(const QString &caption, const QString &start)
+    {
+        (void)caption;
+        (void)start;
+        return std::nullopt;
+    }
+    // The file dialog for opening; none when cancelled.
+    virtual std::optional<QString> openFileName(const QString &caption, const QString &start, const QString &filter)
+    {
+        (void)caption;
+        (void)start;
+        (void)filter;
+        return std::nullopt;
+    }
 };

@@ -97,7 +97,7 @@ EditorPanel::EditorPanel(EditorContext context, QWidget *parent)
 // says, with its lists read and the record (or a new one's defaults) in it.
 void EditorPanel::showPanel(const QStringList &projectIds)
 {
-    const QString heading = m_isNew ? QStringLiteral("New Sales Opportunity") : QStringLiteral("Edit Sales Opportunity");
+    const QString heading = m_isNew ? tr("New Sales Opportunity") : tr("Edit Sales Opportunity");
     m_caption->setText(heading);
     setAccessibleName(heading);
     show();
@@ -125,7 +125,7 @@ void EditorPanel::buildFields()
     m_projectId->setEditable(true);
     m_projectId->setInsertPolicy(QComboBox::NoInsert);
     m_projectId->setCompleter(nullptr);
-    m_projectId->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date."));
+    m_projectId->setToolTip(tr("Click the Drop Down Arrow to Select a date."));
     m_projectId->installEventFilter(this);
     m_status = new PickListField(this);
     m_status->setObjectName(QStringLiteral("Status"));
@@ -135,20 +135,21 @@ void EditorPanel::buildFields()
     m_qty->setObjectName(QStringLiteral("Qty"));
     m_rate = new PickListField(this);
     m_rate->setObjectName(QStringLiteral("RateField"));
-    m_rate->setToolTip(QStringLiteral("Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it."));
+    m_rate->setToolTip(
+        tr("Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it."));
     m_rate->installEventFilter(this);
     m_dollar = new QLineEdit(QStringLiteral("0.00"), this);
     m_dollar->setObjectName(QStringLiteral("DollarField"));
-    m_dollar->setToolTip(QStringLiteral("Billable Amount"));
+    m_dollar->setToolTip(tr("Billable Amount"));
     m_date = new DateCombo(this);
     m_date->setObjectName(QStringLiteral("DateField"));
-    m_date->setToolTip(QStringLiteral("Click the Drop Down Arrow to Select a date.\n") + DateCombo::keyHint());
+    m_date->setToolTip(tr("Click the Drop Down Arrow to Select a date.\n") + DateCombo::keyHint());
     m_comment = new QLineEdit(this);
-    m_comment->setObjectName(QStringLiteral("Comment"));
-    m_save = new QPushButton(QStringLiteral("Save Record"), this);
+    m_comment->setObjectName(tr("Comment"));
+    m_save = new QPushButton(tr("Save Record"), this);
     m_save->setObjectName(QStringLiteral("Command4"));
     m_save->setAutoDefault(false);
-    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cancel"), this);
     m_cancel->setObjectName(QStringLiteral("Command5"));
     m_cancel->setAutoDefault(false);
 
@@ -156,20 +157,21 @@ void EditorPanel::buildFields()
     // amount; date and comment. The buttons at the bottom right.
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_caption, 0, 0, 1, 5);
-    grid->addWidget(captionFor(m_phoneList, QStringLiteral("Customer, Prospect"), this), 1, 0, 1, 3);
-    grid->addWidget(captionFor(m_projectId, QStringLiteral("Project ID"), this), 1, 3, 1, 2);
+    grid->addWidget(captionFor(m_phoneList, tr("Customer, Prospect"), this), 1, 0, 1, 3);
+    grid->addWidget(captionFor(m_projectId, tr("Project ID"), this), 1, 3, 1, 2);
     grid->addWidget(m_phoneList, 2, 0, 1, 3);
     grid->addWidget(m_projectId, 2, 3, 1, 2);
-    const QList<QPair<QWidget *, QString>> middle = {
-        {m_status, QStringLiteral("Sales Status")}, {m_itemCode, QStringLiteral("Item Being Sold")},
-        {m_qty, QStringLiteral("Item Qty")},        {m_rate, QStringLiteral("Unit Price")},
-        {m_dollar, QStringLiteral("Item Amount")}};
+    const QList<QPair<QWidget *, QString>> middle = {{m_status, tr("Sales Status")},
+                                                     {m_itemCode, tr("Item Being Sold")},
+                                                     {m_qty, tr("Item Qty")},
+                                                     {m_rate, tr("Unit Price")},
+                                                     {m_dollar, tr("Item Amount")}};
     for (int i = 0; i < middle.size(); ++i) {
         grid->addWidget(captionFor(middle[i].first, middle[i].second, this), 3, i);
         grid->addWidget(middle[i].first, 4, i);
     }
-    grid->addWidget(captionFor(m_date, QStringLiteral("Estimated Sale Date"), this), 5, 0);
-    grid->addWidget(captionFor(m_comment, QStringLiteral("Comment"), this), 5, 1, 1, 4);
+    grid->addWidget(captionFor(m_date, tr("Estimated Sale Date"), this), 5, 0);
+    grid->addWidget(captionFor(m_comment, tr("Comment"), this), 5, 1, 1, 4);
     grid->addWidget(m_date, 6, 0);
     grid->addWidget(m_comment, 6, 1, 1, 4);
     auto *buttons = new QHBoxLayout;
@@ -242,7 +244,7 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
     const QString text = key->text();
     if (watched == m_projectId && text == u"|") {
         m_context.prompts.information(m_context.programTitle,
-                                      QStringLiteral("The 'Pipe' ( | ) character is a reserved character."));
+                                      tr("The 'Pipe' ( | ) character is a reserved character."));
         m_projectId->lineEdit()->deselect();
         m_projectId->lineEdit()->end(false);
         return true;
@@ -308,8 +310,8 @@ bool EditorPanel::OpenEditorEdit(const QString &rowReference, const QStringList 
     if (!m_context.opportunities.read(recordKey, record)) {
         // Gone since the list was read: never show another record's values.
         m_context.prompts.information(m_context.programTitle,
-                                      QStringLiteral("This opportunity is no longer in the file; another "
-                                                     "program may have deleted it. The list is read again."));
+                                      tr("This opportunity is no longer in the file; another "
+                                         "program may have deleted it. The list is read again."));
         return false;
     }
     Q_EMIT opening();
@@ -433,7 +435,7 @@ void EditorPanel::SaveOpportunity()
         // Nothing is lost: the panel stays open with everything typed.
         m_context.prompts.information(
             m_context.programTitle,
-            QStringLiteral("The opportunity could not be saved: %1").arg(m_context.opportunities.errorText()));
+            tr("The opportunity could not be saved: %1").arg(m_context.opportunities.errorText()));
         return;
     }
     m_buffer = record;
@@ -453,10 +455,10 @@ std::optional<int> EditorPanel::settleConflict(int result, QString &key, const O
     if (result == Vmx::NotFound || !m_context.opportunities.read(key, stored)) {
         const int choice = m_context.prompts.choose(
             m_context.programTitle,
-            QStringLiteral("Another user deleted this opportunity after you opened it.\n\n"
-                           "Save as New stores what you typed as a new opportunity; "
-                           "Go Back returns to the editor."),
-            {QStringLiteral("Save as New"), QStringLiteral("Go Back")});
+            tr("Another user deleted this opportunity after you opened it.\n\n"
+               "Save as New stores what you typed as a new opportunity; "
+               "Go Back returns to the editor."),
+            {tr("Save as New"), tr("Go Back")});
         if (choice != 0)
             return std::nullopt;
         key.clear();
@@ -467,11 +469,11 @@ std::optional<int> EditorPanel::settleConflict(int result, QString &key, const O
     }
     const int choice = m_context.prompts.choose(
         m_context.programTitle,
-        QStringLiteral("Another user changed this opportunity after you opened it.\n\n"
-                       "Keep Mine saves what you typed over their change; Show Theirs puts "
-                       "their version in the editor and what you typed on the clipboard; "
-                       "Go Back returns to the editor."),
-        {QStringLiteral("Keep Mine"), QStringLiteral("Show Theirs"), QStringLiteral("Go Back")});
+        tr("Another user changed this opportunity after you opened it.\n\n"
+           "Keep Mine saves what you typed over their change; Show Theirs puts "
+           "their version in the editor and what you typed on the clipboard; "
+           "Go Back returns to the editor."),
+        {tr("Keep Mine"), tr("Show Theirs"), tr("Go Back")});
     if (choice == 0)
         return m_context.opportunities.update(key, record, stored); // changed again: asked again
     if (choice == 1) {

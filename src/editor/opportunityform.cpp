@@ -4,26 +4,37 @@
 #include <common/daynumber.h>
 #include <common/money.h>
 
+#include <QCoreApplication>
+
 std::optional<OpportunityForm::Problem> OpportunityForm::check(const QLocale &locale)
 {
     if (customer.isEmpty() || customer == u"~All~")
-        return Problem{QStringLiteral("Customer, Prospect must be supplied."), Customer};
+        return Problem{
+            QCoreApplication::translate("OpportunityForm", "Customer, Prospect must be supplied."),
+            Customer};
     if (projectId.isEmpty())
         projectId = QStringLiteral("Misc");
     if (saleDate.isEmpty())
-        return Problem{QStringLiteral("Transaction Date must be supplied."), SaleDate};
+        return Problem{
+            QCoreApplication::translate("OpportunityForm", "Transaction Date must be supplied."),
+            SaleDate};
     if (!DateFormats::parse(saleDate, locale).isValid())
-        return Problem{QStringLiteral("Not a valid date."), SaleDate};
+        return Problem{QCoreApplication::translate("OpportunityForm", "Not a valid date."),
+                       SaleDate};
     if (item.isEmpty())
-        return Problem{QStringLiteral("Item being sold must be supplied."), Item};
+        return Problem{
+            QCoreApplication::translate("OpportunityForm", "Item being sold must be supplied."),
+            Item};
     if (!unitPrice.isEmpty() && !Money::parseTyped(unitPrice, locale))
-        return Problem{QStringLiteral("Not a valid Unit Price."), UnitPrice};
+        return Problem{QCoreApplication::translate("OpportunityForm", "Not a valid Unit Price."),
+                       UnitPrice};
     if (amount.isEmpty())
         amount = QStringLiteral("0.00");
     // An amount that is no number (or does not fit) would be stored as 0 or
     // as another record's value: refuse it like the price.
     if (!Money::parseTyped(amount, locale))
-        return Problem{QStringLiteral("Not a valid Item Amount."), Amount};
+        return Problem{QCoreApplication::translate("OpportunityForm", "Not a valid Item Amount."),
+                       Amount};
     return std::nullopt;
 }
 

@@ -9,12 +9,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Customer, Prospect"), parent)
+CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(tr("Customer, Prospect"), parent)
 {
     setObjectName(QStringLiteral("Frame3"));
     m_customer = new QComboBox(this);
     m_customer->setObjectName(QStringLiteral("Combo3"));
-    m_customer->setAccessibleName(QStringLiteral("Customer, Prospect"));
+    m_customer->setAccessibleName(tr("Customer, Prospect"));
     m_customer->setEditable(true);
     m_customer->setInsertPolicy(QComboBox::NoInsert);
     m_customer->setCompleter(nullptr); // completion is our own, from the list
@@ -28,7 +28,7 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Custom
 
     m_overlay = new QLabel(this);
     m_overlay->setObjectName(QStringLiteral("OverlayLabel"));
-    m_overlay->setAccessibleName(QStringLiteral("Overlay"));
+    m_overlay->setAccessibleName(tr("Overlay"));
     m_overlay->setGeometry(Twips::toPixels(this, 120, 660, 2400, 240));
     m_overlay->setCursor(Qt::PointingHandCursor);
     m_overlay->installEventFilter(this);
@@ -38,7 +38,7 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Custom
     m_arrow->setCursor(Qt::PointingHandCursor);
     m_arrow->installEventFilter(this);
 
-    m_allClients = new QCheckBox(QStringLiteral("Show All Opportunities for All Prospects"), this);
+    m_allClients = new QCheckBox(tr("Show All Opportunities for All Prospects"), this);
     m_allClients->setObjectName(QStringLiteral("AllClients"));
     // To the frame's inner edge: the caption in the window's bold type needs it.
     m_allClients->setGeometry(Twips::toPixels(this, 30, 930, 3750, 270));
@@ -47,7 +47,7 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(QStringLiteral("Custom
 void CustomerFrame::setOverlay(const QString &overlay)
 {
     m_overlay->setText(overlay);
-    m_overlay->setAccessibleName(QStringLiteral("Overlay: %1").arg(overlay));
+    m_overlay->setAccessibleName(tr("Overlay: %1").arg(overlay));
 }
 
 QString CustomerFrame::overlay() const

@@ -1,12 +1,21 @@
 #include "datepresets.h"
 
+#include <QCoreApplication>
+
 namespace DatePresets {
 
 QString caption(int preset)
 {
-    static const char *const captions[Count] = {"This Month",   "Next Month", "This Quarter", "Next Quarter",
-                                                "This Year",    "Next 90 Days", "Overdue"};
-    return preset >= 0 && preset < Count ? QLatin1String(captions[preset]) : QString();
+    static const char *const captions[Count] = {QT_TRANSLATE_NOOP("DatePresets", "This Month"),
+                                                QT_TRANSLATE_NOOP("DatePresets", "Next Month"),
+                                                QT_TRANSLATE_NOOP("DatePresets", "This Quarter"),
+                                                QT_TRANSLATE_NOOP("DatePresets", "Next Quarter"),
+                                                QT_TRANSLATE_NOOP("DatePresets", "This Year"),
+                                                QT_TRANSLATE_NOOP("DatePresets", "Next 90 Days"),
+                                                QT_TRANSLATE_NOOP("DatePresets", "Overdue")};
+    return preset >= 0 && preset < Count
+               ? QCoreApplication::translate("DatePresets", captions[preset])
+               : QString();
 }
 
 Range range(int preset, QDate today)

@@ -19,15 +19,15 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 
-
-FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunity Filters"), parent)
+FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(tr("Opportunity Filters"), parent)
 {
     setObjectName(QStringLiteral("Frame1"));
     auto *group = new QButtonGroup(this);
-    const char *captions[4] = {"Date Range", "Future", "Past", "All"};
+    const char *captions[4] = {QT_TR_NOOP("Date Range"), QT_TR_NOOP("Future"), QT_TR_NOOP("Past"),
+                               QT_TR_NOOP("All")};
     const int lefts[4] = {120, 1500, 2640, 3660};
     for (int i = 0; i < 4; ++i) {
-        m_options[i] = new QRadioButton(QLatin1String(captions[i]), this);
+        m_options[i] = new QRadioButton(tr(captions[i]), this);
         m_options[i]->setObjectName(QStringLiteral("DateOption%1").arg(i));
         m_options[i]->setGeometry(Twips::toPixels(this, lefts[i], 270, 1380, 270));
         group->addButton(m_options[i], i);
@@ -48,12 +48,13 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     auto *status = new PickCombo(this);
     status->setObjectName(QStringLiteral("StatusFilter"));
     m_status = status;
-    const char *labels[4] = {"From", "Thru", "Project ID", "Sales Status"};
+    const char *labels[4] = {QT_TR_NOOP("From"), QT_TR_NOOP("Thru"), QT_TR_NOOP("Project ID"),
+                             QT_TR_NOOP("Sales Status")};
     QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
     for (int i = 0; i < 4; ++i) {
-        m_labels[i] = new QLabel(QLatin1String(labels[i]), this);
+        m_labels[i] = new QLabel(tr(labels[i]), this);
         m_labels[i]->setBuddy(combos[i]);
-        combos[i]->setAccessibleName(QLatin1String(labels[i]));
+        combos[i]->setAccessibleName(tr(labels[i]));
     }
     connect(project, &PickCombo::picked, this, [this](bool confirmed) {
         if (m_filter)
@@ -88,16 +89,18 @@ FilterFrame::FilterFrame(QWidget *parent) : QGroupBox(QStringLiteral("Opportunit
     m_presets = new QComboBox(this);
     m_presets->setObjectName(QStringLiteral("DatePresets"));
     // Named by its caption beside it, and by the same name while it is empty.
-    m_presets->setAccessibleName(QStringLiteral("Presets"));
-    m_presetsLabel = new QLabel(QStringLiteral("Presets"), this);
+    m_presets->setAccessibleName(tr("Presets"));
+    m_presetsLabel = new QLabel(tr("Presets"), this);
     m_presetsLabel->setBuddy(m_presets);
-    m_presets->setToolTip(QStringLiteral("Choose a date range by name"));
+    m_presets->setToolTip(tr("Choose a date range by name"));
     for (int preset = 0; preset < DatePresets::Count; ++preset)
         m_presets->addItem(DatePresets::caption(preset));
     m_presets->setCurrentIndex(-1);
-    // The box may be narrow; its list shows every name whole.
-    m_presets->view()->setMinimumWidth(QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Next 90 Days"))
-                                       + 40);
+    // The box may be narrow; its list shows every name whole, in any language.
+    int widest = 0;
+    for (int preset = 0; preset < DatePresets::Count; ++preset)
+        widest = std::max(widest, QFontMetrics(m_presets->font()).horizontalAdvance(DatePresets::caption(preset)));
+    m_presets->view()->setMinimumWidth(widest + 40);
     connect(m_presets, &QComboBox::activated, this, &FilterFrame::applyPreset);
     layoutFields();
 }
@@ -150,7 +153,8 @@ int FilterFrame::neededWidth() const
     const QRadioButton *last = m_options[3];
     // The caption, and a box as wide as the name of a short preset.
     const int presets = m_presetsLabel->sizeHint().width() + gap
-                        + QFontMetrics(m_presets->font()).horizontalAdvance(QStringLiteral("Overdue")) + 40;
+                        + QFontMetrics(m_presets->font()).horizontalAdvance(DatePresets::caption(DatePresets::Overdue))
+                        + 40;
     return std::max(fields, last->x() + last->sizeHint().width() + gap + presets + margin);
 }
 
@@ -220,11 +224,10 @@ void FilterFrame::markUnreadDates()
         box->setProperty("unreadDate", unread);
         QString tip;
         if (unread) {
-            tip = text.trimmed().isEmpty()
-                      ? QStringLiteral("An empty box is not read as a date")
-                      : QStringLiteral("\"%1\" was not read as a date").arg(text);
-            tip += QStringLiteral(", so the list is not filtered by date.\nType a date such as %1 or pick one "
-                                  "from the drop-down.")
+            tip = text.trimmed().isEmpty() ? tr("An empty box is not read as a date")
+                                           : tr("\"%1\" was not read as a date").arg(text);
+            tip += tr(", so the list is not filtered by date.\nType a date such as %1 or pick one "
+                      "from the drop-down.")
                        .arg(DateFormats::shortDate(m_today()));
         }
         tip += (tip.isEmpty() ? QString() : QStringLiteral("\n")) + DateCombo::keyHint();

@@ -3,13 +3,14 @@
 #include "gridview.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QHash>
 #include <QHeaderView>
 #include <QPointer>
 
 namespace {
 
-const QString TotalRow = QStringLiteral("Total row");
+const QString TotalRow = QCoreApplication::translate("GridAccessible", "Total row");
 
 // The model columns a reader meets, left to right as shown.
 QList<int> shownColumns(const GridView *view)

@@ -18,9 +18,17 @@ GridModel::~GridModel() = default;
 QString GridModel::caption(int column)
 {
     static const char *const captions[ColumnCount] = {
-        "Record_Number", "Customer/Prospect", "Project Id", "Status",     "Date",
-        "Item",          "Comments",          "Qty",        "Unit Price", "Item Total"};
+        "Record_Number",          QT_TR_NOOP("Customer/Prospect"),
+        QT_TR_NOOP("Project Id"), QT_TR_NOOP("Status"),
+        QT_TR_NOOP("Date"),       QT_TR_NOOP("Item"),
+        QT_TR_NOOP("Comments"),   QT_TR_NOOP("Qty"),
+        QT_TR_NOOP("Unit Price"), QT_TR_NOOP("Item Total")};
     return column >= 0 && column < ColumnCount ? QLatin1String(captions[column]) : QString();
+}
+
+QString GridModel::shownCaption(int column)
+{
+    return tr(caption(column).toLatin1().constData());
 }
 
 int GridModel::designWidth(int column)
@@ -247,7 +255,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::DisplayRole)
-        return caption(section);
+        return shownCaption(section);
     if (role == Qt::TextAlignmentRole)
         return int(alignment(section));
     return {};

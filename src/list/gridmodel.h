@@ -50,6 +50,8 @@ public:
     ~GridModel() override;
 
     static QString caption(int column);
+    // The caption in the user's language, for the header and printouts.
+    static QString shownCaption(int column);
     static int designWidth(int column); // twips
     static Qt::Alignment alignment(int column);
 

@@ -19,9 +19,9 @@
 
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
-    setObjectName(QStringLiteral("Grid"));
+    setObjectName(tr("Grid"));
     GridAccessible::install();
-    setAccessibleName(QStringLiteral("Grid"));
+    setAccessibleName(tr("Grid"));
     setModel(model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -370,7 +370,7 @@ void GridView::fitAmountColumns()
     const int captionPadding = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4;
     const int padding = cellPadding();
     for (const int c : {int(GridModel::Qty), int(GridModel::UnitPrice), int(GridModel::ItemTotal)}) {
-        int pixels = header->fontMetrics().horizontalAdvance(GridModel::caption(c)) + captionPadding;
+        int pixels = header->fontMetrics().horizontalAdvance(GridModel::shownCaption(c)) + captionPadding;
         pixels = std::max(pixels, widestText(cells, candidateTexts(*m_grid, c)) + padding);
         // An emphasised cell of the total row is measured in its bold type.
         const int totalRow = m_grid->gridRowCount() - 1;

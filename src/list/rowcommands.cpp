@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 QString DeleteQuestion()
 {
-    return QStringLiteral("You are about to permenently delete the selected record(s).  Is this really "
-                          "what you want to do?");
+    return QCoreApplication::translate(
+        "RowCommands",
+        "You are about to permenently delete the selected record(s).  Is this really "
+        "what you want to do?");
 }
 
 QString CopyRowsText(const GridModel &grid, QList<int> selectedRows)

@@ -6,6 +6,7 @@
 
 #include "recordcells.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSignalBlocker>
 
@@ -326,7 +327,8 @@ void AddTotalRow(GridModel &grid)
     const int totalRow = grid.gridRowCount() - 1;
     grid.setCurrentCell(totalRow, GridModel::Customer);
     if (!grid.isColumnHidden(GridModel::ItemTotal))
-        grid.setCellText(totalRow, GridModel::Customer, QStringLiteral("Total ..."));
+        grid.setCellText(totalRow, GridModel::Customer,
+                         QCoreApplication::translate("Sorting", "Total ..."));
     grid.setBold(totalRow, GridModel::Customer, true);
     grid.setCurrentCell(totalRow, GridModel::ItemTotal);
     grid.setCellText(totalRow, GridModel::ItemTotal, Money::formatCurrency(sum, locale));
@@ -339,7 +341,8 @@ QString ListSummary(const GridModel &grid)
     const int totalRow = grid.gridRowCount() - 1;
     const QString total = totalRow >= 1 ? grid.cellText(totalRow, GridModel::ItemTotal)
                                         : Money::formatCurrency(0, QLocale());
-    const QString counted = count == 1 ? QStringLiteral("1 opportunity")
-                                       : QStringLiteral("%1 opportunities").arg(QLocale().toString(count));
-    return counted + QStringLiteral(", total ") + total;
+    const QString counted = count == 1 ? QCoreApplication::translate("Sorting", "1 opportunity")
+                                       : QCoreApplication::translate("Sorting", "%1 opportunities")
+                                             .arg(QLocale().toString(count));
+    return counted + QCoreApplication::translate("Sorting", ", total ") + total;
 }

@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,9 +31,9 @@ QString FileErrorText(int error)
 {
     switch (error) {
     case ENOSPC:
-        return QStringLiteral("no space left on the device");
+        return QCoreApplication::translate("AtomicFile", "no space left on the device");
     case EDQUOT:
-        return QStringLiteral("the disk quota is used up");
+        return QCoreApplication::translate("AtomicFile", "the disk quota is used up");
     default:
         return systemText(error);
     }
@@ -43,8 +44,10 @@ QString OutputFileFor(const QString &target, QString &error)
     QString path = QFileInfo(target).absoluteFilePath();
     // The name the user gave, and where its links led, for the messages.
     auto named = [&] {
-        return path == QFileInfo(target).absoluteFilePath() ? target
-                                                            : QStringLiteral("%1 (the link leads to %2)").arg(target, path);
+        return path == QFileInfo(target).absoluteFilePath()
+                   ? target
+                   : QCoreApplication::translate("AtomicFile", "%1 (the link leads to %2)")
+                         .arg(target, path);
     };
     for (int links = 0;; ++links) {
         struct stat info {};
@@ -56,14 +59,19 @@ QString OutputFileFor(const QString &target, QString &error)
         }
         if (S_ISLNK(info.st_mode)) {
             if (links == MaxLinks) {
-                error = QStringLiteral("%1: the symbolic links lead round in a loop; nothing was written").arg(target);
+                error = QCoreApplication::translate(
+                            "AtomicFile",
+                            "%1: the symbolic links lead round in a loop; nothing was written")
+                            .arg(target);
                 return QString();
             }
             // The link's text, taken relative to the link's own folder.
             QByteArray link(PATH_MAX, Qt::Uninitialized);
             const ssize_t size = ::readlink(QFile::encodeName(path).constData(), link.data(), size_t(link.size()));
             if (size <= 0 || size >= link.size()) {
-                error = QStringLiteral("%1: the symbolic link cannot be read").arg(named());
+                error = QCoreApplication::translate("AtomicFile",
+                                                    "%1: the symbolic link cannot be read")
+                            .arg(named());
                 return QString();
             }
             link.truncate(size);
@@ -79,7 +87,9 @@ QString OutputFileFor(const QString &target, QString &error)
                            : S_ISSOCK(info.st_mode)                         ? "a socket"
                                                                             : "a special file";
         if (what) {
-            error = QStringLiteral("%1 is %2, not a file; nothing was written").arg(named(), QLatin1String(what));
+            error = QCoreApplication::translate("AtomicFile",
+                                                "%1 is %2, not a file; nothing was written")
+                        .arg(named(), QLatin1String(what));
             return QString();
         }
         return path;
@@ -109,7 +119,11 @@ QString WriteThenRename(const QString &target, const std::function<QString(const
         return failure.replace(temp.fileName(), target);
     // A long write gives time to put something else there: looked at again.
     if (OutputFileFor(target, error) != file)
-        return error.isEmpty() ? QStringLiteral("%1 changed while it was written; nothing was written").arg(target) : error;
+        return error.isEmpty()
+                   ? QCoreApplication::translate(
+                         "AtomicFile", "%1 changed while it was written; nothing was written")
+                         .arg(target)
+                   : error;
     if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(file).constData()) != 0)
         return QStringLiteral("%1: %2").arg(target, FileErrorText(errno));
     temp.setAutoRemove(false);
@@ -156,8 +170,9 @@ bool OutputFile::finish()
 
 QString OutputFile::failureText(const QString &name) const
 {
-    return m_failure ? QStringLiteral("%1: %2").arg(name, FileErrorText(m_failure))
-                     : QStringLiteral("%1 could not be written").arg(name);
+    return m_failure
+               ? QStringLiteral("%1: %2").arg(name, FileErrorText(m_failure))
+               : QCoreApplication::translate("AtomicFile", "%1 could not be written").arg(name);
 }
 
 qint64 OutputFile::readData(char *, qint64)

@@ -1,5 +1,6 @@
 #include "desktoplaunch.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -162,7 +163,9 @@ bool open(const QString &entryPath, const QString &file, QString &error)
 {
     QStringList arguments = command(entryPath, file);
     if (arguments.isEmpty()) {
-        error = QStringLiteral("%1 names no program that can be started").arg(entryPath);
+        error =
+            QCoreApplication::translate("DesktopLaunch", "%1 names no program that can be started")
+                .arg(entryPath);
         return false;
     }
     const QString program = arguments.takeFirst();
@@ -171,7 +174,8 @@ bool open(const QString &entryPath, const QString &file, QString &error)
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
-        error = QStringLiteral("%1 could not be started: %2").arg(program, process.errorString());
+        error = QCoreApplication::translate("DesktopLaunch", "%1 could not be started: %2")
+                    .arg(program, process.errorString());
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include <common/money.h>
 #include <list/gridmodel.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -61,7 +62,7 @@ ReportTable BuildReportTable(const GridModel &grid, const ReportOptions &options
     // with the nine format entries (a hidden column prints at width 0).
     QStringList captions;
     for (int c = 1; c <= ReportTable::Columns; ++c)
-        captions << GridModel::caption(c);
+        captions << GridModel::shownCaption(c);
     table.header = captions.join(CellSeparator) + RowEnd;
 
     const int last = grid.gridRowCount() - 1;
@@ -75,8 +76,9 @@ ReportTable BuildReportTable(const GridModel &grid, const ReportOptions &options
             const QString value = grid.cellText(n, group);
             if (value != groupValue) {
                 table.rows.push_back({ReportTable::Row::SubTotal,
-                                      QStringLiteral("SubTotal for: ") + groupValue + QStringLiteral(" ...||||||||")
-                                          + Money::formatCurrency(groupSum, locale) + RowEnd});
+                                      QCoreApplication::translate("ReportTable", "SubTotal for: ") +
+                                          groupValue + QStringLiteral(" ...||||||||") +
+                                          Money::formatCurrency(groupSum, locale) + RowEnd});
                 table.rows.push_back({ReportTable::Row::Empty, QStringLiteral("|||||||||") + RowEnd});
                 groupSum = 0;
                 groupValue = value;
@@ -92,12 +94,14 @@ ReportTable BuildReportTable(const GridModel &grid, const ReportOptions &options
 
 QString PageHeaderText(const QString &title, const QString &fromText, const QString &thruText)
 {
-    return title + QStringLiteral("; Date Range: ") + fromText + QStringLiteral(" thru ") + thruText;
+    return title + QCoreApplication::translate("ReportTable", "; Date Range: ") + fromText +
+           QCoreApplication::translate("ReportTable", " thru ") + thruText;
 }
 
 QString PageFooterText(const QDateTime &printedAt, const QLocale &locale)
 {
-    return QStringLiteral("Page %d (Printed on: ") + DateFormats::generalDate(printedAt, locale) + u')';
+    return QCoreApplication::translate("ReportTable", "Page %d (Printed on: ") +
+           DateFormats::generalDate(printedAt, locale) + u')';
 }
 
 QStringList SplitRowText(const QString &rowText)

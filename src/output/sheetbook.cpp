@@ -7,6 +7,7 @@
 #include <common/daynumber.h>
 #include <common/money.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -80,7 +81,7 @@ bool SheetBook::write(const QString &path, QString &error, const QLocale &locale
 {
     lxw_workbook *workbook = workbook_new(QFile::encodeName(path).constData());
     if (!workbook) {
-        error = QStringLiteral("%1 cannot be created").arg(path);
+        error = QCoreApplication::translate("SheetBook", "%1 cannot be created").arg(path);
         return false;
     }
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);

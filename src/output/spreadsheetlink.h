@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <functional>
@@ -30,7 +31,9 @@ public:
 // The launch failure message, with its two blanks after the first full stop.
 inline QString SpreadsheetLaunchFailedText()
 {
-    return QStringLiteral("Excel Launch Failed.  Please check your File Association or try re-installing EXCEL");
+    return QCoreApplication::translate(
+        "SpreadsheetLink",
+        "Excel Launch Failed.  Please check your File Association or try re-installing EXCEL");
 }
 
 enum class SpreadsheetResult { Sent, NotLaunched, NotHandedOver };

@@ -4,6 +4,7 @@
 
 #include <list/gridmodel.h>
 
+#include <QCoreApplication>
 
 namespace {
 
@@ -131,8 +132,10 @@ QByteArray WorksheetBytes(const GridModel &grid, QString &error)
 {
     const int lastRow = grid.gridRowCount() - 1;
     if (lastRow > Worksheet::MaxRow) {
-        error = QStringLiteral("The list has %1 opportunities; a Lotus worksheet holds at most %2. "
-                               "Nothing was written.")
+        error = QCoreApplication::translate(
+                    "WorksheetFile",
+                    "The list has %1 opportunities; a Lotus worksheet holds at most %2. "
+                    "Nothing was written.")
                     .arg(lastRow - 1)
                     .arg(Worksheet::MaxRow - 1);
         return {};

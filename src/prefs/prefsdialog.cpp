@@ -18,7 +18,7 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
 {
     setObjectName(QStringLiteral("Prefs"));
     // The title is the program's; a reader is told which dialog this is.
-    setAccessibleName(QStringLiteral("Preferences"));
+    setAccessibleName(tr("Preferences"));
     setModal(true);
     if (owner) {
         setWindowTitle(owner->windowTitle());
@@ -28,41 +28,43 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
 
     auto *top = new QGroupBox(this);
     top->setGeometry(Twips::toPixels(this, 120, -30, 7515, 645));
-    auto *heading = new QLabel(QStringLiteral("Preferences ..."), top);
+    auto *heading = new QLabel(tr("Preferences ..."), top);
     heading->setObjectName(QStringLiteral("Label5"));
     QFont headingFont(QStringLiteral("Times New Roman"), 18);
     headingFont.setStyleHint(QFont::Serif);
     heading->setFont(headingFont);
     heading->setStyleSheet(QStringLiteral("color: rgb(0, 192, 0)"));
     heading->setGeometry(Twips::toPixels(this, 120, 150, 3885, 435));
-    auto *applyButton = new QPushButton(QStringLiteral("Apply"), top);
+    auto *applyButton = new QPushButton(tr("Apply"), top);
     applyButton->setObjectName(QStringLiteral("ApplyButton"));
     applyButton->setGeometry(Twips::toPixels(this, 5160, 210, 1005, 345));
-    auto *cancelButton = new QPushButton(QStringLiteral("Cancel"), top);
+    auto *cancelButton = new QPushButton(tr("Cancel"), top);
     cancelButton->setObjectName(QStringLiteral("Command1"));
     cancelButton->setGeometry(Twips::toPixels(this, 6300, 210, 1005, 345));
     connect(applyButton, &QPushButton::clicked, this, &PrefsDialog::apply);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    auto *behaviorFrame = new QGroupBox(QStringLiteral("Behavior"), this);
+    auto *behaviorFrame = new QGroupBox(tr("Behavior"), this);
     behaviorFrame->setGeometry(Twips::toPixels(this, 120, 660, 7515, 1365));
     const char *behaviorCaptions[2] = {
-        "Go directly into 'New Opportunity' Screen on Startup.",
-        "When entering New Opportunities, stay in Screen until Cancel Button is clicked."};
+        QT_TR_NOOP("Go directly into 'New Opportunity' Screen on Startup."),
+        QT_TR_NOOP(
+            "When entering New Opportunities, stay in Screen until Cancel Button is clicked.")};
     for (int i = 0; i < 2; ++i) {
-        m_behavior[i] = new QCheckBox(QLatin1String(behaviorCaptions[i]), behaviorFrame);
+        m_behavior[i] = new QCheckBox(tr(behaviorCaptions[i]), behaviorFrame);
         m_behavior[i]->setObjectName(QStringLiteral("Behavior%1").arg(i));
         m_behavior[i]->setGeometry(Twips::toPixels(this, 210, 420 * (i + 1) - 60, 7200, 300));
     }
-    m_printSubTotals = new QCheckBox(QStringLiteral("Print SubTotals on Report"), behaviorFrame);
+    m_printSubTotals = new QCheckBox(tr("Print SubTotals on Report"), behaviorFrame);
     m_printSubTotals->setObjectName(QStringLiteral("PrintSubTotals"));
     m_printSubTotals->hide();
 
-    auto *displayFrame = new QGroupBox(QStringLiteral("Retrieving Telephone Book Entries"), this);
+    auto *displayFrame = new QGroupBox(tr("Retrieving Telephone Book Entries"), this);
     displayFrame->setGeometry(Twips::toPixels(this, 120, 2100, 7515, 1035));
-    const char *displayCaptions[2] = {"Display LastName, FirstName", "Display Company"};
+    const char *displayCaptions[2] = {QT_TR_NOOP("Display LastName, FirstName"),
+                                      QT_TR_NOOP("Display Company")};
     for (int i = 0; i < 2; ++i) {
-        m_display[i] = new QRadioButton(QLatin1String(displayCaptions[i]), displayFrame);
+        m_display[i] = new QRadioButton(tr(displayCaptions[i]), displayFrame);
         m_display[i]->setObjectName(QStringLiteral("DisplayOption%1").arg(i));
         m_display[i]->setGeometry(Twips::toPixels(this, 240, 330 + 270 * i, 5625, 270));
         // A release of any mouse button on either option, changed or not,
@@ -71,14 +73,14 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
     }
 
     // Which statuses end an opportunity, for the "Overdue" date preset.
-    auto *closedLabel = new QLabel(QStringLiteral("Closed statuses (for Overdue):"), this);
+    auto *closedLabel = new QLabel(tr("Closed statuses (for Overdue):"), this);
     closedLabel->setGeometry(Twips::toPixels(this, 120, 3240, 2900, 300));
     m_closedStatuses = new QLineEdit(this);
     m_closedStatuses->setObjectName(QStringLiteral("ClosedStatuses"));
-    m_closedStatuses->setToolTip(QStringLiteral("The statuses separated by commas, as in Won, Lost"));
+    m_closedStatuses->setToolTip(tr("The statuses separated by commas, as in Won, Lost"));
     m_closedStatuses->setGeometry(Twips::toPixels(this, 3060, 3210, 4575, 330));
     closedLabel->setBuddy(m_closedStatuses);
-    m_closedStatuses->setAccessibleName(QStringLiteral("Closed statuses"));
+    m_closedStatuses->setAccessibleName(tr("Closed statuses"));
 
     const PreferenceChoices choices = LoadPreferences(m_store, m_options);
     m_closedStatuses->setText(choices.closedStatuses.split(u'|', Qt::SkipEmptyParts).join(QStringLiteral(", ")));
@@ -98,8 +100,8 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
 
 void PrefsDialog::warnOfRestart()
 {
-    m_prompts.information(m_programTitle, QStringLiteral("You will have to Restart this Talvane Plug-in "
-                                                         "for this change to take effect."));
+    m_prompts.information(m_programTitle, tr("You will have to Restart this Talvane Plug-in "
+                                             "for this change to take effect."));
 }
 
 bool PrefsDialog::eventFilter(QObject *watched, QEvent *event)

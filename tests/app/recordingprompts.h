@@ -27,6 +27,8 @@ public:
         captions << caption;
         messages << text;
         choices << buttons;
+        if (!choiceQueue.isEmpty())
+            return choiceQueue.takeFirst();
         return choice >= 0 ? choice : int(buttons.size()) - 1;
     }
 
@@ -57,7 +59,24 @@ public:
         return fileAnswer;
     }
 
+    // Answers the folder dialogs in turn; none left is Cancel.
+    std::optional<QString> chooseFolder(const QString &caption, const QString &) override
+    {
+        captions << caption;
+        if (folderAnswers.isEmpty())
+            return std::nullopt;
+        return folderAnswers.takeFirst();
+    }
+    std::optional<QString> openFileName(const QString &caption, const QString &, const QString &) override
+    {
+        captions << caption;
+        return openFileAnswer;
+    }
+
     QStringList captions;
+    QStringList folderAnswers;
+    std::optional<QString> openFileAnswer;
+    QList<int> choiceQueue; // answers to choose() in turn, before `choice`
     QStringList messages;
     QStringList presets;
     std::optional<QString> fileAnswer;

@@ -23,6 +23,8 @@ private Q_SLOTS:
 
     void commandLine_data();
     void commandLine();
+    void programArguments_data();
+    void programArguments();
     void programRefusesBadStarts_data();
     void programRefusesBadStarts();
     void versionAndHelpNeedNoDisplay_data();
@@ -80,11 +82,54 @@ void TestStartupCore::commandLine()
     QCOMPARE(line.reason.isEmpty(), kind != CommandLine::Invalid);
 }
 
+void TestStartupCore::programArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<int>("hostKind");
+    QTest::addColumn<QString>("dataPath");
+    const int host = ProgramRequest::Host, open = ProgramRequest::Open;
+    const int valid = CommandLine::Valid, invalid = CommandLine::Invalid, empty = CommandLine::Empty;
+    QTest::newRow("empty") << QStringList{} << host << "" << empty << "";
+    QTest::newRow("one empty argument") << QStringList{""} << host << "" << empty << "";
+    QTest::newRow("host's line") << QStringList{"/data|0000000001||"} << host << "" << valid << "/data/";
+    QTest::newRow("host's line in pieces") << QStringList{"/my", "data|0000000001||"} << host << "" << valid
+                                           << "/my data/";
+    QTest::newRow("host's folder named --open") << QStringList{"--open|0000000001||"} << host << "" << valid
+                                                << "--open/";
+    QTest::newRow("--open then a host's line") << QStringList{"--open", "x|0000000001||"} << host << "" << valid
+                                               << "--open x/";
+    QTest::newRow("--open") << QStringList{"--open"} << open << "" << empty << "";
+    QTest::newRow("--open DIR") << QStringList{"--open", "/my data"} << open << "/my data" << empty << "";
+    QTest::newRow("--open with two folders") << QStringList{"--open", "/a", "/b"} << host << "" << invalid << "";
+    QTest::newRow("--open later") << QStringList{"/a", "--open"} << host << "" << invalid << "";
+    QTest::newRow("--version") << QStringList{"--version"} << int(ProgramRequest::Version) << "" << empty << "";
+    QTest::newRow("--help") << QStringList{"--help"} << int(ProgramRequest::Help) << "" << empty << "";
+    QTest::newRow("--help twice") << QStringList{"--help", "--help"} << host << "" << invalid << "";
+}
+
+void TestStartupCore::programArguments()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, kind);
+    QFETCH(QString, folder);
+    QFETCH(int, hostKind);
+    QFETCH(QString, dataPath);
+    const ProgramRequest request = ReadProgramArguments(arguments);
+    QCOMPARE(int(request.kind), kind);
+    QCOMPARE(request.folder, folder);
+    QCOMPARE(int(request.host.kind), hostKind);
+    QCOMPARE(request.host.dataPath, dataPath);
+}
+
 void TestStartupCore::programRefusesBadStarts_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::newRow("no command line") << QStringList{} << 0;
+    QTest::newRow("one empty argument") << QStringList{""} << 0;
+    QTest::newRow("--open with a bar") << QStringList{"--open", "/tmp/data|0000000001"} << 2;
     QTest::newRow("no bar") << QStringList{"/tmp/somewhere"} << 2;
     QTest::newRow("no bar after the customer") << QStringList{"/tmp/data|0000000001"} << 2;
 }

@@ -6,13 +6,16 @@ if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 foreach(file bin/quillmark bin/quillmark-phonebook bin/quillmark-export
-        share/applications/quillmark.desktop share/icons/hicolor/scalable/apps/quillmark.svg)
+        share/applications/com.kalven.Quillmark.desktop share/icons/hicolor/scalable/apps/com.kalven.Quillmark.svg
+        share/metainfo/com.kalven.Quillmark.metainfo.xml
+        share/man/man1/quillmark.1.gz share/man/man1/quillmark-phonebook.1.gz share/man/man1/quillmark-export.1.gz
+        share/doc/quillmark/manual/index.html share/doc/quillmark/copyright share/doc/quillmark/changelog.Debian.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
 endforeach()
-file(READ "${PREFIX}/share/applications/quillmark.desktop" entry)
-foreach(line "Exec=quillmark" "Icon=quillmark" "Type=Application")
+file(READ "${PREFIX}/share/applications/com.kalven.Quillmark.desktop" entry)
+foreach(line "Exec=quillmark --open\n" "Icon=com.kalven.Quillmark\n" "Type=Application")
     string(FIND "${entry}" "${line}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "the desktop entry lacks ${line}")

@@ -1,0 +1,1029 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>AtomicFile</name>
+    <message>
+        <source>no space left on the device</source>
+        <translation>kein Platz mehr auf dem Datenträger</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>das Speicherkontingent ist aufgebraucht</translation>
+    </message>
+    <message>
+        <source>%1 (the link leads to %2)</source>
+        <translation>%1 (die Verknüpfung führt zu %2)</translation>
+    </message>
+    <message>
+        <source>%1: the symbolic links lead round in a loop; nothing was written</source>
+        <translation>%1: die symbolischen Verknüpfungen führen im Kreis; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>%1: the symbolic link cannot be read</source>
+        <translation>%1: die symbolische Verknüpfung kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>%1 is %2, not a file; nothing was written</source>
+        <translation>%1 ist %2, keine Datei; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was written; nothing was written</source>
+        <translation>%1 wurde beim Schreiben geändert; nichts wurde geschrieben</translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+</context>
+<context>
+    <name>CustomerFrame</name>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Kunde, Interessent</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Gruppe</translation>
+    </message>
+    <message>
+        <source>Show All Opportunities for All Prospects</source>
+        <translation>Chancen aller Interessenten zeigen</translation>
+    </message>
+    <message>
+        <source>Overlay: %1</source>
+        <translation>Gruppe: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataFilesNotice</name>
+    <message>
+        <source>The data folder cannot be read:
+
+%1
+
+Nothing in it is listed, and nothing was written to it.</source>
+        <translation>Der Datenordner kann nicht gelesen werden:
+
+%1
+
+Nichts daraus wird aufgelistet, und nichts wurde hineingeschrieben.</translation>
+    </message>
+    <message>
+        <source>Some data files could not be opened:
+
+%1
+
+What they hold is not listed, and nothing was written to them.</source>
+        <translation>Einige Datendateien konnten nicht geöffnet werden:
+
+%1
+
+Ihr Inhalt wird nicht aufgelistet, und nichts wurde hineingeschrieben.</translation>
+    </message>
+    <message>
+        <source>There is no telephone book in this folder yet, so there are no customers to choose. The organiser program writes it; without it, import your contacts from a CSV or vCard file with the phone-book tool, then start again:
+
+    quillmark-phonebook import &quot;%1&quot; contacts.csv</source>
+        <translation>In diesem Ordner gibt es noch kein Telefonbuch, daher sind keine Kunden zu wählen. Das Organizer-Programm schreibt es; ohne dieses importieren Sie Ihre Kontakte aus einer CSV- oder vCard-Datei mit dem Telefonbuch-Werkzeug und starten dann erneut:
+
+    quillmark-phonebook import &quot;%1&quot; contacts.csv</translation>
+    </message>
+    <message>
+        <source>These data files are read-only:
+
+%1
+
+What they hold is listed, but changes cannot be saved.</source>
+        <translation>Diese Datendateien sind schreibgeschützt:
+
+%1
+
+Ihr Inhalt wird aufgelistet, aber Änderungen können nicht gespeichert werden.</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolderChoice</name>
+    <message>
+        <source>There is no folder %1.</source>
+        <translation>Es gibt keinen Ordner %1.</translation>
+    </message>
+    <message>
+        <source>Quillmark keeps the opportunities of the customers in your telephone book in a data folder.
+
+Open a data folder you have, make a new one with a demo telephone book to try Quillmark, or make a new one and import your contacts into its telephone book.</source>
+        <translation>Quillmark bewahrt die Verkaufschancen der Kunden Ihres Telefonbuchs in einem Datenordner auf.
+
+Öffnen Sie einen vorhandenen Datenordner, legen Sie einen neuen mit einem Demo-Telefonbuch an, um Quillmark auszuprobieren, oder legen Sie einen neuen an und importieren Sie Ihre Kontakte in sein Telefonbuch.</translation>
+    </message>
+    <message>
+        <source>Open Data Folder...</source>
+        <translation>Datenordner öffnen...</translation>
+    </message>
+    <message>
+        <source>New Folder with Demo Data...</source>
+        <translation>Neuer Ordner mit Demodaten...</translation>
+    </message>
+    <message>
+        <source>New Folder with My Contacts...</source>
+        <translation>Neuer Ordner mit meinen Kontakten...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Open Data Folder</source>
+        <translation>Datenordner öffnen</translation>
+    </message>
+    <message>
+        <source>Folder for the Demo Data</source>
+        <translation>Ordner für die Demodaten</translation>
+    </message>
+    <message>
+        <source>Folder for My Contacts</source>
+        <translation>Ordner für meine Kontakte</translation>
+    </message>
+    <message>
+        <source>Contacts to Import</source>
+        <translation>Zu importierende Kontakte</translation>
+    </message>
+    <message>
+        <source>Contacts (*.csv *.vcf *.vcard);;All files (*)</source>
+        <translation>Kontakte (*.csv *.vcf *.vcard);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds data already: choose an empty folder, or make one in the dialog.</source>
+        <translation>Der Ordner %1 enthält bereits Daten: Wählen Sie einen leeren Ordner, oder legen Sie im Dialog einen an.</translation>
+    </message>
+</context>
+<context>
+    <name>DateCombo</name>
+    <message>
+        <source>Alt+Down or F4 opens the calendar.</source>
+        <translation>Alt+Nach-unten oder F4 öffnet den Kalender.</translation>
+    </message>
+</context>
+<context>
+    <name>DatePresets</name>
+    <message>
+        <source>This Month</source>
+        <translation>Dieser Monat</translation>
+    </message>
+    <message>
+        <source>Next Month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>This Quarter</source>
+        <translation>Dieses Quartal</translation>
+    </message>
+    <message>
+        <source>Next Quarter</source>
+        <translation>Nächstes Quartal</translation>
+    </message>
+    <message>
+        <source>This Year</source>
+        <translation>Dieses Jahr</translation>
+    </message>
+    <message>
+        <source>Next 90 Days</source>
+        <translation>Nächste 90 Tage</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>Überfällig</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopLaunch</name>
+    <message>
+        <source>%1 names no program that can be started</source>
+        <translation>%1 nennt kein Programm, das gestartet werden kann</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 konnte nicht gestartet werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPanel</name>
+    <message>
+        <source>New Sales Opportunity</source>
+        <translation>Neue Verkaufschance</translation>
+    </message>
+    <message>
+        <source>Edit Sales Opportunity</source>
+        <translation>Verkaufschance bearbeiten</translation>
+    </message>
+    <message>
+        <source>Click the Drop Down Arrow to Select a date.</source>
+        <translation>Klicken Sie auf den Pfeil, um ein Datum zu wählen.</translation>
+    </message>
+    <message>
+        <source>Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it.</source>
+        <translation>Geben Sie einen PREIS ein.  EINGABE SPEICHERT ihn für später, ENTF ENTFERNT ihn.</translation>
+    </message>
+    <message>
+        <source>Billable Amount</source>
+        <translation>Abrechenbarer Betrag</translation>
+    </message>
+    <message>
+        <source>Click the Drop Down Arrow to Select a date.
+</source>
+        <translation>Klicken Sie auf den Pfeil, um ein Datum zu wählen.
+</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Save Record</source>
+        <translation>Datensatz speichern</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Kunde, Interessent</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>Projekt-ID</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Item Being Sold</source>
+        <translation>Verkaufter Artikel</translation>
+    </message>
+    <message>
+        <source>Item Qty</source>
+        <translation>Menge</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Stückpreis</translation>
+    </message>
+    <message>
+        <source>Item Amount</source>
+        <translation>Betrag</translation>
+    </message>
+    <message>
+        <source>Estimated Sale Date</source>
+        <translation>Geplanter Verkauf</translation>
+    </message>
+    <message>
+        <source>The &apos;Pipe&apos; ( | ) character is a reserved character.</source>
+        <translation>Der senkrechte Strich ( | ) ist ein reserviertes Zeichen.</translation>
+    </message>
+    <message>
+        <source>This opportunity is no longer in the file; another program may have deleted it. The list is read again.</source>
+        <translation>Diese Verkaufschance ist nicht mehr in der Datei; ein anderes Programm hat sie vielleicht gelöscht. Die Liste wird neu gelesen.</translation>
+    </message>
+    <message>
+        <source>The opportunity could not be saved: %1</source>
+        <translation>Die Verkaufschance konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Another user deleted this opportunity after you opened it.
+
+Save as New stores what you typed as a new opportunity; Go Back returns to the editor.</source>
+        <translation>Ein anderer Benutzer hat diese Verkaufschance gelöscht, nachdem Sie sie geöffnet hatten.
+
+Als neu speichern legt Ihre Eingaben als neue Verkaufschance ab; Zurück kehrt in den Editor zurück.</translation>
+    </message>
+    <message>
+        <source>Save as New</source>
+        <translation>Als neu speichern</translation>
+    </message>
+    <message>
+        <source>Go Back</source>
+        <translation>Zurück</translation>
+    </message>
+    <message>
+        <source>Another user changed this opportunity after you opened it.
+
+Keep Mine saves what you typed over their change; Show Theirs puts their version in the editor and what you typed on the clipboard; Go Back returns to the editor.</source>
+        <translation>Ein anderer Benutzer hat diese Verkaufschance geändert, nachdem Sie sie geöffnet hatten.
+
+Meine behalten speichert Ihre Eingaben über seine Änderung; Seine zeigen lädt seine Fassung in den Editor und legt Ihre Eingaben in die Zwischenablage; Zurück kehrt in den Editor zurück.</translation>
+    </message>
+    <message>
+        <source>Keep Mine</source>
+        <translation>Meine behalten</translation>
+    </message>
+    <message>
+        <source>Show Theirs</source>
+        <translation>Seine zeigen</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFrame</name>
+    <message>
+        <source>Opportunity Filters</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Date Range</source>
+        <translation>Zeitraum</translation>
+    </message>
+    <message>
+        <source>Future</source>
+        <translation>Zukunft</translation>
+    </message>
+    <message>
+        <source>Past</source>
+        <translation>Früher</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Thru</source>
+        <translation>Bis</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>Projekt-ID</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Vorgaben</translation>
+    </message>
+    <message>
+        <source>Choose a date range by name</source>
+        <translation>Einen Zeitraum nach Namen wählen</translation>
+    </message>
+    <message>
+        <source>An empty box is not read as a date</source>
+        <translation>Ein leeres Feld wird nicht als Datum gelesen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not read as a date</source>
+        <translation>„%1“ wurde nicht als Datum gelesen</translation>
+    </message>
+    <message>
+        <source>, so the list is not filtered by date.
+Type a date such as %1 or pick one from the drop-down.</source>
+        <translation>, daher wird die Liste nicht nach Datum gefiltert.
+Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translation>
+    </message>
+</context>
+<context>
+    <name>FrmCalendar</name>
+    <message>
+        <source>Today</source>
+        <translation>Heute</translation>
+    </message>
+    <message>
+        <source>Arrow keys move the day, Page Up and Page Down the month, Ctrl with them the year, T shows today, Enter chooses the day and Escape closes</source>
+        <translation>Pfeiltasten wechseln den Tag, Bild auf und Bild ab den Monat, mit Strg das Jahr, T zeigt heute, Eingabe wählt den Tag und Esc schließt</translation>
+    </message>
+    <message>
+        <source>Previous Year</source>
+        <translation>Voriges Jahr</translation>
+    </message>
+    <message>
+        <source>Previous Month</source>
+        <translation>Voriger Monat</translation>
+    </message>
+    <message>
+        <source>Next Month</source>
+        <translation>Nächster Monat</translation>
+    </message>
+    <message>
+        <source>Next Year</source>
+        <translation>Nächstes Jahr</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Kalender</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Tage</translation>
+    </message>
+</context>
+<context>
+    <name>GridAccessible</name>
+    <message>
+        <source>Total row</source>
+        <translation>Summenzeile</translation>
+    </message>
+</context>
+<context>
+    <name>GridModel</name>
+    <message>
+        <source>Customer/Prospect</source>
+        <translation>Kunde/Interessent</translation>
+    </message>
+    <message>
+        <source>Project Id</source>
+        <translation>Projekt-ID</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <translation>Menge</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Stückpreis</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Positionssumme</translation>
+    </message>
+</context>
+<context>
+    <name>GridView</name>
+    <message>
+        <source>Grid</source>
+        <translation>Tabelle</translation>
+    </message>
+</context>
+<context>
+    <name>OpportunityForm</name>
+    <message>
+        <source>Customer, Prospect must be supplied.</source>
+        <translation>Kunde, Interessent muss angegeben werden.</translation>
+    </message>
+    <message>
+        <source>Transaction Date must be supplied.</source>
+        <translation>Das Datum muss angegeben werden.</translation>
+    </message>
+    <message>
+        <source>Not a valid date.</source>
+        <translation>Kein gültiges Datum.</translation>
+    </message>
+    <message>
+        <source>Item being sold must be supplied.</source>
+        <translation>Der verkaufte Artikel muss angegeben werden.</translation>
+    </message>
+    <message>
+        <source>Not a valid Unit Price.</source>
+        <translation>Kein gültiger Stückpreis.</translation>
+    </message>
+    <message>
+        <source>Not a valid Item Amount.</source>
+        <translation>Kein gültiger Betrag.</translation>
+    </message>
+</context>
+<context>
+    <name>PipelineChart</name>
+    <message>
+        <source>(no status)</source>
+        <translation>(kein Status)</translation>
+    </message>
+    <message>
+        <source>(no date)</source>
+        <translation>(kein Datum)</translation>
+    </message>
+    <message>
+        <source>%1 in 1 opportunity</source>
+        <translation>%1 in 1 Verkaufschance</translation>
+    </message>
+    <message>
+        <source>%1 in %2 opportunities</source>
+        <translation>%1 in %2 Verkaufschancen</translation>
+    </message>
+    <message>
+        <source>Sums by Sales Status</source>
+        <translation>Summen nach Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Sums by month</source>
+        <translation>Summen nach Monat</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Anzahl</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Positionssumme</translation>
+    </message>
+    <message>
+        <source>Pipeline Chart</source>
+        <translation>Pipeline-Diagramm</translation>
+    </message>
+    <message>
+        <source>Item Total by Sales Status</source>
+        <translation>Positionssumme nach Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Item Total by month</source>
+        <translation>Positionssumme nach Monat</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Monat</translation>
+    </message>
+    <message>
+        <source>An opportunity is being edited: the charts show the list as it stands, and a click on them chooses nothing until the editor is closed.</source>
+        <translation>Eine Verkaufschance wird bearbeitet: Die Diagramme zeigen die Liste, wie sie ist, und ein Klick darauf wählt nichts, bis der Editor geschlossen ist.</translation>
+    </message>
+    <message>
+        <source>Save Image...</source>
+        <translation>Bild speichern...</translation>
+    </message>
+    <message>
+        <source>Item Total by Sales Status: %1</source>
+        <translation>Positionssumme nach Verkaufsstatus: %1</translation>
+    </message>
+    <message>
+        <source>Item Total by month of the estimated sale date</source>
+        <translation>Positionssumme nach Monat des voraussichtlichen Verkaufsdatums</translation>
+    </message>
+</context>
+<context>
+    <name>PrefsDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Einstellungen</translation>
+    </message>
+    <message>
+        <source>Preferences ...</source>
+        <translation>Einstellungen ...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Übernehmen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Behavior</source>
+        <translation>Verhalten</translation>
+    </message>
+    <message>
+        <source>Go directly into &apos;New Opportunity&apos; Screen on Startup.</source>
+        <translation>Beim Start direkt die Maske „Neue Verkaufschance“ öffnen.</translation>
+    </message>
+    <message>
+        <source>When entering New Opportunities, stay in Screen until Cancel Button is clicked.</source>
+        <translation>Beim Erfassen neuer Verkaufschancen in der Maske bleiben, bis Abbrechen geklickt wird.</translation>
+    </message>
+    <message>
+        <source>Print SubTotals on Report</source>
+        <translation>Zwischensummen im Bericht drucken</translation>
+    </message>
+    <message>
+        <source>Retrieving Telephone Book Entries</source>
+        <translation>Telefonbucheinträge anzeigen</translation>
+    </message>
+    <message>
+        <source>Display LastName, FirstName</source>
+        <translation>Nachname, Vorname anzeigen</translation>
+    </message>
+    <message>
+        <source>Display Company</source>
+        <translation>Firma anzeigen</translation>
+    </message>
+    <message>
+        <source>Closed statuses (for Overdue):</source>
+        <translation>Abgeschlossene Status (für Überfällig):</translation>
+    </message>
+    <message>
+        <source>The statuses separated by commas, as in Won, Lost</source>
+        <translation>Die Status durch Kommas getrennt, etwa Won, Lost</translation>
+    </message>
+    <message>
+        <source>Closed statuses</source>
+        <translation>Abgeschlossene Status</translation>
+    </message>
+    <message>
+        <source>You will have to Restart this Talvane Plug-in for this change to take effect.</source>
+        <translation>Diese Änderung wird erst nach einem Neustart dieses Talvane-Plug-ins wirksam.</translation>
+    </message>
+</context>
+<context>
+    <name>QComboBox</name>
+    <message>
+        <source>Open the combo box selection popup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>Search</source>
+        <translation>Suchen</translation>
+    </message>
+    <message>
+        <source>Search (Ctrl+F)</source>
+        <translation>Suchen (Strg+F)</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>Suche leeren</translation>
+    </message>
+    <message>
+        <source>New Opportunity</source>
+        <translation>Neue Chance</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Drucken</translation>
+    </message>
+    <message>
+        <source>Sales Opportunity - New</source>
+        <translation>Verkaufschance - Neu</translation>
+    </message>
+    <message>
+        <source>Sales Opportunity - Edit</source>
+        <translation>Verkaufschance - Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Opportunities for all prospects</source>
+        <translation>Verkaufschancen aller Interessenten</translation>
+    </message>
+    <message>
+        <source>Opportunities for %1</source>
+        <translation>Verkaufschancen für %1</translation>
+    </message>
+    <message>
+        <source>The file %1 is damaged: only part of it can be read, so what is listed may be incomplete.
+
+%2</source>
+        <translation>Die Datei %1 ist beschädigt: Nur ein Teil kann gelesen werden, die Liste ist daher vielleicht unvollständig.
+
+%2</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 selected opportunities could not be deleted: %3</source>
+        <translation>%1 der %2 ausgewählten Verkaufschancen konnten nicht gelöscht werden: %3</translation>
+    </message>
+    <message>
+        <source>%1 of the deleted opportunities could not be put back: %2</source>
+        <translation>%1 der gelöschten Verkaufschancen konnten nicht wiederhergestellt werden: %2</translation>
+    </message>
+    <message>
+        <source>No web browser could be started to show the manual, %1.</source>
+        <translation>Es konnte kein Webbrowser gestartet werden, um das Handbuch %1 zu zeigen.</translation>
+    </message>
+    <message>
+        <source>The manual is not installed: it belongs in %1.</source>
+        <translation>Das Handbuch ist nicht installiert: Es gehört nach %1.</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>Druck&amp;vorschau...</translation>
+    </message>
+    <message>
+        <source>&amp;Export</source>
+        <translation>&amp;Exportieren</translation>
+    </message>
+    <message>
+        <source>&amp;Microsoft Excel Worksheet</source>
+        <translation>&amp;Microsoft-Excel-Arbeitsblatt</translation>
+    </message>
+    <message>
+        <source>&amp;Lotus WKS File</source>
+        <translation>&amp;Lotus-WKS-Datei</translation>
+    </message>
+    <message>
+        <source>&amp;CSV File...</source>
+        <translation>&amp;CSV-Datei...</translation>
+    </message>
+    <message>
+        <source>Pre&amp;ferences</source>
+        <translation>Ein&amp;stellungen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>In die Zwischenablage kopieren</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Delete</source>
+        <translation>Löschen &amp;rückgängig</translation>
+    </message>
+    <message>
+        <source>&amp;Columns</source>
+        <translation>&amp;Spalten</translation>
+    </message>
+    <message>
+        <source>&amp;Sort</source>
+        <translation>S&amp;ortieren</translation>
+    </message>
+    <message>
+        <source>&amp;Ascending</source>
+        <translation>&amp;Aufsteigend</translation>
+    </message>
+    <message>
+        <source>&amp;Descending</source>
+        <translation>Ab&amp;steigend</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Pipeline &amp;Chart</source>
+        <translation>Pipeline-&amp;Diagramm</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>&amp;Overlay</source>
+        <translation>&amp;Gruppe</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
+    <message>
+        <source>Printing...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Now printing Page %1 of %2
+on the %3</source>
+        <translation>Seite %1 von %2 wird gedruckt
+auf %3</translation>
+    </message>
+    <message>
+        <source>The report could not be printed.</source>
+        <translation>Der Bericht konnte nicht gedruckt werden.</translation>
+    </message>
+    <message>
+        <source>Composing pages...</source>
+        <translation>Seiten werden gesetzt...</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>Export CSV File</source>
+        <translation>CSV-Datei exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>CSV-Dateien (*.csv);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>Die Datei konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Save as Lotus File</source>
+        <translation>Als Lotus-Datei speichern</translation>
+    </message>
+    <message>
+        <source>Enter a valid Filename to save as.</source>
+        <translation>Geben Sie einen gültigen Dateinamen zum Speichern ein.</translation>
+    </message>
+    <message>
+        <source>Your file has been successfully saved.</source>
+        <translation>Ihre Datei wurde gespeichert.</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Bericht</translation>
+    </message>
+    <message>
+        <source>Do you wish to start Microsoft Excel ??</source>
+        <translation>Möchten Sie Microsoft Excel starten?</translation>
+    </message>
+    <message>
+        <source>The worksheet could not be handed to the spreadsheet program: %1</source>
+        <translation>Das Arbeitsblatt konnte nicht an die Tabellenkalkulation übergeben werden: %1</translation>
+    </message>
+    <message>
+        <source>Save as Excel Workbook</source>
+        <translation>Als Excel-Arbeitsmappe speichern</translation>
+    </message>
+    <message>
+        <source>Excel workbooks (*.xlsx);;All files (*)</source>
+        <translation>Excel-Arbeitsmappen (*.xlsx);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>PNG-Bilder (*.png)</translation>
+    </message>
+    <message>
+        <source>The image could not be saved: %1</source>
+        <translation>Das Bild konnte nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>a new opportunity</source>
+        <translation>eine neue Verkaufschance</translation>
+    </message>
+    <message>
+        <source>a change to an opportunity</source>
+        <translation>eine Änderung an einer Verkaufschance</translation>
+    </message>
+    <message>
+        <source>Quillmark was ended while you were entering %1 (for %2), and what you typed was not saved.
+
+Open it in the editor again?</source>
+        <translation>Quillmark wurde beendet, während Sie %1 (für %2) erfassten, und Ihre Eingaben wurden nicht gespeichert.
+
+Im Editor wieder öffnen?</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPreview</name>
+    <message>
+        <source>Print Preview</source>
+        <translation>Druckvorschau</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>Erste Seite</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>Vorige Seite</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Nächste Seite</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>Letzte Seite</translation>
+    </message>
+    <message>
+        <source>&amp;Page</source>
+        <translation>&amp;Seite</translation>
+    </message>
+    <message>
+        <source>Page number</source>
+        <translation>Seitenzahl</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>von %1</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>Seitenbreite</translation>
+    </message>
+    <message>
+        <source>P&amp;rint...</source>
+        <translation>D&amp;rucken...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Seite %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportTable</name>
+    <message>
+        <source>SubTotal for: </source>
+        <translation>Zwischensumme für: </translation>
+    </message>
+    <message>
+        <source>; Date Range: </source>
+        <translation>; Zeitraum: </translation>
+    </message>
+    <message>
+        <source> thru </source>
+        <translation> bis </translation>
+    </message>
+    <message>
+        <source>Page %d (Printed on: </source>
+        <translation>Seite %d (Gedruckt am: </translation>
+    </message>
+</context>
+<context>
+    <name>RowCommands</name>
+    <message>
+        <source>You are about to permenently delete the selected record(s).  Is this really what you want to do?</source>
+        <translation>Sie sind dabei, die ausgewählten Datensätze endgültig zu löschen.  Wollen Sie das wirklich?</translation>
+    </message>
+</context>
+<context>
+    <name>SheetBook</name>
+    <message>
+        <source>%1 cannot be created</source>
+        <translation>%1 kann nicht angelegt werden</translation>
+    </message>
+</context>
+<context>
+    <name>Sorting</name>
+    <message>
+        <source>Total ...</source>
+        <translation>Summe ...</translation>
+    </message>
+    <message>
+        <source>1 opportunity</source>
+        <translation>1 Verkaufschance</translation>
+    </message>
+    <message>
+        <source>%1 opportunities</source>
+        <translation>%1 Verkaufschancen</translation>
+    </message>
+    <message>
+        <source>, total </source>
+        <translation>, Summe </translation>
+    </message>
+</context>
+<context>
+    <name>SpreadsheetLink</name>
+    <message>
+        <source>Excel Launch Failed.  Please check your File Association or try re-installing EXCEL</source>
+        <translation>Excel konnte nicht gestartet werden.  Bitte prüfen Sie die Dateizuordnung oder installieren Sie EXCEL neu.</translation>
+    </message>
+</context>
+<context>
+    <name>WorksheetFile</name>
+    <message>
+        <source>The list has %1 opportunities; a Lotus worksheet holds at most %2. Nothing was written.</source>
+        <translation>Die Liste hat %1 Verkaufschancen; ein Lotus-Arbeitsblatt fasst höchstens %2. Nichts wurde geschrieben.</translation>
+    </message>
+</context>
+</TS>

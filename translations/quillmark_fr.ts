@@ -1,0 +1,1029 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr_FR">
+<context>
+    <name>AtomicFile</name>
+    <message>
+        <source>no space left on the device</source>
+        <translation>plus d&apos;espace sur le périphérique</translation>
+    </message>
+    <message>
+        <source>the disk quota is used up</source>
+        <translation>le quota disque est épuisé</translation>
+    </message>
+    <message>
+        <source>%1 (the link leads to %2)</source>
+        <translation>%1 (le lien mène à %2)</translation>
+    </message>
+    <message>
+        <source>%1: the symbolic links lead round in a loop; nothing was written</source>
+        <translation>%1 : les liens symboliques tournent en boucle ; rien n’a été écrit</translation>
+    </message>
+    <message>
+        <source>%1: the symbolic link cannot be read</source>
+        <translation>%1 : le lien symbolique ne peut pas être lu</translation>
+    </message>
+    <message>
+        <source>%1 is %2, not a file; nothing was written</source>
+        <translation>%1 est %2, pas un fichier ; rien n’a été écrit</translation>
+    </message>
+    <message>
+        <source>%1 changed while it was written; nothing was written</source>
+        <translation>%1 a changé pendant l’écriture ; rien n’a été écrit</translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>%1 n’a pas pu être écrit</translation>
+    </message>
+</context>
+<context>
+    <name>CustomerFrame</name>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Client, prospect</translation>
+    </message>
+    <message>
+        <source>Overlay</source>
+        <translation>Groupe</translation>
+    </message>
+    <message>
+        <source>Show All Opportunities for All Prospects</source>
+        <translation>Opportunités de tous les prospects</translation>
+    </message>
+    <message>
+        <source>Overlay: %1</source>
+        <translation>Groupe : %1</translation>
+    </message>
+</context>
+<context>
+    <name>DataFilesNotice</name>
+    <message>
+        <source>The data folder cannot be read:
+
+%1
+
+Nothing in it is listed, and nothing was written to it.</source>
+        <translation>Le dossier de données ne peut pas être lu :
+
+%1
+
+Rien n’en est listé, et rien n’y a été écrit.</translation>
+    </message>
+    <message>
+        <source>Some data files could not be opened:
+
+%1
+
+What they hold is not listed, and nothing was written to them.</source>
+        <translation>Certains fichiers de données n’ont pas pu être ouverts :
+
+%1
+
+Leur contenu n’est pas listé, et rien n’y a été écrit.</translation>
+    </message>
+    <message>
+        <source>There is no telephone book in this folder yet, so there are no customers to choose. The organiser program writes it; without it, import your contacts from a CSV or vCard file with the phone-book tool, then start again:
+
+    quillmark-phonebook import &quot;%1&quot; contacts.csv</source>
+        <translation>Ce dossier n’a pas encore d’annuaire, il n’y a donc aucun client à choisir. Le programme organiseur l’écrit ; sans lui, importez vos contacts depuis un fichier CSV ou vCard avec l’outil d’annuaire, puis relancez :
+
+    quillmark-phonebook import &quot;%1&quot; contacts.csv</translation>
+    </message>
+    <message>
+        <source>These data files are read-only:
+
+%1
+
+What they hold is listed, but changes cannot be saved.</source>
+        <translation>Ces fichiers de données sont en lecture seule :
+
+%1
+
+Leur contenu est listé, mais les modifications ne peuvent pas être enregistrées.</translation>
+    </message>
+</context>
+<context>
+    <name>DataFolderChoice</name>
+    <message>
+        <source>There is no folder %1.</source>
+        <translation>Le dossier %1 n’existe pas.</translation>
+    </message>
+    <message>
+        <source>Quillmark keeps the opportunities of the customers in your telephone book in a data folder.
+
+Open a data folder you have, make a new one with a demo telephone book to try Quillmark, or make a new one and import your contacts into its telephone book.</source>
+        <translation>Quillmark conserve les opportunités des clients de votre annuaire dans un dossier de données.
+
+Ouvrez un dossier de données existant, créez-en un nouveau avec un annuaire de démonstration pour essayer Quillmark, ou créez-en un nouveau et importez vos contacts dans son annuaire.</translation>
+    </message>
+    <message>
+        <source>Open Data Folder...</source>
+        <translation>Ouvrir un dossier de données...</translation>
+    </message>
+    <message>
+        <source>New Folder with Demo Data...</source>
+        <translation>Nouveau dossier avec données de démonstration...</translation>
+    </message>
+    <message>
+        <source>New Folder with My Contacts...</source>
+        <translation>Nouveau dossier avec mes contacts...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Open Data Folder</source>
+        <translation>Ouvrir un dossier de données</translation>
+    </message>
+    <message>
+        <source>Folder for the Demo Data</source>
+        <translation>Dossier pour les données de démonstration</translation>
+    </message>
+    <message>
+        <source>Folder for My Contacts</source>
+        <translation>Dossier pour mes contacts</translation>
+    </message>
+    <message>
+        <source>Contacts to Import</source>
+        <translation>Contacts à importer</translation>
+    </message>
+    <message>
+        <source>Contacts (*.csv *.vcf *.vcard);;All files (*)</source>
+        <translation>Contacts (*.csv *.vcf *.vcard);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>The folder %1 holds data already: choose an empty folder, or make one in the dialog.</source>
+        <translation>Le dossier %1 contient déjà des données : choisissez un dossier vide, ou créez-en un dans la boîte de dialogue.</translation>
+    </message>
+</context>
+<context>
+    <name>DateCombo</name>
+    <message>
+        <source>Alt+Down or F4 opens the calendar.</source>
+        <translation>Alt+Bas ou F4 ouvre le calendrier.</translation>
+    </message>
+</context>
+<context>
+    <name>DatePresets</name>
+    <message>
+        <source>This Month</source>
+        <translation>Ce mois-ci</translation>
+    </message>
+    <message>
+        <source>Next Month</source>
+        <translation>Mois prochain</translation>
+    </message>
+    <message>
+        <source>This Quarter</source>
+        <translation>Ce trimestre</translation>
+    </message>
+    <message>
+        <source>Next Quarter</source>
+        <translation>Trimestre prochain</translation>
+    </message>
+    <message>
+        <source>This Year</source>
+        <translation>Cette année</translation>
+    </message>
+    <message>
+        <source>Next 90 Days</source>
+        <translation>90 prochains jours</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>En retard</translation>
+    </message>
+</context>
+<context>
+    <name>DesktopLaunch</name>
+    <message>
+        <source>%1 names no program that can be started</source>
+        <translation>%1 ne désigne aucun programme pouvant être lancé</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>%1 n’a pas pu être lancé : %2</translation>
+    </message>
+</context>
+<context>
+    <name>EditorPanel</name>
+    <message>
+        <source>New Sales Opportunity</source>
+        <translation>Nouvelle opportunité de vente</translation>
+    </message>
+    <message>
+        <source>Edit Sales Opportunity</source>
+        <translation>Modifier l’opportunité de vente</translation>
+    </message>
+    <message>
+        <source>Click the Drop Down Arrow to Select a date.</source>
+        <translation>Cliquez sur la flèche pour choisir une date.</translation>
+    </message>
+    <message>
+        <source>Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it.</source>
+        <translation>Saisissez un PRIX.  ENTRÉE l’ENREGISTRE pour plus tard, SUPPR le RETIRE.</translation>
+    </message>
+    <message>
+        <source>Billable Amount</source>
+        <translation>Montant facturable</translation>
+    </message>
+    <message>
+        <source>Click the Drop Down Arrow to Select a date.
+</source>
+        <translation>Cliquez sur la flèche pour choisir une date.
+</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Save Record</source>
+        <translation>Enregistrer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Client, prospect</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>ID de projet</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>État de la vente</translation>
+    </message>
+    <message>
+        <source>Item Being Sold</source>
+        <translation>Article vendu</translation>
+    </message>
+    <message>
+        <source>Item Qty</source>
+        <translation>Quantité</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Prix unitaire</translation>
+    </message>
+    <message>
+        <source>Item Amount</source>
+        <translation>Montant</translation>
+    </message>
+    <message>
+        <source>Estimated Sale Date</source>
+        <translation>Vente prévue le</translation>
+    </message>
+    <message>
+        <source>The &apos;Pipe&apos; ( | ) character is a reserved character.</source>
+        <translation>Le caractère barre verticale ( | ) est réservé.</translation>
+    </message>
+    <message>
+        <source>This opportunity is no longer in the file; another program may have deleted it. The list is read again.</source>
+        <translation>Cette opportunité n’est plus dans le fichier ; un autre programme l’a peut-être supprimée. La liste est relue.</translation>
+    </message>
+    <message>
+        <source>The opportunity could not be saved: %1</source>
+        <translation>L’opportunité n’a pas pu être enregistrée : %1</translation>
+    </message>
+    <message>
+        <source>Another user deleted this opportunity after you opened it.
+
+Save as New stores what you typed as a new opportunity; Go Back returns to the editor.</source>
+        <translation>Un autre utilisateur a supprimé cette opportunité après que vous l’avez ouverte.
+
+Enregistrer comme nouvelle enregistre votre saisie comme une nouvelle opportunité ; Retour revient à l’éditeur.</translation>
+    </message>
+    <message>
+        <source>Save as New</source>
+        <translation>Enregistrer comme nouvelle</translation>
+    </message>
+    <message>
+        <source>Go Back</source>
+        <translation>Retour</translation>
+    </message>
+    <message>
+        <source>Another user changed this opportunity after you opened it.
+
+Keep Mine saves what you typed over their change; Show Theirs puts their version in the editor and what you typed on the clipboard; Go Back returns to the editor.</source>
+        <translation>Un autre utilisateur a modifié cette opportunité après que vous l’avez ouverte.
+
+Garder la mienne enregistre votre saisie par-dessus sa modification ; Voir la sienne met sa version dans l’éditeur et votre saisie dans le presse-papiers ; Retour revient à l’éditeur.</translation>
+    </message>
+    <message>
+        <source>Keep Mine</source>
+        <translation>Garder la mienne</translation>
+    </message>
+    <message>
+        <source>Show Theirs</source>
+        <translation>Voir la sienne</translation>
+    </message>
+</context>
+<context>
+    <name>FilterFrame</name>
+    <message>
+        <source>Opportunity Filters</source>
+        <translation>Filtres</translation>
+    </message>
+    <message>
+        <source>Date Range</source>
+        <translation>Période</translation>
+    </message>
+    <message>
+        <source>Future</source>
+        <translation>À venir</translation>
+    </message>
+    <message>
+        <source>Past</source>
+        <translation>Passé</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Toutes</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Du</translation>
+    </message>
+    <message>
+        <source>Thru</source>
+        <translation>Au</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>ID de projet</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>État de la vente</translation>
+    </message>
+    <message>
+        <source>Presets</source>
+        <translation>Préréglages</translation>
+    </message>
+    <message>
+        <source>Choose a date range by name</source>
+        <translation>Choisir une période par son nom</translation>
+    </message>
+    <message>
+        <source>An empty box is not read as a date</source>
+        <translation>Une case vide n’est pas lue comme une date</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not read as a date</source>
+        <translation>« %1 » n’a pas été lu comme une date</translation>
+    </message>
+    <message>
+        <source>, so the list is not filtered by date.
+Type a date such as %1 or pick one from the drop-down.</source>
+        <translation>, la liste n’est donc pas filtrée par date.
+Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
+    </message>
+</context>
+<context>
+    <name>FrmCalendar</name>
+    <message>
+        <source>Today</source>
+        <translation>Aujourd’hui</translation>
+    </message>
+    <message>
+        <source>Arrow keys move the day, Page Up and Page Down the month, Ctrl with them the year, T shows today, Enter chooses the day and Escape closes</source>
+        <translation>Les flèches changent de jour, Page précédente et Page suivante de mois, avec Ctrl d’année, T montre aujourd’hui, Entrée choisit le jour et Échap ferme</translation>
+    </message>
+    <message>
+        <source>Previous Year</source>
+        <translation>Année précédente</translation>
+    </message>
+    <message>
+        <source>Previous Month</source>
+        <translation>Mois précédent</translation>
+    </message>
+    <message>
+        <source>Next Month</source>
+        <translation>Mois prochain</translation>
+    </message>
+    <message>
+        <source>Next Year</source>
+        <translation>Année suivante</translation>
+    </message>
+    <message>
+        <source>Calendar</source>
+        <translation>Calendrier</translation>
+    </message>
+    <message>
+        <source>Days</source>
+        <translation>Jours</translation>
+    </message>
+</context>
+<context>
+    <name>GridAccessible</name>
+    <message>
+        <source>Total row</source>
+        <translation>Ligne de total</translation>
+    </message>
+</context>
+<context>
+    <name>GridModel</name>
+    <message>
+        <source>Customer/Prospect</source>
+        <translation>Client/prospect</translation>
+    </message>
+    <message>
+        <source>Project Id</source>
+        <translation>ID projet</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Article</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <translation>Qté</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Prix unitaire</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>GridView</name>
+    <message>
+        <source>Grid</source>
+        <translation>Tableau</translation>
+    </message>
+</context>
+<context>
+    <name>OpportunityForm</name>
+    <message>
+        <source>Customer, Prospect must be supplied.</source>
+        <translation>Client, prospect doit être renseigné.</translation>
+    </message>
+    <message>
+        <source>Transaction Date must be supplied.</source>
+        <translation>La date doit être renseignée.</translation>
+    </message>
+    <message>
+        <source>Not a valid date.</source>
+        <translation>Date non valide.</translation>
+    </message>
+    <message>
+        <source>Item being sold must be supplied.</source>
+        <translation>L’article vendu doit être renseigné.</translation>
+    </message>
+    <message>
+        <source>Not a valid Unit Price.</source>
+        <translation>Prix unitaire non valide.</translation>
+    </message>
+    <message>
+        <source>Not a valid Item Amount.</source>
+        <translation>Montant non valide.</translation>
+    </message>
+</context>
+<context>
+    <name>PipelineChart</name>
+    <message>
+        <source>(no status)</source>
+        <translation>(sans état)</translation>
+    </message>
+    <message>
+        <source>(no date)</source>
+        <translation>(sans date)</translation>
+    </message>
+    <message>
+        <source>%1 in 1 opportunity</source>
+        <translation>%1 en 1 opportunité</translation>
+    </message>
+    <message>
+        <source>%1 in %2 opportunities</source>
+        <translation>%1 en %2 opportunités</translation>
+    </message>
+    <message>
+        <source>Sums by Sales Status</source>
+        <translation>Sommes par état de la vente</translation>
+    </message>
+    <message>
+        <source>Sums by month</source>
+        <translation>Sommes par mois</translation>
+    </message>
+    <message>
+        <source>Count</source>
+        <translation>Nombre</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>Pipeline Chart</source>
+        <translation>Graphique du pipeline</translation>
+    </message>
+    <message>
+        <source>Item Total by Sales Status</source>
+        <translation>Total par état de la vente</translation>
+    </message>
+    <message>
+        <source>Item Total by month</source>
+        <translation>Total par mois</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>État de la vente</translation>
+    </message>
+    <message>
+        <source>Month</source>
+        <translation>Mois</translation>
+    </message>
+    <message>
+        <source>An opportunity is being edited: the charts show the list as it stands, and a click on them chooses nothing until the editor is closed.</source>
+        <translation>Une opportunité est en cours de modification : les graphiques montrent la liste telle quelle, et un clic dessus ne choisit rien tant que l’éditeur est ouvert.</translation>
+    </message>
+    <message>
+        <source>Save Image...</source>
+        <translation>Enregistrer l’image...</translation>
+    </message>
+    <message>
+        <source>Item Total by Sales Status: %1</source>
+        <translation>Total par état de la vente : %1</translation>
+    </message>
+    <message>
+        <source>Item Total by month of the estimated sale date</source>
+        <translation>Total par mois de la date de vente estimée</translation>
+    </message>
+</context>
+<context>
+    <name>PrefsDialog</name>
+    <message>
+        <source>Preferences</source>
+        <translation>Préférences</translation>
+    </message>
+    <message>
+        <source>Preferences ...</source>
+        <translation>Préférences ...</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>Appliquer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Behavior</source>
+        <translation>Comportement</translation>
+    </message>
+    <message>
+        <source>Go directly into &apos;New Opportunity&apos; Screen on Startup.</source>
+        <translation>Ouvrir directement l’écran « Nouvelle opportunité » au démarrage.</translation>
+    </message>
+    <message>
+        <source>When entering New Opportunities, stay in Screen until Cancel Button is clicked.</source>
+        <translation>Lors de la saisie de nouvelles opportunités, rester dans l’écran jusqu’au clic sur Annuler.</translation>
+    </message>
+    <message>
+        <source>Print SubTotals on Report</source>
+        <translation>Imprimer les sous-totaux dans le rapport</translation>
+    </message>
+    <message>
+        <source>Retrieving Telephone Book Entries</source>
+        <translation>Affichage des entrées de l’annuaire</translation>
+    </message>
+    <message>
+        <source>Display LastName, FirstName</source>
+        <translation>Afficher Nom, Prénom</translation>
+    </message>
+    <message>
+        <source>Display Company</source>
+        <translation>Afficher la société</translation>
+    </message>
+    <message>
+        <source>Closed statuses (for Overdue):</source>
+        <translation>États clos (pour En retard) :</translation>
+    </message>
+    <message>
+        <source>The statuses separated by commas, as in Won, Lost</source>
+        <translation>Les états séparés par des virgules, comme Won, Lost</translation>
+    </message>
+    <message>
+        <source>Closed statuses</source>
+        <translation>États clos</translation>
+    </message>
+    <message>
+        <source>You will have to Restart this Talvane Plug-in for this change to take effect.</source>
+        <translation>Ce changement ne prendra effet qu’après le redémarrage de ce module Talvane.</translation>
+    </message>
+</context>
+<context>
+    <name>QComboBox</name>
+    <message>
+        <source>Open the combo box selection popup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>Search</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Search (Ctrl+F)</source>
+        <translation>Rechercher (Ctrl+F)</translation>
+    </message>
+    <message>
+        <source>Clear search</source>
+        <translation>Effacer la recherche</translation>
+    </message>
+    <message>
+        <source>New Opportunity</source>
+        <translation>Nouvelle</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Imprimer</translation>
+    </message>
+    <message>
+        <source>Sales Opportunity - New</source>
+        <translation>Opportunité de vente - Nouvelle</translation>
+    </message>
+    <message>
+        <source>Sales Opportunity - Edit</source>
+        <translation>Opportunité de vente - Modification</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Opportunities for all prospects</source>
+        <translation>Opportunités de tous les prospects</translation>
+    </message>
+    <message>
+        <source>Opportunities for %1</source>
+        <translation>Opportunités de %1</translation>
+    </message>
+    <message>
+        <source>The file %1 is damaged: only part of it can be read, so what is listed may be incomplete.
+
+%2</source>
+        <translation>Le fichier %1 est endommagé : une partie seulement peut être lue, la liste est donc peut-être incomplète.
+
+%2</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 selected opportunities could not be deleted: %3</source>
+        <translation>%1 des %2 opportunités sélectionnées n’ont pas pu être supprimées : %3</translation>
+    </message>
+    <message>
+        <source>%1 of the deleted opportunities could not be put back: %2</source>
+        <translation>%1 des opportunités supprimées n’ont pas pu être rétablies : %2</translation>
+    </message>
+    <message>
+        <source>No web browser could be started to show the manual, %1.</source>
+        <translation>Aucun navigateur web n’a pu être lancé pour afficher le manuel, %1.</translation>
+    </message>
+    <message>
+        <source>The manual is not installed: it belongs in %1.</source>
+        <translation>Le manuel n’est pas installé : sa place est %1.</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimer...</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>&amp;Aperçu avant impression...</translation>
+    </message>
+    <message>
+        <source>&amp;Export</source>
+        <translation>&amp;Exporter</translation>
+    </message>
+    <message>
+        <source>&amp;Microsoft Excel Worksheet</source>
+        <translation>Feuille de calcul &amp;Microsoft Excel</translation>
+    </message>
+    <message>
+        <source>&amp;Lotus WKS File</source>
+        <translation>Fichier &amp;Lotus WKS</translation>
+    </message>
+    <message>
+        <source>&amp;CSV File...</source>
+        <translation>Fichier &amp;CSV...</translation>
+    </message>
+    <message>
+        <source>Pre&amp;ferences</source>
+        <translation>&amp;Préférences</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Édition</translation>
+    </message>
+    <message>
+        <source>Copy to Clipboard</source>
+        <translation>Copier dans le presse-papiers</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>&amp;Undo Delete</source>
+        <translation>&amp;Annuler la suppression</translation>
+    </message>
+    <message>
+        <source>&amp;Columns</source>
+        <translation>&amp;Colonnes</translation>
+    </message>
+    <message>
+        <source>&amp;Sort</source>
+        <translation>&amp;Trier</translation>
+    </message>
+    <message>
+        <source>&amp;Ascending</source>
+        <translation>&amp;Croissant</translation>
+    </message>
+    <message>
+        <source>&amp;Descending</source>
+        <translation>&amp;Décroissant</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Affichage</translation>
+    </message>
+    <message>
+        <source>Pipeline &amp;Chart</source>
+        <translation>&amp;Graphique du pipeline</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;ide</translation>
+    </message>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Sommaire</translation>
+    </message>
+    <message>
+        <source>&amp;Overlay</source>
+        <translation>&amp;Groupe</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(aucun)</translation>
+    </message>
+    <message>
+        <source>Printing...</source>
+        <translation>Impression...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Now printing Page %1 of %2
+on the %3</source>
+        <translation>Impression de la page %1 sur %2
+sur %3</translation>
+    </message>
+    <message>
+        <source>The report could not be printed.</source>
+        <translation>Le rapport n’a pas pu être imprimé.</translation>
+    </message>
+    <message>
+        <source>Composing pages...</source>
+        <translation>Mise en page...</translation>
+    </message>
+    <message>
+        <source>Print Preview</source>
+        <translation>Aperçu avant impression</translation>
+    </message>
+    <message>
+        <source>Export CSV File</source>
+        <translation>Exporter un fichier CSV</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv);;All files (*)</source>
+        <translation>Fichiers CSV (*.csv);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>Le fichier n’a pas pu être enregistré : %1</translation>
+    </message>
+    <message>
+        <source>Save as Lotus File</source>
+        <translation>Enregistrer en fichier Lotus</translation>
+    </message>
+    <message>
+        <source>Enter a valid Filename to save as.</source>
+        <translation>Saisissez un nom de fichier valide pour l’enregistrement.</translation>
+    </message>
+    <message>
+        <source>Your file has been successfully saved.</source>
+        <translation>Votre fichier a été enregistré.</translation>
+    </message>
+    <message>
+        <source>Report</source>
+        <translation>Rapport</translation>
+    </message>
+    <message>
+        <source>Do you wish to start Microsoft Excel ??</source>
+        <translation>Voulez-vous lancer Microsoft Excel ?</translation>
+    </message>
+    <message>
+        <source>The worksheet could not be handed to the spreadsheet program: %1</source>
+        <translation>La feuille n’a pas pu être transmise au tableur : %1</translation>
+    </message>
+    <message>
+        <source>Save as Excel Workbook</source>
+        <translation>Enregistrer en classeur Excel</translation>
+    </message>
+    <message>
+        <source>Excel workbooks (*.xlsx);;All files (*)</source>
+        <translation>Classeurs Excel (*.xlsx);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Enregistrer l’image</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png)</source>
+        <translation>Images PNG (*.png)</translation>
+    </message>
+    <message>
+        <source>The image could not be saved: %1</source>
+        <translation>L’image n’a pas pu être enregistrée : %1</translation>
+    </message>
+    <message>
+        <source>a new opportunity</source>
+        <translation>une nouvelle opportunité</translation>
+    </message>
+    <message>
+        <source>a change to an opportunity</source>
+        <translation>une modification d’opportunité</translation>
+    </message>
+    <message>
+        <source>Quillmark was ended while you were entering %1 (for %2), and what you typed was not saved.
+
+Open it in the editor again?</source>
+        <translation>Quillmark a été fermé pendant que vous saisissiez %1 (pour %2), et votre saisie n’a pas été enregistrée.
+
+La rouvrir dans l’éditeur ?</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPreview</name>
+    <message>
+        <source>Print Preview</source>
+        <translation>Aperçu avant impression</translation>
+    </message>
+    <message>
+        <source>First page</source>
+        <translation>Première page</translation>
+    </message>
+    <message>
+        <source>Previous page</source>
+        <translation>Page précédente</translation>
+    </message>
+    <message>
+        <source>Next page</source>
+        <translation>Page suivante</translation>
+    </message>
+    <message>
+        <source>Last page</source>
+        <translation>Dernière page</translation>
+    </message>
+    <message>
+        <source>&amp;Page</source>
+        <translation>&amp;Page</translation>
+    </message>
+    <message>
+        <source>Page number</source>
+        <translation>Numéro de page</translation>
+    </message>
+    <message>
+        <source>of %1</source>
+        <translation>sur %1</translation>
+    </message>
+    <message>
+        <source>&amp;Zoom</source>
+        <translation>&amp;Zoom</translation>
+    </message>
+    <message>
+        <source>Fit Width</source>
+        <translation>Pleine largeur</translation>
+    </message>
+    <message>
+        <source>P&amp;rint...</source>
+        <translation>Imp&amp;rimer...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>Page %1 sur %2</translation>
+    </message>
+</context>
+<context>
+    <name>ReportTable</name>
+    <message>
+        <source>SubTotal for: </source>
+        <translation>Sous-total pour : </translation>
+    </message>
+    <message>
+        <source>; Date Range: </source>
+        <translation> ; Période : </translation>
+    </message>
+    <message>
+        <source> thru </source>
+        <translation> au </translation>
+    </message>
+    <message>
+        <source>Page %d (Printed on: </source>
+        <translation>Page %d (Imprimé le : </translation>
+    </message>
+</context>
+<context>
+    <name>RowCommands</name>
+    <message>
+        <source>You are about to permenently delete the selected record(s).  Is this really what you want to do?</source>
+        <translation>Vous êtes sur le point de supprimer définitivement les enregistrements sélectionnés.  Voulez-vous vraiment le faire ?</translation>
+    </message>
+</context>
+<context>
+    <name>SheetBook</name>
+    <message>
+        <source>%1 cannot be created</source>
+        <translation>%1 ne peut pas être créé</translation>
+    </message>
+</context>
+<context>
+    <name>Sorting</name>
+    <message>
+        <source>Total ...</source>
+        <translation>Total ...</translation>
+    </message>
+    <message>
+        <source>1 opportunity</source>
+        <translation>1 opportunité</translation>
+    </message>
+    <message>
+        <source>%1 opportunities</source>
+        <translation>%1 opportunités</translation>
+    </message>
+    <message>
+        <source>, total </source>
+        <translation>, total </translation>
+    </message>
+</context>
+<context>
+    <name>SpreadsheetLink</name>
+    <message>
+        <source>Excel Launch Failed.  Please check your File Association or try re-installing EXCEL</source>
+        <translation>Le lancement d’Excel a échoué.  Vérifiez l’association de fichiers ou réinstallez EXCEL.</translation>
+    </message>
+</context>
+<context>
+    <name>WorksheetFile</name>
+    <message>
+        <source>The list has %1 opportunities; a Lotus worksheet holds at most %2. Nothing was written.</source>
+        <translation>La liste compte %1 opportunités ; une feuille Lotus en contient au plus %2. Rien n’a été écrit.</translation>
+    </message>
+</context>
+</TS>
