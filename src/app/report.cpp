@@ -402,6 +402,7 @@ QString Report::customerKeyForRefresh()
 void Report::fillAndSort(const QString &customerKey)
 {
     Session &s = m_session;
+    m_listedCustomerKey = customerKey;
     // A reader hears what the list is of as the grid's name.
     const QString customer = m_customers->customerCombo()->currentText();
     m_gridView->setAccessibleName(customerKey == QLatin1String(ListFilter::AllCustomers)

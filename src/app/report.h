@@ -162,6 +162,7 @@ private:
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
     QTimer *m_catchUpTimer = nullptr;
+    QString m_listedCustomerKey; // what the list was last filled for
     QPointer<QWidget> m_focusBeforeEditor;
     QString m_rowBeforeEditor; // the row's reference
     int m_gridRowBeforeEditor = 0;

@@ -285,17 +285,19 @@ void Report::catchUpList()
         return;
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
     sources.cache = &s.listCache;
-    const CatchUp caught = CatchUpOpportunityList(*m_grid, sources, customerKeyForRefresh(), s.filter, m_search->text());
+    // Where the user stands, read while the rows still show their records.
+    const QString current = m_grid->cellText(m_grid->currentRow(), GridModel::RecordRef);
+    const int column = m_grid->currentColumn();
+    const int scrolled = m_gridView->verticalScrollBar()->value();
+    // The list as it was filled: a customer half typed in the box is not chosen yet.
+    const CatchUp caught = CatchUpOpportunityList(*m_grid, sources, m_listedCustomerKey, s.filter, m_search->text());
     if (caught == CatchUp::UpToDate)
         return;
     if (caught == CatchUp::Refill) {
         // Listed anew: the current opportunity and the scroll position stay.
-        const QString current = m_grid->cellText(m_grid->currentRow(), GridModel::RecordRef);
-        const int column = m_grid->currentColumn();
-        const int scrolled = m_gridView->verticalScrollBar()->value();
         const int sortedColumn = m_grid->sortedColumn();
         const int sortedOrder = m_grid->sortedOrder();
-        fillAndSort(customerKeyForRefresh());
+        fillAndSort(m_listedCustomerKey);
         if (sortedColumn >= 0 && (sortedColumn != m_grid->sortedColumn() || sortedOrder != m_grid->sortedOrder())) {
             m_grid->setCurrentCell(1, sortedColumn);
             SortThem(*m_grid, sortedOrder);

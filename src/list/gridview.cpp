@@ -43,6 +43,12 @@ GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_gr
         applyColumn(c);
     connect(model, &GridModel::columnStateChanged, this, &GridView::applyColumn);
     connect(model, &GridModel::currentCellChanged, this, &GridView::showCurrentCell);
+    // Rows another program's change puts in or takes out move the current
+    // cell with them: the user did not move, and a reader hears nothing.
+    for (auto about : {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved})
+        connect(model, about, this, [this] { m_applying = true; });
+    for (auto done : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, done, this, [this] { m_applying = false; });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
         for (int c = 0; c < GridModel::ColumnCount; ++c)
             applyColumn(c);
@@ -292,9 +298,13 @@ std::vector<QString> candidateTexts(const GridModel &grid, int column)
     const RecordCells *cells = grid.cells();
     const bool textIds = RecordCells::valuesAreTextIds(column);
     std::vector<char> seen(cells && textIds ? size_t(cells->records().textCount()) : 0, 0);
-    std::vector<qint64> values;
+    static thread_local std::vector<qint64> values; // kept from call to call (see perRow)
+    values.clear();
     const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
-    const std::vector<char> isRecord =
+    static thread_local std::vector<char> noCells;
+    if (!cells)
+        noCells.assign(rows.size(), 0);
+    const std::vector<char> &isRecord =
         cells ? cells->perRow(rows, char(0), [&](quint32 record, const KeptOpportunity &) {
             const qint64 value = cells->value(record, column);
             if (!textIds)
@@ -303,7 +313,7 @@ std::vector<QString> candidateTexts(const GridModel &grid, int column)
                 texts.push_back(cells->textOfValue(column, value));
             return char(1);
         })
-              : std::vector<char>(rows.size(), 0);
+              : noCells;
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!isRecord[i])
             texts.push_back(grid.cellText(int(i) + 1, column));

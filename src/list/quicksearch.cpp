@@ -128,9 +128,13 @@ void keepRowsContaining(GridModel &grid, const QString &text)
         return No;
     };
     const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
-    const std::vector<char> recordHits =
-        cells ? cells->perRow(rows, char(Unknown), recordHit) : std::vector<char>(rows.size(), Unknown);
-    std::vector<GridModel::RowRef> kept;
+    static thread_local std::vector<char> noCells;
+    if (!cells)
+        noCells.assign(rows.size(), Unknown);
+    const std::vector<char> &recordHits = cells ? cells->perRow(rows, char(Unknown), recordHit) : noCells;
+    // Kept from search to search, as the rows' own list is.
+    static thread_local std::vector<GridModel::RowRef> kept;
+    kept.clear();
     kept.reserve(rows.size());
     // The last row is the total row's place: it stays.
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
@@ -143,7 +147,7 @@ void keepRowsContaining(GridModel &grid, const QString &text)
             kept.push_back(rows[i]);
     }
     kept.push_back(rows.back());
-    grid.changeRows([&](std::vector<GridModel::RowRef> &refs) { refs = std::move(kept); });
+    grid.changeRows([&](std::vector<GridModel::RowRef> &refs) { refs.swap(kept); });
 }
 
 } // namespace QuickSearch

@@ -34,12 +34,16 @@ public:
     // `compute(index, record)` for the record of each row that shows one,
     // `none` for the others. A long list visits the records in their own
     // order, one pass through memory however the rows are sorted; a short
-    // one row by row.
+    // one row by row. The answer is kept by the calling thread and valid
+    // until the next call for the same type: memory the system hands out
+    // anew is paid for page by page on first touch, which at a million rows
+    // costs more than the pass itself.
     template <typename T, typename F>
-    std::vector<T> perRow(const std::vector<quint32> &rows, T none, F compute) const
+    std::vector<T> &perRow(const std::vector<quint32> &rows, T none, F compute) const
     {
         constexpr quint32 TextRow = 0x80000000u;
-        std::vector<T> out(rows.size(), none);
+        static thread_local std::vector<T> out;
+        out.assign(rows.size(), none);
         const std::vector<KeptOpportunity> &kept = m_records.records();
         if (m_records.layout() != m_layout)
             return out;
@@ -50,8 +54,10 @@ public:
             }
             return out;
         }
-        std::vector<T> byRecord(kept.size(), none);
-        std::vector<bool> shown(kept.size(), false);
+        static thread_local std::vector<T> byRecord;
+        static thread_local std::vector<bool> shown;
+        byRecord.assign(kept.size(), none);
+        shown.assign(kept.size(), false);
         for (const quint32 ref : rows) {
             if (!(ref & TextRow) && ref < kept.size())
                 shown[ref] = true;

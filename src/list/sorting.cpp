@@ -88,8 +88,8 @@ bool isDateColumn(int column)
 // once. A record row's text is known by the number behind it.
 struct ColumnKeys {
     std::vector<SortKey> keys;
-    std::vector<int> keyOfRow;
-    std::vector<int> rank; // per key; equal keys share a rank
+    std::vector<int> *keyOfRow = nullptr; // the calling thread's, until the next keying
+    std::vector<int> rank;                // per key; equal keys share a rank
 };
 
 ColumnKeys keyColumn(const GridModel &grid, int column, const QLocale &locale)
@@ -98,7 +98,7 @@ ColumnKeys keyColumn(const GridModel &grid, int column, const QLocale &locale)
     const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
     const RecordCells *cells = grid.cells();
     ColumnKeys result;
-    result.keyOfRow.resize(rows.size());
+    static thread_local std::vector<int> noCells;
     std::vector<int> byTextId(cells && RecordCells::valuesAreTextIds(column) ? size_t(cells->records().textCount()) : 0, -1);
     QHash<qint64, int> byValue;
     QHash<QString, int> byText;
@@ -111,7 +111,7 @@ ColumnKeys keyColumn(const GridModel &grid, int column, const QLocale &locale)
         return *found;
     };
     if (cells) {
-        result.keyOfRow = cells->perRow(rows, -1, [&](quint32 record, const KeptOpportunity &) {
+        result.keyOfRow = &cells->perRow(rows, -1, [&](quint32 record, const KeptOpportunity &) {
             const qint64 value = cells->value(record, column);
             int *slot = nullptr;
             if (!byTextId.empty()) {
@@ -127,12 +127,14 @@ ColumnKeys keyColumn(const GridModel &grid, int column, const QLocale &locale)
             return *slot;
         });
     } else {
-        result.keyOfRow.assign(rows.size(), -1);
+        noCells.assign(rows.size(), -1);
+        result.keyOfRow = &noCells;
     }
     // Rows of texts, and rows whose record is gone, by their texts.
+    std::vector<int> &keyOfRow = *result.keyOfRow;
     for (size_t i = 0; i < rows.size(); ++i) {
-        if (result.keyOfRow[i] < 0)
-            result.keyOfRow[i] = keyFor(grid.cellText(int(i) + 1, column));
+        if (keyOfRow[i] < 0)
+            keyOfRow[i] = keyFor(grid.cellText(int(i) + 1, column));
     }
     std::vector<int> byKey(result.keys.size());
     std::iota(byKey.begin(), byKey.end(), 0);
@@ -174,15 +176,18 @@ void SortThem(GridModel &grid, int order)
         const size_t ranks = keyed.keys.size() + 1;
         std::vector<size_t> start(ranks + 1, 0);
         auto rankOfRow = [&](size_t i) {
-            const int rank = keyed.rank[size_t(keyed.keyOfRow[i])];
+            const int rank = keyed.rank[size_t((*keyed.keyOfRow)[i])];
             return descending ? size_t(int(ranks) - 1 - rank) : size_t(rank);
         };
         for (size_t i = 0; i < refs.size(); ++i)
             ++start[rankOfRow(i) + 1];
         for (size_t r = 1; r <= ranks; ++r)
             start[r] += start[r - 1];
-        std::vector<GridModel::RowRef> sorted(refs.size());
-        std::vector<size_t> placedAt(refs.size());
+        // Kept from sort to sort, as the rows' own list is (see perRow).
+        static thread_local std::vector<GridModel::RowRef> sorted;
+        static thread_local std::vector<size_t> placedAt;
+        sorted.resize(refs.size());
+        placedAt.resize(refs.size());
         for (size_t i = 0; i < refs.size(); ++i)
             placedAt[i] = start[rankOfRow(i)]++;
         for (size_t i = 0; i < refs.size(); ++i)
@@ -198,11 +203,11 @@ void SortThem(GridModel &grid, int order)
         }
         std::vector<std::pair<int, QString>> redated; // sorted grid row, shown date
         for (size_t i = 0; i < refs.size(); ++i) {
-            if (!shownDates.empty() && (refs[i] & GridModel::TextRow) && keyed.keys[size_t(keyed.keyOfRow[i])].isNumber)
-                redated.emplace_back(int(placedAt[i]) + 1, shownDates[size_t(keyed.keyOfRow[i])]);
+            if (!shownDates.empty() && (refs[i] & GridModel::TextRow) && keyed.keys[size_t((*keyed.keyOfRow)[i])].isNumber)
+                redated.emplace_back(int(placedAt[i]) + 1, shownDates[size_t((*keyed.keyOfRow)[i])]);
         }
         grid.changeRows([&](std::vector<GridModel::RowRef> &rows) {
-            rows = std::move(sorted);
+            rows.swap(sorted);
             // Room for the total row, so that adding it moves nothing.
             rows.reserve(rows.size() + 1);
         });
@@ -277,19 +282,25 @@ GridModel::Total ListTotal(const GridModel &grid, int dataRows)
     // distinct amount.
     const RecordCells *cells = grid.cells();
     const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
-    // Per record row: the amount as its cell shows it (rounded to cents).
-    struct Shown {
-        bool known = false;
-        std::optional<qint64> units;
-    };
-    const std::vector<Shown> shown =
-        cells ? cells->perRow(rows, Shown{}, [](quint32, const KeptOpportunity &record) {
-            return Shown{true, Money::currencyShown(record.itemAmount)};
+    // Per record row: the amount as its cell shows it (rounded to cents);
+    // two numbers no shown amount can be stand for a row of texts and for
+    // an amount that does not read back.
+    static constexpr qint64 NotARecord = std::numeric_limits<qint64>::min();
+    static constexpr qint64 Unreadable = NotARecord + 1;
+    static thread_local std::vector<qint64> noCells;
+    if (!cells)
+        noCells.assign(rows.size(), NotARecord);
+    const std::vector<qint64> &shown =
+        cells ? cells->perRow(rows, NotARecord, [](quint32, const KeptOpportunity &record) {
+            return Money::currencyShown(record.itemAmount).value_or(Unreadable);
         })
-              : std::vector<Shown>(rows.size());
+              : noCells;
     for (size_t i = 0; i < size_t(dataRows) && i < rows.size(); ++i) {
-        const std::optional<qint64> amount =
-            shown[i].known ? shown[i].units : Money::parse(grid.cellText(int(i) + 1, GridModel::ItemTotal), locale);
+        std::optional<qint64> amount;
+        if (shown[i] == NotARecord)
+            amount = Money::parse(grid.cellText(int(i) + 1, GridModel::ItemTotal), locale);
+        else if (shown[i] != Unreadable)
+            amount = shown[i];
         // An amount that does not read, or would overflow the sum, drops out.
         if (amount) {
             if (const std::optional<qint64> added = Money::add(sum, *amount))

@@ -236,26 +236,30 @@ void KeptOpportunities::applyDeleted(QByteArrayView key)
     m_records[*at].customer = -1;
     ++m_deleted;
     noteChange(*at, before);
+}
+
+void KeptOpportunities::compact()
+{
     // Marked records cost a little in every pass; many of them are dropped,
-    // which moves the rest.
-    if (m_deleted > 1024 && m_deleted > m_records.size() / 4) {
-        std::vector<char> keys;
-        keys.reserve(m_keys.size());
-        std::vector<KeptOpportunity> live;
-        live.reserve(m_records.size() - m_deleted);
-        for (KeptOpportunity kept : m_records) {
-            if (!kept.isLive())
-                continue;
-            const QByteArrayView bytes = this->key(kept);
-            kept.keyAt = quint32(keys.size());
-            keys.insert(keys.end(), bytes.begin(), bytes.end());
-            live.push_back(kept);
-        }
-        m_records = std::move(live);
-        m_keys = std::move(keys);
-        m_deleted = 0;
-        newLayout();
+    // which moves the rest: only between two listings, never under rows.
+    if (m_deleted <= 1024 || m_deleted <= m_records.size() / 4)
+        return;
+    std::vector<char> keys;
+    keys.reserve(m_keys.size());
+    std::vector<KeptOpportunity> live;
+    live.reserve(m_records.size() - m_deleted);
+    for (KeptOpportunity kept : m_records) {
+        if (!kept.isLive())
+            continue;
+        const QByteArrayView bytes = this->key(kept);
+        kept.keyAt = quint32(keys.size());
+        keys.insert(keys.end(), bytes.begin(), bytes.end());
+        live.push_back(kept);
     }
+    m_records = std::move(live);
+    m_keys = std::move(keys);
+    m_deleted = 0;
+    newLayout();
 }
 
 void KeptOpportunities::remove(const QString &recordKey)

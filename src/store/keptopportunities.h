@@ -68,6 +68,8 @@ public:
     void applyDeleted(QByteArrayView key);
     void put(const QString &recordKey, const OpportunityRecord &record);
     void remove(const QString &recordKey);
+    // Drops records marked deleted when they are many (a new layout).
+    void compact();
 
     // What a caller that keeps derived rows needs to catch up: the layout
     // it placed its rows in, and the changes since (record indices).

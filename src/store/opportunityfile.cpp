@@ -48,6 +48,7 @@ void OpportunityFile::close()
 
 const KeptOpportunities &OpportunityFile::keptRecords(int *result)
 {
+    m_kept.compact();
     qint64 version = 0;
     const bool versionRead = m_keptValid && m_file.dataVersion(version) == Vmx::Ok;
     if (versionRead && version == m_keptVersion) {

@@ -28,6 +28,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QLabel>
 #include <QWheelEvent>
 
 #include <numeric>
@@ -83,6 +85,7 @@ private Q_SLOTS:
     void undoDeletePutsEveryRecordBack();
     void presetsSetTheRange();
     void quickSearchNarrowsTheList();
+    void anotherProgramsSavesShowByThemselves();
     void pipelineChartFollowsTheList();
 
 private:
@@ -870,6 +873,53 @@ void TestListWindow::presetsSetTheRange()
     filters->dateOption(ListFilter::AllDates)->click();
     QCOMPARE(presets->currentIndex(), -1);
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 6);
+}
+
+void TestListWindow::anotherProgramsSavesShowByThemselves()
+{
+    std::unique_ptr<Running> app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    GridModel *grid = report->grid();
+    const QStringList before = column(grid, GridModel::Item);
+    QVERIFY(before.size() >= 2);
+    // The user stands on the last opportunity, the list scrolled as it is.
+    report->gridView()->setCurrentIndex(grid->index(int(before.size()) - 1, GridModel::Item));
+    const int standingOn = grid->currentRow();
+    const QString standingRef = grid->cellText(standingOn, GridModel::RecordRef);
+    QCOMPARE(report->statusBar()->findChild<QLabel *>(QStringLiteral("ListStatus"))->text().left(15),
+             QStringLiteral("%1 opportunities").arg(before.size()).left(15));
+
+    // Another program adds one for this customer, one for another customer,
+    // and changes the first row's.
+    OpportunityFile other;
+    QCOMPARE(other.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    // Keys after every other, as the clock gives them (an earlier key, as
+    // this folder's made-up ones have, lists anew; see the list's own test).
+    QCOMPARE(other.put(QStringLiteral(" 6"), Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("Misc"),
+                                                                   QStringLiteral("Lifebuoy"),
+                                                                   DayNumber::fromDate(QDate(2026, 3, 20)), 0, 1230000)),
+             int(Vmx::Ok));
+    QCOMPARE(other.put(QStringLiteral(" 7"), Fixtures::opportunity(QStringLiteral("0000000002"), QStringLiteral("Misc"),
+                                                                   QStringLiteral("Oar"))),
+             int(Vmx::Ok));
+    const QString firstKey = grid->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
+    OpportunityRecord changed;
+    QVERIFY(other.read(firstKey, changed));
+    changed.itemSold = QStringLiteral("Renamed");
+    QCOMPARE(other.put(firstKey, changed), int(Vmx::Ok));
+
+    // Within a second, by itself: the new one in, the changed one changed,
+    // the other customer's not, the user where they were.
+    QTRY_VERIFY_WITH_TIMEOUT(column(grid, GridModel::Item).contains(QStringLiteral("Lifebuoy")), 3000);
+    const QStringList after = column(grid, GridModel::Item);
+    QVERIFY2(after.size() == before.size() + 1, qPrintable(before.join(u',') + QStringLiteral(" / ") + after.join(u',')));
+    QVERIFY(after.contains(QStringLiteral("Renamed")));
+    QVERIFY(!after.contains(QStringLiteral("Oar")));
+    QCOMPARE(grid->cellText(grid->currentRow(), GridModel::RecordRef), standingRef);
+    QCOMPARE(grid->cellText(report->gridView()->currentIndex().row() + 1, GridModel::RecordRef), standingRef);
+    QVERIFY(report->statusBar()->findChild<QLabel *>(QStringLiteral("ListStatus"))->text().startsWith(
+        QStringLiteral("%1 opportunities").arg(after.size())));
 }
 
 void TestListWindow::quickSearchNarrowsTheList()
