@@ -123,6 +123,22 @@ struct Refresh {
     }
 };
 
+// The quick search over the list of every customer's opportunities, each
+// time on the list made anew. Median of runs.
+double searchMs(Refresh &refresh)
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        refresh.run(QStringLiteral("*.*"));
+        QElapsedTimer timer;
+        timer.start();
+        QuickSearch::keepRowsContaining(refresh.grid, QStringLiteral("keen"));
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // Another program changes one record; the list catches up. Median of runs.
 double afterChangeMs(Refresh &refresh, const QString &dir, const QString &key)
 {
@@ -274,18 +290,7 @@ int main(int argc, char *argv[])
     print("list.peak_rss_100k", double(usage.ru_maxrss) / 1024.0, "MB");
 
     // The quick search over the list of all 100,000.
-    {
-        std::vector<double> times;
-        for (int i = 0; i < 5; ++i) {
-            refresh.run(QStringLiteral("*.*"));
-            QElapsedTimer timer;
-            timer.start();
-            QuickSearch::keepRowsContaining(refresh.grid, QStringLiteral("keen"));
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::sort(times.begin(), times.end());
-        print("list.search_100k", times[2], "ms");
-    }
+    print("list.search_100k", searchMs(refresh), "ms");
 
     // Another program changes one record between two refreshes.
     {
@@ -341,16 +346,7 @@ int main(int argc, char *argv[])
         std::sort(sorts.begin(), sorts.end());
         print("list.sort_1m", sorts[sorts.size() / 2], "ms");
 
-        std::vector<double> searches;
-        for (int i = 0; i < 5; ++i) {
-            million.run(QStringLiteral("*.*"));
-            QElapsedTimer timer;
-            timer.start();
-            QuickSearch::keepRowsContaining(million.grid, QStringLiteral("keen"));
-            searches.push_back(double(timer.nsecsElapsed()) / 1e6);
-        }
-        std::sort(searches.begin(), searches.end());
-        print("list.search_1m", searches[2], "ms");
+        print("list.search_1m", searchMs(million), "ms");
 
         {
             Session session;

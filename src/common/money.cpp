@@ -280,12 +280,21 @@ std::optional<qint64> parseTyped(const QString &input, const QLocale &locale)
     return readNumber(canonical, stripped->negative, t);
 }
 
+namespace {
+
+// An amount's size in cents, rounded half away from zero, as the currency form shows it.
+quint64 shownCents(qint64 units)
+{
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    return magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+}
+
+} // namespace
+
 QString formatCurrency(qint64 units, const QLocale &locale)
 {
     const bool negative = units < 0;
-    const quint64 magnitude = negative ? 0 - quint64(units) : quint64(units);
-    // Round half away from zero to cents.
-    const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    const quint64 cents = shownCents(units);
     const LocaleTexts &t = textsOf(locale);
     const int hundredths = int(cents % 100);
     QString text;
@@ -305,13 +314,11 @@ QString formatCurrency(qint64 units, const QLocale &locale)
 
 std::optional<qint64> currencyShown(qint64 units)
 {
-    const bool negative = units < 0;
-    const quint64 magnitude = negative ? 0 - quint64(units) : quint64(units);
-    const quint64 cents = magnitude / 100 + (magnitude % 100 >= 50 ? 1 : 0);
+    const quint64 cents = shownCents(units);
     if (cents > quint64(std::numeric_limits<qint64>::max()) / 100)
         return std::nullopt; // past what an amount holds
     const auto shown = qint64(cents * 100);
-    return negative ? -shown : shown;
+    return units < 0 ? -shown : shown;
 }
 
 QString formatPlain(qint64 units, const QLocale &locale)

@@ -83,8 +83,6 @@ public:
         endResetModel();
     }
     const std::vector<RowRef> &rowRefs() const { return m_rows; }
-    // A row's texts, for rows of texts.
-    const Row &textRow(RowRef ref) const { return m_texts[ref & ~TextRow]; }
 
     // The column and order (SortOrderCode) the rows were last sorted by;
     // column -1 while they stand as listed.
