@@ -71,7 +71,13 @@ int checkHeader(const QString &path, QString &error)
     const quint32 changeCounter = bigEndian(header, 24, 4);
     const quint32 declaredPages = bigEndian(header, 28, 4);
     const quint32 validFor = bigEndian(header, 92, 4);
-    if (declaredPages != 0 && changeCounter == validFor
+    // A writer folding its log into the file writes page 1 first, the pages
+    // past the old end after it, so while a log with frames lies beside the
+    // file (a writer at work, or killed on the way) the file may look short:
+    // the log holds the rest and the database engine reads it from there.
+    constexpr qint64 LogHeaderBytes = 32;
+    const bool logHoldsPages = QFileInfo(walPath(path)).size() > LogHeaderBytes;
+    if (declaredPages != 0 && changeCounter == validFor && !logHoldsPages
         && quint64(declaredPages) * pageSize > quint64(file.size())) {
         error = QStringLiteral("the file is cut short");
         return Vmx::NotAStore;
@@ -445,14 +451,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         error = QStringLiteral("the folder %1 cannot be written").arg(info.absolutePath());
         return Vmx::NotPossible;
     }
-    // A writer folding its log into the file writes the header before the
-    // pages past the old end: a file that looks cut short while a log lies
-    // beside it is looked at again for a moment.
-    int header = checkHeader(path, error);
-    for (int tries = 0; header == Vmx::NotAStore && tries < 50 && QFileInfo::exists(walPath(path)); ++tries) {
-        QThread::msleep(10);
-        header = checkHeader(path, error);
-    }
+    const int header = checkHeader(path, error);
     if (header != Vmx::Ok)
         return header;
 
