@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev
     qt6-charts-dev      # the pipeline chart
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # translations: lupdate, lrelease, and Qt's own German and French
-    libsqlite3-dev libxlsxwriter-dev
+    libsqlite3-dev libxlsxwriter-dev libpq-dev
     poppler-utils unzip # the tests read printed PDFs and written workbooks back
     xdg-utils           # finds the desktop's program for spreadsheets
     help2man man-db groff-base # the manual pages: made from --help, checked as man renders them
