@@ -280,7 +280,9 @@ void Report::catchUpList()
     // Not under the user's hands: while the editor or a dialog is open, or
     // before the list was first filled.
     Session &s = m_session;
-    if (s.startingUp || m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+    if (s.startingUp || (m_onServer && !followServer()))
+        return;
+    if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
         || !s.files.opportunities.isOpen())
         return;
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
@@ -314,4 +316,45 @@ void Report::catchUpList()
         showListSummary();
     }
     Q_EMIT listRefreshed();
+}
+
+bool Report::followServer()
+{
+    Session &s = m_session;
+    if (!s.files.opportunities.isOpen()) {
+        // Not reached at start: tried again, and once it answers the list is
+        // filled, while no editor or dialog is open.
+        if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return false;
+        const QStringList problems = OpenDataFiles(s.dataDirectory(), s.files);
+        if (!s.files.opportunities.isOpen()) {
+            showServerStatus(problems.join(u'\n'));
+            return false;
+        }
+        showServerStatus(QString());
+        FillCustomerList();
+        RefreshList(false);
+        return false;
+    }
+    qint64 version = 0;
+    if (s.files.opportunities.dataVersion(version) != Vmx::Ok) {
+        showServerStatus(Vmx::lastErrorText());
+        return false;
+    }
+    showServerStatus(QString());
+    return true;
+}
+
+void Report::showServerStatus(const QString &problem)
+{
+    const QString text = problem.isEmpty()
+                             ? QString()
+                             : tr("Not connected: %1. Trying again by itself; saving waits until then.").arg(problem);
+    if (text == m_serverStatus->text() && m_serverStatus->isVisible() == !text.isEmpty())
+        return;
+    m_serverStatus->setText(text);
+    m_serverStatus->setToolTip(text);
+    m_serverStatus->setVisible(!text.isEmpty());
+    QAccessibleEvent told(m_serverStatus, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&told);
 }
