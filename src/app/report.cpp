@@ -436,7 +436,7 @@ void Report::noteReadResult(const QString &fileName, int result, const QString &
 {
     // On a server a failed read is a lost connection, said in the status bar.
     if (m_onServer) {
-        if (result == Vmx::ReadError)
+        if (result == Vmx::ReadError || result == Vmx::Unreachable)
             showServerStatus(detail);
         return;
     }

@@ -83,6 +83,8 @@ QString resultText(int result)
         return QStringLiteral("the record was changed by another program since it was read");
     case TooOld:
         return QStringLiteral("the changes asked for are no longer kept");
+    case Unreachable:
+        return QStringLiteral("the server cannot be reached");
     }
     return QStringLiteral("error %1").arg(result);
 }

@@ -29,6 +29,7 @@ enum Result : int {
     KeyExists = 107,    // insert: a record with this key is in the file already
     Changed = 108,      // replace: the stored record is no longer the one that was read
     TooOld = 109,       // changes since: the changes asked for are no longer kept; read the whole file
+    Unreachable = 110,  // the database server that holds the file cannot be reached just now
 };
 
 enum OpenMode : qint16 {
