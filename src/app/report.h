@@ -24,6 +24,7 @@ class ReportPainter;
 class SpreadsheetLink;
 class QFrame;
 class QLabel;
+class QSocketNotifier;
 class QTimer;
 class QLineEdit;
 class QMenu;
@@ -167,6 +168,9 @@ private:
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
     QLabel *m_serverStatus = nullptr;
+    // Wakes the window when the server tells of a colleague's save.
+    QSocketNotifier *m_serverNotifier = nullptr;
+    void watchServer();
     bool m_onServer = false;
     QTimer *m_catchUpTimer = nullptr;
     QString m_listedCustomerKey; // what the list was last filled for

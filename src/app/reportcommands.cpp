@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSocketNotifier>
 
 void Report::FillCustomerList()
 {
@@ -342,7 +343,32 @@ bool Report::followServer()
         return false;
     }
     showServerStatus(QString());
+    watchServer();
     return true;
+}
+
+void Report::watchServer()
+{
+    const int socket = m_session.files.opportunities.changeSocket();
+    if (m_serverNotifier && m_serverNotifier->socket() == socket)
+        return;
+    if (m_serverNotifier) {
+        // Its socket is gone with the connection it belonged to.
+        m_serverNotifier->setEnabled(false);
+        m_serverNotifier->deleteLater();
+        m_serverNotifier = nullptr;
+    }
+    if (socket < 0)
+        return;
+    m_serverNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_serverNotifier, &QSocketNotifier::activated, this, [this] {
+        // Reading the version takes the notification off the socket, so the
+        // notifier is quiet again even when the list waits for an editor.
+        qint64 version = 0;
+        m_session.files.opportunities.dataVersion(version);
+        watchServer();
+        catchUpList();
+    });
 }
 
 void Report::showServerStatus(const QString &problem)

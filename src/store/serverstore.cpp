@@ -481,6 +481,12 @@ int ServerStore::dataVersion(qint64 &version)
     return Vmx::Ok;
 }
 
+int ServerStore::changeSocket()
+{
+    QMutexLocker lock(&m_server->mutex());
+    return m_server->isConnected() ? PQsocket(m_server->handle()) : -1;
+}
+
 int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
                               const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
 {

@@ -241,6 +241,12 @@ int VmxEndBatch(qint32 handle, bool commit)
     return file ? remember(file->endBatch(commit), *file) : Vmx::BadHandle;
 }
 
+int VmxChangeSocket(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? file->changeSocket() : -1;
+}
+
 const Layout *VmxLayout(qint32 handle)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);

@@ -121,3 +121,7 @@ int VmxDataVersion(qint32 handle, qint64 &version);
 int VmxBeginBatch(qint32 handle);
 int VmxEndBatch(qint32 handle, bool commit);
 const Layout *VmxLayout(qint32 handle);
+// A socket that becomes readable when another writer may have changed the
+// file (a server's notification), for a program to wait on; -1 when there
+// is none (a file in the folder) or no connection just now.
+int VmxChangeSocket(qint32 handle);
