@@ -13,6 +13,7 @@
 #include <store/serverconfig.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHash>
@@ -62,13 +63,15 @@ struct Refresh {
     {
         ListSources sources{file, book, QStringLiteral("LF"), cache};
         sources.cache = &listCache;
-        CatchUpOpportunityList(grid, sources, QStringLiteral("*.*"), filter, QString());
+        const CatchUp caught = CatchUpOpportunityList(grid, sources, QStringLiteral("*.*"), filter, QString());
+        if (caught != CatchUp::Patched)
+            std::fprintf(stderr, "the list was not caught up row by row (%d)\n", int(caught));
     }
-    bool lists(const QString &key) const
+    bool shows(const QString &key, const QString &item) const
     {
         for (int row = 1; row < grid.gridRowCount() - 1; ++row) {
-            if (grid.cellText(row, GridModel::RecordRef) == key)
-                return true;
+            if (grid.cellText(row, GridModel::RecordRef).trimmed() == key.trimmed())
+                return grid.cellText(row, GridModel::Item) == item;
         }
         return false;
     }
@@ -94,13 +97,17 @@ OpportunityRecord changedRecord(int i)
 // inserts, edits and deletes of its own records mixed, and prints what the
 // table must hold of its records, each save's time, and at the end its
 // list's records.
-int teamClient(const QString &dir, int id, int seconds, int rate)
+int teamClient(const QString &dir, int id, int seconds, int rate, qint64 startAt)
 {
     OpportunityFile file;
     if (file.open(QDir(dir).filePath(OpportunityFile::fileName())).result != Vmx::Ok)
         return 1;
     QRandomGenerator random(quint32(id) * 7919u + 1u);
     QHash<QString, OpportunityRecord> mine;
+    // The team starts together, once every member is up.
+    const qint64 wait = startAt - QDateTime::currentMSecsSinceEpoch();
+    if (wait > 0)
+        QThread::msleep(ulong(wait));
     QElapsedTimer clock;
     clock.start();
     int count = 0;
@@ -135,12 +142,14 @@ int teamClient(const QString &dir, int id, int seconds, int rate)
                     mine.remove(key);
             }
         }
-        if (result != Vmx::Ok)
+        if (result != Vmx::Ok) {
             ++failed;
+            std::fprintf(stderr, "client %d: %s\n", id, qPrintable(file.errorText()));
+        }
         std::printf("save %.3f\n", double(save.nsecsElapsed()) / 1e6);
     }
     for (auto it = mine.cbegin(); it != mine.cend(); ++it)
-        std::printf("mine %s %s\n", qPrintable(it.key()), qPrintable(it.value().itemSold));
+        std::printf("mine\t%s\t%s\n", qPrintable(it.key()), qPrintable(it.value().itemSold));
     std::printf("failed %d\n", failed);
     // The list a window shows at the end, once caught up.
     QThread::msleep(1500);
@@ -158,8 +167,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() == 6 && args.at(1) == QLatin1String("--client"))
-        return teamClient(args.at(2), args.at(3).toInt(), args.at(4).toInt(), args.at(5).toInt());
+    if (args.size() == 7 && args.at(1) == QLatin1String("--client"))
+        return teamClient(args.at(2), args.at(3).toInt(), args.at(4).toInt(), args.at(5).toInt(), args.at(6).toLongLong());
     if (qEnvironmentVariableIsEmpty("QUILLMARK_BENCH_SERVER")) {
         std::fprintf(stderr, "bench_server: no server (QUILLMARK_BENCH_SERVER); skipped\n");
         return 0;
@@ -197,19 +206,28 @@ int main(int argc, char *argv[])
     other.open(QDir(otherDir).filePath(OpportunityFile::fileName()));
     Refresh reader(dir);
     reader.run();
-    const QString key = DayNumber::recordKeyText(QDateTime(QDate(2020, 1, 1), QTime(9, 0, 0)));
+    // A record in the middle of the file, changed in place as a colleague's edit does.
+    const KeptOpportunities &kept = reader.file.keptRecords();
+    const QString key = QString::fromUtf8(kept.key(kept.records()[kept.records().size() / 2]).toByteArray());
     std::vector<double> afterChange;
     std::vector<double> heard;
     for (int i = 0; i < 9; ++i) {
         QElapsedTimer saved;
         saved.start();
-        other.put(key + QString::number(i), changedRecord(i));
+        const OpportunityRecord record = changedRecord(i);
+        other.put(key, record);
         reader.waitForNotification(2000);
         QElapsedTimer timer;
         timer.start();
+        if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
+            qint64 before = 0;
+            reader.file.dataVersion(before);
+            const KeptOpportunities &k = reader.file.keptRecords();
+            std::fprintf(stderr, "kept %.3f ms version %lld revision %llu\n", double(timer.nsecsElapsed()) / 1e6, before, (unsigned long long)k.revision());
+        }
         reader.catchUp();
         afterChange.push_back(double(timer.nsecsElapsed()) / 1e6);
-        heard.push_back(reader.lists(key + QString::number(i)) ? double(saved.nsecsElapsed()) / 1e6 : 1e9);
+        heard.push_back(reader.shows(key, record.itemSold) ? double(saved.nsecsElapsed()) / 1e6 : 1e9);
     }
     std::sort(afterChange.begin(), afterChange.end());
     std::sort(heard.begin(), heard.end());
@@ -231,10 +249,12 @@ int main(int argc, char *argv[])
         made.open(QDir(teamDir).filePath(OpportunityFile::fileName()));
     }
     std::vector<std::unique_ptr<QProcess>> team;
+    const qint64 startAt = QDateTime::currentMSecsSinceEpoch() + 3000 + 100 * clients;
     for (int i = 0; i < clients; ++i) {
         team.push_back(std::make_unique<QProcess>());
         team.back()->start(app.applicationFilePath(), {QStringLiteral("--client"), teamDir, QString::number(i + 1),
-                                                       QString::number(seconds), QStringLiteral("10")});
+                                                       QString::number(seconds), QStringLiteral("10"),
+                                                       QString::number(startAt)});
     }
     std::vector<double> saves;
     QHash<QString, QString> expected;
@@ -247,8 +267,8 @@ int main(int argc, char *argv[])
             const QList<QByteArray> parts = line.split(' ');
             if (parts.value(0) == "save")
                 saves.push_back(parts.value(1).toDouble());
-            else if (parts.value(0) == "mine")
-                expected.insert(QString::fromUtf8(parts.value(1)), QString::fromUtf8(line.mid(parts.value(0).size() + parts.value(1).size() + 2)));
+            else if (line.startsWith("mine\t"))
+                expected.insert(QString::fromUtf8(line.split('\t').value(1)), QString::fromUtf8(line.split('\t').value(2)));
             else if (parts.value(0) == "failed")
                 failed += parts.value(1).toInt();
             else if (parts.value(0) == "listed")

@@ -368,14 +368,16 @@ int ServerStore::readFeedState(qint64 &last, qint64 &pruned)
 }
 
 // Reads rows of (key, fields...) in COPY's binary form.
-int ServerStore::copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit)
+int ServerStore::copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit,
+                         qint64 *rows, qint64 *lastNumber)
 {
     PGresult *started = run("COPY (" + sql + ") TO STDOUT (FORMAT binary)");
     if (!started)
         return Vmx::ReadError;
     PQclear(started);
     PGconn *conn = m_server->handle();
-    const int columnCount = m_layout.fieldCount() + 1;
+    // The key and the fields, then (when asked) one number after them.
+    const int columnCount = m_layout.fieldCount() + 1 + (lastNumber ? 1 : 0);
     QList<QByteArrayView> columns(columnCount);
     const Vmx::RawRecord record(columns.constData());
     bool headerSeen = false;
@@ -417,8 +419,13 @@ int ServerStore::copyOut(const QByteArray &sql, const std::function<void(const V
                     columns[i] = QByteArrayView(at, length);
                     at += length;
                 }
-                if (!damaged)
+                if (!damaged) {
                     visit(record);
+                    if (rows)
+                        ++*rows;
+                    if (lastNumber)
+                        *lastNumber = record.number(columnCount - 1);
+                }
             } else if (fields != -1) {
                 damaged = true;
             }
@@ -504,9 +511,16 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
     }
     if (result == Vmx::Ok && after < last) {
         const QByteArray number = QByteArray::number(after);
-        result = copyOut("SELECT rkey" + names("") + " FROM " + m_records + " WHERE change > " + number
-                             + " ORDER BY change",
-                         changed);
+        // In pieces with a limit, so that the server walks the index on the
+        // change numbers even before it has statistics on a freshly loaded table.
+        constexpr qint64 Piece = 5000;
+        qint64 from = after;
+        for (qint64 rows = Piece; result == Vmx::Ok && rows == Piece;) {
+            rows = 0;
+            result = copyOut("SELECT rkey" + names("") + ", change FROM " + m_records + " WHERE change > "
+                                 + QByteArray::number(from) + " ORDER BY change LIMIT " + QByteArray::number(Piece),
+                             changed, &rows, &from);
+        }
         if (result == Vmx::Ok) {
             PGresult *gone = run("SELECT rkey FROM " + m_deleted + " WHERE file = $1 AND change > $2 ORDER BY change",
                                  {m_tableName, number});

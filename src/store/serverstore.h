@@ -64,7 +64,8 @@ private:
              const QByteArray *expectedKey = nullptr);
     void dropBuffer();
     int readFeedState(qint64 &last, qint64 &pruned);
-    int copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit);
+    int copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit,
+                qint64 *rows = nullptr, qint64 *lastNumber = nullptr);
     bool sameValues(const RecordArea &a, const RecordArea &b) const;
     int writable();
     // A read of many statements sees one state: its own transaction unless a batch is open.
