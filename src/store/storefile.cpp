@@ -2,12 +2,11 @@
 // exact finds, whole-file scans and the data version.
 #include "storefile.h"
 
+#include "fieldvalues.h"
 #include "readsnapshot.h"
 #include "storesql.h"
 #include "vmx.h"
 
-#include <QDataStream>
-#include <QIODevice>
 
 #include <cstring>
 
@@ -23,17 +22,6 @@ QString sqliteError(sqlite3 *db)
 QString keyColumn(int index)
 {
     return index == 0 ? QStringLiteral("rkey") : QStringLiteral("x%1").arg(index);
-}
-
-QVariant decodeArray(const void *data, int size, const QVariant &empty)
-{
-    if (!data || size <= 0)
-        return empty; // shared, not built anew
-    QDataStream in(QByteArray::fromRawData(static_cast<const char *>(data), size));
-    in.setVersion(QDataStream::Qt_6_4);
-    QVariantList items;
-    in >> items;
-    return items;
 }
 
 } // namespace
@@ -206,7 +194,8 @@ int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexK
         const int column = i + 2;
         QVariant &value = (*area)[i];
         if (spec.arrayCount > 0) {
-            value = decodeArray(sqlite3_column_blob(stmt, column), sqlite3_column_bytes(stmt, column),
+            value = FieldValues::decodeArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                                             sqlite3_column_bytes(stmt, column),
                                 m_emptyArea[i]);
         } else if (spec.type == FieldSpec::Text) {
             // Scans read the same area over and over: write into the string
@@ -331,12 +320,16 @@ namespace Vmx {
 
 QByteArrayView RawRecord::key() const
 {
+    if (m_columns)
+        return m_columns[0];
     auto *stmt = static_cast<sqlite3_stmt *>(m_statement);
     return QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)), sqlite3_column_bytes(stmt, 0));
 }
 
 QByteArrayView RawRecord::text(int field) const
 {
+    if (m_columns)
+        return m_columns[field];
     // Columns: the record key, the index key, then the fields.
     auto *stmt = static_cast<sqlite3_stmt *>(m_statement);
     const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, field + 1));
@@ -345,6 +338,17 @@ QByteArrayView RawRecord::text(int field) const
 
 qint64 RawRecord::number(int field) const
 {
+    if (m_columns) {
+        const QByteArrayView bytes = m_columns[field];
+        quint64 value = 0;
+        for (char byte : bytes)
+            value = (value << 8) | quint8(byte);
+        // Sign-extend what is shorter than 8 bytes.
+        const int bits = int(bytes.size()) * 8;
+        if (bits > 0 && bits < 64 && (value >> (bits - 1)) & 1)
+            value |= ~quint64(0) << bits;
+        return qint64(value);
+    }
     return sqlite3_column_int64(static_cast<sqlite3_stmt *>(m_statement), field + 1);
 }
 

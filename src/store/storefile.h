@@ -1,6 +1,7 @@
 #pragma once
 
 #include "layout.h"
+#include "recordstore.h"
 #include "vmx.h"
 
 #include <QByteArray>
@@ -16,10 +17,10 @@ struct sqlite3_stmt;
 
 // One open record file: a SQLite database holding the records of one layout,
 // with one index per indexed field, and this handle's own position in them.
-class StoreFile
+class StoreFile : public RecordStore
 {
 public:
-    ~StoreFile();
+    ~StoreFile() override;
     StoreFile(const StoreFile &) = delete;
     StoreFile &operator=(const StoreFile &) = delete;
 
@@ -29,33 +30,33 @@ public:
                     std::unique_ptr<StoreFile> &file, QString &error);
     static int create(const QString &path, const QString &layoutTemplate, QString &error);
 
-    const Layout &layout() const { return m_layout; }
-    bool isReadOnly() const { return m_readOnly; }
-    const QString &lastError() const { return m_error; }
+    const Layout &layout() const override { return m_layout; }
+    bool isReadOnly() const override { return m_readOnly; }
+    const QString &lastError() const override { return m_error; }
 
-    int bof(int index);
+    int bof(int index) override;
     int get(int index, int operation, const QString &key, QString &indexKeyValue,
-            QString &recordKey, RecordArea &area);
+            QString &recordKey, RecordArea &area) override;
     // Adds or replaces; with `insertOnly` an existing key gives KeyExists.
-    int put(const QString &recordKey, const RecordArea &area, bool insertOnly = false);
+    int put(const QString &recordKey, const RecordArea &area, bool insertOnly = false) override;
     // Replaces only while the stored record equals `expected` (Changed, or
     // NotFound when it is gone); the check and the write are one transaction.
-    int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
-    int remove(const QString &recordKey);
+    int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected) override;
+    int remove(const QString &recordKey) override;
     int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
-                qint64 *lastChange = nullptr);
-    int dataVersion(qint64 &version);
+                qint64 *lastChange = nullptr) override;
+    int dataVersion(qint64 &version) override;
     // The change feed: every write gives its record the next change number,
     // a delete leaves a marker with one. Vmx results: NotPossible when the
     // file has no feed (a file of the last release opened for reading only),
     // TooOld when markers a reader of `after` needs were pruned.
     bool hasFeed() const { return m_hasFeed; }
     int changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
-                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
+                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last) override;
     // Drops all but the newest `keep` delete markers.
-    int pruneMarkers(qint64 keep);
-    int beginBatch();
-    int endBatch(bool commit);
+    int pruneMarkers(qint64 keep) override;
+    int beginBatch() override;
+    int endBatch(bool commit) override;
 
 private:
     enum class Position { BeforeFirst, On, Gap };

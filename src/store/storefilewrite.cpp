@@ -2,11 +2,9 @@
 // replaces, deletes and batches.
 #include "storefile.h"
 
+#include "fieldvalues.h"
 #include "storesql.h"
 #include "vmx.h"
-
-#include <QDataStream>
-#include <QIODevice>
 
 using StoreSql::exec;
 
@@ -15,29 +13,6 @@ namespace {
 QString sqliteError(sqlite3 *db)
 {
     return StoreSql::errorText(db);
-}
-
-bool isEmptyValue(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::QString:
-        return value.toString().isEmpty();
-    case QMetaType::QVariantList: {
-        const QVariantList items = value.toList();
-        return std::all_of(items.begin(), items.end(), isEmptyValue);
-    }
-    default:
-        return value.toLongLong() == 0;
-    }
-}
-
-QByteArray encodeArray(const QVariant &value)
-{
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    out.setVersion(QDataStream::Qt_6_4);
-    out << value.toList();
-    return bytes;
 }
 
 } // namespace
@@ -64,10 +39,10 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
         const QVariant &value = area[i];
         ++parameter;
         if (spec.arrayCount > 0) {
-            if (isEmptyValue(value)) {
+            if (FieldValues::isEmpty(value)) {
                 sqlite3_bind_null(stmt, parameter);
             } else {
-                const QByteArray bytes = encodeArray(value);
+                const QByteArray bytes = FieldValues::encodeArray(value);
                 sqlite3_bind_blob(stmt, parameter, bytes.constData(), int(bytes.size()),
                                   SQLITE_TRANSIENT);
             }
@@ -97,23 +72,7 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
 
 bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
 {
-    if (a.size() != b.size())
-        return false;
-    for (int i = 0; i < a.size(); ++i) {
-        const FieldSpec &spec = m_layout.fields()[i];
-        if (spec.arrayCount > 0) {
-            // An empty array is stored as nothing and read back as empty values.
-            const bool emptyA = isEmptyValue(a[i]);
-            if (emptyA != isEmptyValue(b[i]) || (!emptyA && encodeArray(a[i]) != encodeArray(b[i])))
-                return false;
-        } else if (spec.type == FieldSpec::Text) {
-            if (a[i].toString() != b[i].toString())
-                return false;
-        } else if (a[i].toLongLong() != b[i].toLongLong()) {
-            return false;
-        }
-    }
-    return true;
+    return FieldValues::same(m_layout, a, b);
 }
 
 int StoreFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)

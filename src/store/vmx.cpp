@@ -1,6 +1,10 @@
 #include "vmx.h"
 
+#include "serverconfig.h"
+#include "serverstore.h"
 #include "storefile.h"
+
+#include <QFileInfo>
 
 #include <QHash>
 #include <QMutex>
@@ -12,7 +16,7 @@ namespace {
 // The library's own table of open handles, shared by every caller in the process.
 struct HandleTable {
     QMutex mutex;
-    QHash<qint32, std::shared_ptr<StoreFile>> files;
+    QHash<qint32, std::shared_ptr<RecordStore>> files;
     qint32 nextHandle = 1;
     QString lastError;
     QStringList notices;
@@ -24,7 +28,7 @@ HandleTable &table()
     return instance;
 }
 
-std::shared_ptr<StoreFile> lookup(qint32 handle)
+std::shared_ptr<RecordStore> lookup(qint32 handle)
 {
     HandleTable &t = table();
     QMutexLocker lock(&t.mutex);
@@ -41,7 +45,7 @@ int remember(int result, const QString &error)
     return result;
 }
 
-int remember(int result, const StoreFile &file)
+int remember(int result, const RecordStore &file)
 {
     return remember(result, file.lastError());
 }
@@ -115,15 +119,27 @@ int VmxOpen(const QString &fileName, qint16, qint16 openMode, qint32 &handle)
 int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expectedLayout,
                   qint32 &handle)
 {
-    std::unique_ptr<StoreFile> file;
+    std::unique_ptr<RecordStore> file;
     QString error;
-    const int result = StoreFile::open(fileName, openMode, expectedLayout, file, error);
+    int result = Vmx::Ok;
+    // A folder that names a server keeps its record files there.
+    if (const std::optional<ServerConfig> server = ServerConfig::forRecordFile(fileName, &error)) {
+        std::unique_ptr<ServerStore> opened;
+        result = ServerStore::open(*server, QFileInfo(fileName).fileName(), openMode, expectedLayout, opened, error);
+        file = std::move(opened);
+    } else if (!error.isEmpty()) {
+        result = Vmx::ReadError;
+    } else {
+        std::unique_ptr<StoreFile> opened;
+        result = StoreFile::open(fileName, openMode, expectedLayout, opened, error);
+        file = std::move(opened);
+    }
     if (result != Vmx::Ok)
         return remember(result, error);
     HandleTable &t = table();
     QMutexLocker lock(&t.mutex);
     handle = t.nextHandle++;
-    t.files.insert(handle, std::shared_ptr<StoreFile>(std::move(file)));
+    t.files.insert(handle, std::shared_ptr<RecordStore>(std::move(file)));
     return Vmx::Ok;
 }
 
@@ -131,20 +147,23 @@ int VmxCreate(const QString &fileName, qint16, qint32, qint16, qint16,
               const QString &layoutTemplate)
 {
     QString error;
-    const int result = StoreFile::create(fileName, layoutTemplate, error);
-    return remember(result, error);
+    if (const std::optional<ServerConfig> server = ServerConfig::forRecordFile(fileName, &error))
+        return remember(ServerStore::create(*server, QFileInfo(fileName).fileName(), layoutTemplate, error), error);
+    if (!error.isEmpty())
+        return remember(Vmx::CannotCreate, error);
+    return remember(StoreFile::create(fileName, layoutTemplate, error), error);
 }
 
 int VmxBOF(qint32 handle, qint16 index)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->bof(index), *file) : Vmx::BadHandle;
 }
 
 int VmxGet(qint32 handle, qint16 index, qint16 operation, const QString &key,
            QString &indexKeyValue, QString &recordKey, RecordArea &area)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     if (!file)
         return Vmx::BadHandle;
     return remember(file->get(index, operation, key, indexKeyValue, recordKey, area), *file);
@@ -152,26 +171,26 @@ int VmxGet(qint32 handle, qint16 index, qint16 operation, const QString &key,
 
 int VmxPut(qint32 handle, const QString &recordKey, const RecordArea &area, qint16)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->put(recordKey, area), *file) : Vmx::BadHandle;
 }
 
 int VmxInsert(qint32 handle, const QString &recordKey, const RecordArea &area)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->put(recordKey, area, true), *file) : Vmx::BadHandle;
 }
 
 int VmxReplace(qint32 handle, const QString &recordKey, const RecordArea &area,
                const RecordArea &expected)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->replace(recordKey, area, expected), *file) : Vmx::BadHandle;
 }
 
 int VmxDelete(qint32 handle, const QString &recordKey)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->remove(recordKey), *file) : Vmx::BadHandle;
 }
 
@@ -185,43 +204,43 @@ int VmxClose(qint32 handle)
 int VmxScanRaw(qint32 handle, const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
                qint64 *lastChange)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->scanRaw(visit, version, lastChange), *file) : Vmx::BadHandle;
 }
 
 int VmxChangesSince(qint32 handle, qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->changesSince(after, changed, deleted, last), *file) : Vmx::BadHandle;
 }
 
 int VmxPruneMarkers(qint32 handle, qint64 keep)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->pruneMarkers(keep), *file) : Vmx::BadHandle;
 }
 
 int VmxDataVersion(qint32 handle, qint64 &version)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->dataVersion(version), *file) : Vmx::BadHandle;
 }
 
 int VmxBeginBatch(qint32 handle)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->beginBatch(), *file) : Vmx::BadHandle;
 }
 
 int VmxEndBatch(qint32 handle, bool commit)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->endBatch(commit), *file) : Vmx::BadHandle;
 }
 
 const Layout *VmxLayout(qint32 handle)
 {
-    const std::shared_ptr<StoreFile> file = lookup(handle);
+    const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? &file->layout() : nullptr;
 }

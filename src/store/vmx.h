@@ -50,17 +50,21 @@ enum Operation : qint16 {
 };
 
 // One record as a raw scan meets it: texts as UTF-8 bytes, valid until the
-// scan moves on. Fields count from 1, as in the layout.
+// scan moves on. Fields count from 1, as in the layout. It reads either a
+// SQLite statement's row or a server's row in binary form (the key, then one
+// column per field, numbers as 8-byte big-endian integers).
 class RawRecord
 {
 public:
     explicit RawRecord(void *statement) : m_statement(statement) {}
+    explicit RawRecord(const QByteArrayView *columns) : m_columns(columns) {}
     QByteArrayView key() const;
     QByteArrayView text(int field) const;
     qint64 number(int field) const;
 
 private:
-    void *m_statement;
+    void *m_statement = nullptr;
+    const QByteArrayView *m_columns = nullptr;
 };
 
 // A short English description of a result code.

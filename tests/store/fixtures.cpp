@@ -1,8 +1,12 @@
 #include "fixtures.h"
 
+#include <store/serverconfig.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSettings>
 #include <QTest>
 
 #include <unistd.h>
@@ -12,8 +16,9 @@ namespace Fixtures {
 void writePhoneBook(const QString &dataDirectory, const QList<PhoneBookRecord> &entries)
 {
     const QString path = QDir(dataDirectory).filePath(PhoneBook::fileName());
-    if (!QFile::exists(path))
-        QCOMPARE(PhoneBook::create(path), int(Vmx::Ok));
+    // On a server there is no file to look for: a create of one there already is refused.
+    const int created = PhoneBook::create(path);
+    QVERIFY(created == Vmx::Ok || created == Vmx::CannotCreate);
     PhoneBook book;
     QCOMPARE(book.openForWriting(path), int(Vmx::Ok));
     QCOMPARE(book.beginBatch(), int(Vmx::Ok));
@@ -62,6 +67,33 @@ void writeAll(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+
+QString serverConnection()
+{
+    const QString file = qEnvironmentVariable("QUILLMARK_TEST_SERVER_FILE");
+    if (file.isEmpty())
+        return QString();
+    return QString::fromUtf8(readAll(file)).trimmed();
+}
+
+bool onServer()
+{
+    return !qEnvironmentVariable("QUILLMARK_TEST_SERVER_FILE").isEmpty();
+}
+
+bool useServerIfAsked(const QString &dataDirectory)
+{
+    const QString connection = serverConnection();
+    if (connection.isEmpty())
+        return false;
+    const QString schema = QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    QSettings conf(QDir(dataDirectory).filePath(ServerConfig::fileName()), QSettings::IniFormat);
+    conf.setValue(QStringLiteral("Server/connection"), connection);
+    conf.setValue(QStringLiteral("Server/schema"), schema);
+    conf.sync();
+    return true;
 }
 
 } // namespace Fixtures

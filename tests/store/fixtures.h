@@ -20,6 +20,14 @@ OpportunityRecord opportunity(const QString &customerKey, const QString &project
 
 QByteArray readAll(const QString &path);
 
+// When the tests run against a database server (QUILLMARK_TEST_SERVER_FILE
+// names a file holding its connection string), makes `dataDirectory` a server
+// folder with a schema of its own; true then.
+bool useServerIfAsked(const QString &dataDirectory);
+bool onServer();
+// The test server's connection string; empty when there is none.
+QString serverConnection();
+
 // Makes a file or folder impossible to write, even for root (which ignores
 // permission bits): chattr +i as root, chmod otherwise. False when it cannot.
 bool makeUnwritable(const QString &path, bool unwritable);

@@ -137,6 +137,7 @@ private:
 void TestChangeFeed::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
+    Fixtures::useServerIfAsked(m_dir->path());
     OpportunityFile file;
     QCOMPARE(file.open(path()).result, int(Vmx::Ok));
     for (const char *key : {"k1", "k2", "k3", "k4", "k5"})
@@ -229,6 +230,8 @@ void TestChangeFeed::anotherProcessesWritesReachTheReader()
 
 void TestChangeFeed::writesOfTheLastReleaseReachTheFeed()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     // The last release's own statements, which know nothing of the feed.
     RecordFile feed;
     QCOMPARE(feed.open(path(), Vmx::ModeShared), int(Vmx::Ok));
@@ -253,6 +256,8 @@ void TestChangeFeed::writesOfTheLastReleaseReachTheFeed()
 
 void TestChangeFeed::fileOfTheLastReleaseIsUpgraded()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     const QDir fixture(QStringLiteral(FIXTURES "/release1"));
     const QString copy = path();
     QFile::remove(copy);
@@ -294,6 +299,8 @@ void TestChangeFeed::fileOfTheLastReleaseIsUpgraded()
 
 void TestChangeFeed::upgradeIsWholeOrNotAtAll()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     // Enough records that the upgrade takes a while to be killed in.
     {
         OpportunityFile file;
@@ -342,6 +349,8 @@ void TestChangeFeed::upgradeIsWholeOrNotAtAll()
 
 void TestChangeFeed::newerFileIsRefusedPlainly()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     QCOMPARE(sql(path(), QStringLiteral("UPDATE store_info SET value = '2' WHERE name = 'version'")), QString());
     RecordFile file;
     QCOMPARE(file.open(path(), Vmx::ModeReadWrite), int(Vmx::NotAStore));

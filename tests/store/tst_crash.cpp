@@ -23,6 +23,7 @@ void TestCrash::killedWriterLosesNothingReturned()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    Fixtures::useServerIfAsked(dir.path());
     const QString path = QDir(dir.path()).filePath(OpportunityFile::fileName());
     const quint32 seed = QRandomGenerator::global()->generate();
     qInfo("seed %u", seed);

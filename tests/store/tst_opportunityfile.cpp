@@ -42,11 +42,14 @@ void TestOpportunityFile::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    Fixtures::useServerIfAsked(m_dir->path());
     QCOMPARE(m_file.open(path()).result, int(Vmx::Ok));
 }
 
 void TestOpportunityFile::firstOpenCreatesAnEmptyFile()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     m_file.close();
     QFile::remove(path());
     const OpportunityFile::OpenResult opened = m_file.open(path());

@@ -46,6 +46,7 @@ void TestPhoneBook::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    Fixtures::useServerIfAsked(m_dir->path());
     Fixtures::writePhoneBook(m_dir->path(), {
         entry("0000000001", "Smith", "John", "Acme", "Sales"),
         entry("0000000002", "", "", "Bolt Ltd", "Sales"),

@@ -86,6 +86,7 @@ void TestRecordStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    Fixtures::useServerIfAsked(m_dir->path());
 }
 
 void TestRecordStore::cleanup()
@@ -208,6 +209,8 @@ void TestRecordStore::notAStore_data()
 
 void TestRecordStore::notAStore()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     QFETCH(QString, kind);
     if (kind == u"random") {
         QByteArray bytes(20000, '\0');
@@ -262,6 +265,8 @@ void TestRecordStore::notAStore()
 
 void TestRecordStore::unwritableFileOpensReadOnly()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     qint32 handle = createAndOpen();
     putOpportunity(handle, QStringLiteral(" 1"), QStringLiteral("0000000001"));
     VmxClose(handle);
@@ -283,6 +288,8 @@ void TestRecordStore::unwritableFileOpensReadOnly()
 
 void TestRecordStore::unwritableFolderCannotCreate()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     const QString folder = path(QStringLiteral("locked"));
     QVERIFY(QDir().mkdir(folder));
     if (!Fixtures::makeUnwritable(folder, true))
@@ -460,6 +467,10 @@ void TestRecordStore::textsRoundTrip()
     record.commentText = text;
     record.spare = text;
     const QString key = u' ' + text;
+    if (Fixtures::onServer() && text.contains(QChar(0))) {
+        QCOMPARE(VmxPut(h.handle, key, record.toArea(), 0), int(Vmx::BadArgument));
+        return;
+    }
     QCOMPARE(VmxPut(h.handle, key, record.toArea(), 0), int(Vmx::Ok));
     QCOMPARE(h.get(0, Vmx::OpFind, key), int(Vmx::Ok));
     QCOMPARE(h.recordKey, key);
@@ -487,6 +498,8 @@ void TestRecordStore::putAndDeleteFailuresAreReported()
 
 void TestRecordStore::diskFullIsReportedAndEarlierPutsSurvive()
 {
+    if (Fixtures::onServer())
+        QSKIP("about the files in the data folder");
     {
         Handle h(createAndOpen());
         putOpportunity(h.handle, QStringLiteral(" 1"), QStringLiteral("0000000001"));

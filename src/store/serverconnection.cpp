@@ -1,0 +1,252 @@
+#include "serverconnection.h"
+
+#include <QDateTime>
+#include <QMutex>
+
+#include <libpq-fe.h>
+
+#include <vector>
+
+namespace {
+
+// How long a lost server is left alone before the next call tries again: a
+// window asking every second must not wait for a dead host every time.
+constexpr qint64 RetryPauseMs = 3000;
+
+// The channel every store table's writes notify, with "schema/table" as payload.
+const char Channel[] = "quillmark";
+
+QString oneLine(QString text)
+{
+    text.replace(u'\n', u' ');
+    text.replace(u'\t', u' ');
+    return text.simplified();
+}
+
+struct Registry {
+    QMutex mutex;
+    QHash<QString, std::weak_ptr<ServerConnection>> connections;
+};
+
+Registry &registry()
+{
+    static Registry instance;
+    return instance;
+}
+
+} // namespace
+
+ServerConnection::ServerConnection(const QString &connection) : m_connection(connection) {}
+
+ServerConnection::~ServerConnection()
+{
+    if (m_conn)
+        PQfinish(m_conn);
+}
+
+std::shared_ptr<ServerConnection> ServerConnection::forConnection(const QString &connection, QString &error)
+{
+    Registry &r = registry();
+    QMutexLocker lock(&r.mutex);
+    std::shared_ptr<ServerConnection> shared = r.connections.value(connection).lock();
+    if (!shared) {
+        shared.reset(new ServerConnection(connection));
+        r.connections.insert(connection, shared);
+    }
+    QMutexLocker connectionLock(&shared->mutex());
+    if (!shared->ensure(error))
+        return nullptr;
+    return shared;
+}
+
+bool ServerConnection::isConnected() const
+{
+    return m_conn && PQstatus(m_conn) == CONNECTION_OK;
+}
+
+bool ServerConnection::ensure(QString &error)
+{
+    if (isConnected())
+        return true;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_lastAttempt != 0 && now - m_lastAttempt < RetryPauseMs && !m_lastConnectError.isEmpty()) {
+        error = m_lastConnectError;
+        return false;
+    }
+    m_lastAttempt = now;
+    if (connect(error)) {
+        m_lastConnectError.clear();
+        return true;
+    }
+    m_lastConnectError = error;
+    return false;
+}
+
+bool ServerConnection::connect(QString &error)
+{
+    if (m_conn) {
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        if (inBatch)
+            batchLost = true;
+    }
+    const QByteArray conninfo = m_connection.toUtf8();
+    // A password in the folder's file would be readable by anyone who can
+    // read the folder: libpq's password file, service file or certificates serve.
+    char *parseError = nullptr;
+    PQconninfoOption *options = PQconninfoParse(conninfo.constData(), &parseError);
+    if (!options) {
+        error = QStringLiteral("the connection in the server file cannot be read: %1")
+                    .arg(oneLine(QString::fromUtf8(parseError ? parseError : "")));
+        PQfreemem(parseError);
+        return false;
+    }
+    bool hasPassword = false;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (qstrcmp(option->keyword, "password") == 0 && option->val && *option->val)
+            hasPassword = true;
+    }
+    PQconninfoFree(options);
+    if (hasPassword) {
+        error = QStringLiteral("the connection in the server file holds a password; keep it in the password "
+                               "file (~/.pgpass) or a service file instead");
+        return false;
+    }
+    // Defaults first: what the folder's file says wins over them.
+    const char *keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
+    const char *values[] = {"5", "quillmark", conninfo.constData(), nullptr};
+    m_conn = PQconnectdbParams(keywords, values, 1);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        error = QStringLiteral("%1 cannot be reached: %2")
+                    .arg(serverName(), oneLine(QString::fromUtf8(PQerrorMessage(m_conn))));
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        return false;
+    }
+    PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
+    PGresult *listen = PQexec(m_conn, (QByteArray("LISTEN ") + Channel).constData());
+    const bool listening = PQresultStatus(listen) == PGRES_COMMAND_OK;
+    PQclear(listen);
+    if (!listening) {
+        error = QStringLiteral("%1: %2").arg(serverName(), oneLine(QString::fromUtf8(PQerrorMessage(m_conn))));
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        return false;
+    }
+    ++m_generation;
+    return true;
+}
+
+QString ServerConnection::serverName() const
+{
+    QString host;
+    QString database;
+    if (m_conn) {
+        host = QString::fromUtf8(PQhost(m_conn));
+        database = QString::fromUtf8(PQdb(m_conn));
+    }
+    if (host.isEmpty())
+        host = QStringLiteral("the default host");
+    QString name = QStringLiteral("the server on %1").arg(host);
+    if (!database.isEmpty())
+        name += QStringLiteral(" (database %1)").arg(database);
+    return name;
+}
+
+QString ServerConnection::quote(const QString &identifier) const
+{
+    // The same quoting the server's own quote_ident gives, without a round trip.
+    QString quoted = identifier;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+QString ServerConnection::failureText(const PGresult *result) const
+{
+    const char *primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary && *primary && isConnected())
+        return QString::fromUtf8(primary);
+    return QStringLiteral("the connection to %1 was lost: %2")
+        .arg(serverName(), oneLine(QString::fromUtf8(m_conn ? PQerrorMessage(m_conn) : "")));
+}
+
+bool ServerConnection::ready()
+{
+    m_lostInLastCall = false;
+    m_state.clear();
+    if (!ensure(m_error)) {
+        m_lostInLastCall = true;
+        return false;
+    }
+    if (batchLost) {
+        m_error = QStringLiteral("the connection to %1 was lost during the batch; none of it was kept")
+                      .arg(serverName());
+        return false;
+    }
+    return true;
+}
+
+PGresult *ServerConnection::checked(PGresult *result)
+{
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_COPY_OUT)
+        return result;
+    m_state = QByteArray(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    m_error = failureText(result);
+    PQclear(result);
+    if (!isConnected()) {
+        m_lostInLastCall = true;
+        if (inBatch)
+            batchLost = true;
+        m_lastAttempt = 0; // try again at the next call
+    }
+    return nullptr;
+}
+
+PGresult *ServerConnection::exec(const QByteArray &sql, const QList<QByteArray> &values, const QList<bool> &binary,
+                                 const QList<bool> &null)
+{
+    if (!ready())
+        return nullptr;
+    const int count = int(values.size());
+    std::vector<const char *> pointers(static_cast<size_t>(count));
+    std::vector<int> lengths(static_cast<size_t>(count));
+    std::vector<int> formats(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const bool isNull = i < null.size() && null[i];
+        pointers[size_t(i)] = isNull ? nullptr : values[i].constData();
+        lengths[size_t(i)] = int(values[i].size());
+        formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
+    }
+    return checked(PQexecParams(m_conn, sql.constData(), count, nullptr, pointers.data(), lengths.data(),
+                                formats.data(), 1));
+}
+
+bool ServerConnection::command(const QByteArray &sql, QString &error)
+{
+    // The simple protocol: a command may be several statements.
+    PGresult *result = ready() ? checked(PQexec(m_conn, sql.constData())) : nullptr;
+    if (!result) {
+        error = m_error;
+        return false;
+    }
+    PQclear(result);
+    return true;
+}
+
+void ServerConnection::collectNotifications()
+{
+    if (!isConnected())
+        return;
+    PQconsumeInput(m_conn);
+    while (PGnotify *notify = PQnotifies(m_conn)) {
+        m_notified[QString::fromUtf8(notify->extra)] += 1;
+        PQfreemem(notify);
+    }
+}
+
+qint64 ServerConnection::notifications(const QString &schema, const QString &table)
+{
+    collectNotifications();
+    return m_notified.value(schema + u'/' + table);
+}

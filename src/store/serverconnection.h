@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QHash>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <memory>
+
+typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
+
+// One connection to a database server, shared by every handle of the
+// process on the same connection string (so a batch begun on one handle
+// takes in the writes made through the others: a copy of two tables is all
+// or nothing). It listens for the store's notifications, and connects again
+// by itself after the server was lost, at most every few seconds.
+class ServerConnection
+{
+public:
+    ~ServerConnection();
+    ServerConnection(const ServerConnection &) = delete;
+    ServerConnection &operator=(const ServerConnection &) = delete;
+
+    // The shared connection for `connection`, connected when the server is
+    // there; false with the reason (naming the server, never a password).
+    static std::shared_ptr<ServerConnection> forConnection(const QString &connection, QString &error);
+
+    // Every call on the connection holds this.
+    QRecursiveMutex &mutex() { return m_mutex; }
+    // Connects when not connected. False, with the reason, when the server
+    // cannot be reached (tried again only after a pause).
+    bool ensure(QString &error);
+    PGconn *handle() const { return m_conn; }
+    bool isConnected() const;
+
+    // Runs a statement; values as text except where `binary` marks one.
+    // Rows come back in binary form. Null on a failure, with the reason; a
+    // lost connection is noted and the next call connects again.
+    PGresult *exec(const QByteArray &sql, const QList<QByteArray> &values = {},
+                   const QList<bool> &binary = {}, const QList<bool> &null = {});
+    bool command(const QByteArray &sql, QString &error);
+    // The reason of the last failure, and its SQLSTATE code ("42501").
+    const QString &lastError() const { return m_error; }
+    const QByteArray &lastState() const { return m_state; }
+    // True when the last failure was the connection's, not the statement's.
+    bool lastFailureLostConnection() const { return m_lostInLastCall; }
+
+    // Counts the notifications a table's writes gave, and the connections made:
+    // together they change whenever anyone may have written the table.
+    qint64 notifications(const QString &schema, const QString &table);
+    qint64 generation() const { return m_generation; }
+
+    // A transaction open on this connection (a batch on any of its handles).
+    bool inBatch = false;
+    // The connection was lost while a batch was open: its writes are gone.
+    bool batchLost = false;
+
+    // "the server on /run/postgresql (database crm)"
+    QString serverName() const;
+    QString quote(const QString &identifier) const;
+
+private:
+    explicit ServerConnection(const QString &connection);
+    bool connect(QString &error);
+    void collectNotifications();
+    bool ready();
+    PGresult *checked(PGresult *result);
+    QString failureText(const PGresult *result) const;
+
+    QRecursiveMutex m_mutex;
+    QString m_connection;
+    PGconn *m_conn = nullptr;
+    qint64 m_generation = 0;
+    qint64 m_lastAttempt = 0;
+    QString m_lastConnectError;
+    QString m_error;
+    QByteArray m_state;
+    bool m_lostInLastCall = false;
+    QHash<QString, qint64> m_notified;
+};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "layout.h"
+#include "recordstore.h"
+#include "serverconfig.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <memory>
+
+class ServerConnection;
+typedef struct pg_result PGresult;
+
+// One record file as tables on a database server: the records in a table of
+// the file's name in the folder's schema, with one index per indexed field,
+// the file's layout and change feed in "quillmark_files", delete markers in
+// "quillmark_deleted". Triggers number every write and notify listeners, so
+// any writer (a colleague's program, psql) reaches every reader.
+class ServerStore : public RecordStore
+{
+public:
+    ~ServerStore() override;
+
+    static int open(const ServerConfig &config, const QString &table, int mode, const QString &expectedLayout,
+                    std::unique_ptr<ServerStore> &store, QString &error);
+    static int create(const ServerConfig &config, const QString &table, const QString &layoutTemplate,
+                      QString &error);
+
+    const Layout &layout() const override { return m_layout; }
+    bool isReadOnly() const override { return m_readOnly; }
+    const QString &lastError() const override { return m_error; }
+
+    int bof(int index) override;
+    int get(int index, int operation, const QString &key, QString &indexKeyValue, QString &recordKey,
+            RecordArea &area) override;
+    int put(const QString &recordKey, const RecordArea &area, bool insertOnly = false) override;
+    int replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected) override;
+    int remove(const QString &recordKey) override;
+    int scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
+                qint64 *lastChange = nullptr) override;
+    int dataVersion(qint64 &version) override;
+    int changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
+                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last) override;
+    int pruneMarkers(qint64 keep) override;
+    int beginBatch() override;
+    int endBatch(bool commit) override;
+
+private:
+    enum class Position { BeforeFirst, On, Gap };
+
+    ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
+                Layout layout, bool readOnly);
+    QByteArray names(const char *suffix) const;
+    QByteArray selectColumns(int index, bool keyOnly) const;
+    // Runs a query; on failure keeps the reason and gives null.
+    PGresult *run(const QByteArray &sql, const QList<QByteArray> &values = {}, const QList<bool> &binary = {},
+                  const QList<bool> &null = {});
+    int failure(int code);
+    int readRows(PGresult *result, int row, int index, bool keyOnly, QString &indexKeyValue, QString &recordKey,
+                 RecordArea *area);
+    int next(int index, bool keyOnly, QString &indexKeyValue, QString &recordKey, RecordArea *area,
+             const QByteArray *expectedKey = nullptr);
+    void dropBuffer();
+    int readFeedState(qint64 &last, qint64 &pruned);
+    int copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit);
+    bool sameValues(const RecordArea &a, const RecordArea &b) const;
+    int writable();
+    // A read of many statements sees one state: its own transaction unless a batch is open.
+    bool beginRead();
+    void endRead(bool own);
+
+    std::shared_ptr<ServerConnection> m_server;
+    QString m_schema;
+    QString m_table;
+    QByteArray m_tableName; // the table's name as a parameter
+    QByteArray m_records;   // "schema"."table"
+    QByteArray m_files;     // "schema".quillmark_files
+    QByteArray m_deleted;   // "schema".quillmark_deleted
+    Layout m_layout;
+    bool m_readOnly = false;
+    bool m_ownBatch = false;
+    QString m_error;
+    RecordArea m_emptyArea;
+
+    int m_index = 0;
+    Position m_position = Position::BeforeFirst;
+    QByteArray m_positionKey;
+    QByteArray m_positionRecordKey;
+
+    // Rows read ahead for a run of nexts; dropped as soon as anything else happens.
+    PGresult *m_buffer = nullptr;
+    int m_bufferRow = 0;
+    int m_bufferIndex = -1;
+    bool m_bufferKeyOnly = false;
+};

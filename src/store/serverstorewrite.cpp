@@ -1,0 +1,420 @@
+// The record store on a database server: making a store's tables, puts,
+// inserts, the replace that checks what it replaces, deletes, batches.
+#include "serverstore.h"
+
+#include "fieldvalues.h"
+#include "serverconnection.h"
+
+#include <libpq-fe.h>
+
+namespace {
+
+const char FormatName[] = "Quillmark record store";
+const char FormatVersion[] = "1";
+
+// What every store in a schema shares: each file's layout and change feed,
+// the delete markers, and the trigger functions. `S` stands for the schema.
+// Every write first locks its file's row in quillmark_files (a statement
+// trigger, before any record is touched): writers of one file take turns, so
+// change numbers grow in the order the writes commit and no two writers
+// wait on each other's records.
+const char SharedSchema[] = R"SQL(
+CREATE TABLE IF NOT EXISTS @S@.quillmark_files(
+    name text COLLATE "C" PRIMARY KEY, format text NOT NULL, version text NOT NULL, layout text NOT NULL,
+    last bigint NOT NULL DEFAULT 0, pruned bigint NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS @S@.quillmark_deleted(
+    file text COLLATE "C" NOT NULL, rkey text COLLATE "C" NOT NULL, change bigint NOT NULL,
+    PRIMARY KEY(file, rkey));
+CREATE INDEX IF NOT EXISTS quillmark_deleted_change ON @S@.quillmark_deleted(file, change);
+CREATE OR REPLACE FUNCTION @S@.quillmark_lock() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
+BEGIN
+    PERFORM 1 FROM @S@.quillmark_files WHERE name = TG_TABLE_NAME FOR UPDATE;
+    RETURN NULL;
+END $quillmark$;
+CREATE OR REPLACE FUNCTION @S@.quillmark_number() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
+BEGIN
+    UPDATE @S@.quillmark_files SET last = last + 1 WHERE name = TG_TABLE_NAME RETURNING last INTO NEW.change;
+    IF TG_OP = 'INSERT' THEN
+        DELETE FROM @S@.quillmark_deleted WHERE file = TG_TABLE_NAME AND rkey = NEW.rkey;
+    END IF;
+    RETURN NEW;
+END $quillmark$;
+CREATE OR REPLACE FUNCTION @S@.quillmark_mark() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
+DECLARE
+    number bigint;
+BEGIN
+    UPDATE @S@.quillmark_files SET last = last + 1 WHERE name = TG_TABLE_NAME RETURNING last INTO number;
+    INSERT INTO @S@.quillmark_deleted VALUES(TG_TABLE_NAME, OLD.rkey, number)
+        ON CONFLICT (file, rkey) DO UPDATE SET change = EXCLUDED.change;
+    RETURN NULL;
+END $quillmark$;
+CREATE OR REPLACE FUNCTION @S@.quillmark_notify() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
+BEGIN
+    PERFORM pg_notify('quillmark', TG_TABLE_SCHEMA || '/' || TG_TABLE_NAME);
+    RETURN NULL;
+END $quillmark$;
+)SQL";
+
+// One file's table and its triggers; @S@ the schema, @T@ the table.
+const char TableTriggers[] = R"SQL(
+CREATE INDEX ON @T@(change);
+CREATE TRIGGER quillmark_lock BEFORE INSERT OR UPDATE OR DELETE ON @T@
+    FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_lock();
+CREATE TRIGGER quillmark_number BEFORE INSERT OR UPDATE ON @T@
+    FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_number();
+CREATE TRIGGER quillmark_mark AFTER DELETE ON @T@
+    FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_mark();
+CREATE TRIGGER quillmark_notify AFTER INSERT OR UPDATE OR DELETE ON @T@
+    FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_notify();
+)SQL";
+
+QString missingRight(const QString &message, const QByteArray &state, const QString &what)
+{
+    if (state == "42501")
+        return QStringLiteral("the role may not %1 (%2)").arg(what, message);
+    return message;
+}
+
+} // namespace
+
+int ServerStore::create(const ServerConfig &config, const QString &table, const QString &layoutTemplate,
+                        QString &error)
+{
+    const std::optional<Layout> layout = Layout::parse(layoutTemplate);
+    if (!layout) {
+        error = QStringLiteral("bad layout template \"%1\"").arg(layoutTemplate);
+        return Vmx::BadArgument;
+    }
+    const std::shared_ptr<ServerConnection> server = ServerConnection::forConnection(config.connection, error);
+    if (!server)
+        return Vmx::CannotCreate;
+    QMutexLocker lock(&server->mutex());
+    if (server->inBatch) {
+        error = QStringLiteral("a batch is open on this server");
+        return Vmx::CannotCreate;
+    }
+    const QString schema = server->quote(config.schema);
+    const QString records = schema + u'.' + server->quote(table);
+    if (schema.contains(QLatin1String("$quillmark$"))) {
+        error = QStringLiteral("the schema name %1 cannot be used").arg(config.schema);
+        return Vmx::CannotCreate;
+    }
+    QString columns;
+    QString indexes;
+    for (int i = 1; i <= layout->fieldCount(); ++i) {
+        const FieldSpec &spec = layout->fields()[i - 1];
+        const QString type = spec.arrayCount > 0            ? QStringLiteral("bytea")
+                             : spec.type == FieldSpec::Text ? QStringLiteral("text COLLATE \"C\" NOT NULL")
+                                                            : QStringLiteral("bigint NOT NULL");
+        columns += QStringLiteral(", f%1 %2").arg(i).arg(type);
+    }
+    for (int index : layout->indexes()) {
+        columns += QStringLiteral(", x%1 text COLLATE \"C\" NOT NULL").arg(index);
+        indexes += QStringLiteral("CREATE INDEX ON %1(x%2, rkey);").arg(records).arg(index);
+    }
+    QString shared = QString::fromLatin1(SharedSchema);
+    shared.replace(QLatin1String("@S@"), schema);
+    QString triggers = QString::fromLatin1(TableTriggers);
+    triggers.replace(QLatin1String("@S@"), schema);
+    triggers.replace(QLatin1String("@T@"), records);
+
+    auto fail = [&](int code, const QString &what) {
+        error = missingRight(server->lastError(), server->lastState(), what);
+        QString ignored;
+        server->command("ROLLBACK", ignored);
+        return code;
+    };
+    // All of it or nothing; two programs creating at once take turns.
+    QString ignored;
+    if (!server->command("BEGIN", error))
+        return Vmx::CannotCreate;
+    PGresult *turn = server->exec("SELECT pg_advisory_xact_lock(hashtext($1))", {config.schema.toUtf8()});
+    if (!turn)
+        return fail(Vmx::CannotCreate, QStringLiteral("create it"));
+    PQclear(turn);
+    PGresult *present = server->exec("SELECT 1 FROM pg_namespace WHERE nspname = $1", {config.schema.toUtf8()});
+    if (!present)
+        return fail(Vmx::CannotCreate, QStringLiteral("create it"));
+    const bool schemaThere = PQntuples(present) > 0;
+    PQclear(present);
+    if (!schemaThere && !server->command(("CREATE SCHEMA " + schema).toUtf8(), error))
+        return fail(Vmx::CannotCreate, QStringLiteral("create the schema %1 (CREATE on the database)").arg(config.schema));
+    PGresult *exists = server->exec("SELECT to_regclass($1) IS NOT NULL", {records.toUtf8()});
+    if (!exists)
+        return fail(Vmx::CannotCreate, QStringLiteral("create it"));
+    const bool tableThere = *PQgetvalue(exists, 0, 0) == 1;
+    PQclear(exists);
+    if (tableThere) {
+        server->command("ROLLBACK", ignored);
+        error = QStringLiteral("the table %1 exists already in the schema %2").arg(table, config.schema);
+        return Vmx::CannotCreate;
+    }
+    const QString what = QStringLiteral("create tables in the schema %1 (CREATE on the schema)").arg(config.schema);
+    PGresult *store = server->exec("SELECT to_regclass($1) IS NOT NULL",
+                                   {(schema + QStringLiteral(".quillmark_files")).toUtf8()});
+    if (!store)
+        return fail(Vmx::CannotCreate, what);
+    const bool storeThere = *PQgetvalue(store, 0, 0) == 1;
+    PQclear(store);
+    if (!storeThere && !server->command(shared.toUtf8(), error))
+        return fail(Vmx::CannotCreate, what);
+    const QString make = QStringLiteral("CREATE TABLE %1(rkey text COLLATE \"C\" PRIMARY KEY%2, change bigint NOT "
+                                        "NULL DEFAULT 0);%3")
+                             .arg(records, columns, indexes);
+    if (!server->command(make.toUtf8(), error) || !server->command(triggers.toUtf8(), error))
+        return fail(Vmx::CannotCreate, what);
+    PGresult *info = server->exec("INSERT INTO " + (schema + QStringLiteral(".quillmark_files")).toUtf8()
+                                      + "(name, format, version, layout) VALUES($1, $2, $3, $4)",
+                                  {table.toUtf8(), FormatName, FormatVersion, layoutTemplate.toUtf8()});
+    if (!info)
+        return fail(Vmx::CannotCreate, what);
+    PQclear(info);
+    if (!server->command("COMMIT", error))
+        return fail(Vmx::CannotCreate, what);
+    return Vmx::Ok;
+}
+
+int ServerStore::writable()
+{
+    if (m_readOnly) {
+        m_error = QStringLiteral("the file is open for reading only");
+        return Vmx::CannotWrite;
+    }
+    return Vmx::Ok;
+}
+
+int ServerStore::put(const QString &recordKey, const RecordArea &area, bool insertOnly)
+{
+    if (const int refused = writable(); refused != Vmx::Ok)
+        return refused;
+    if (!m_layout.accepts(area)) {
+        m_error = QStringLiteral("the record does not fit the file's layout");
+        return Vmx::BadArgument;
+    }
+    // The server's texts cannot hold a NUL character; refused rather than cut short.
+    bool holdsNul = recordKey.contains(QChar(0));
+    for (int i = 0; i < m_layout.fieldCount() && !holdsNul; ++i)
+        holdsNul = m_layout.fields()[i].type == FieldSpec::Text && m_layout.fields()[i].arrayCount == 0
+                   && area[i].toString().contains(QChar(0));
+    if (holdsNul) {
+        m_error = QStringLiteral("the server cannot keep a text that holds a NUL character");
+        return Vmx::BadArgument;
+    }
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    QList<QByteArray> values{recordKey.toUtf8()};
+    QList<bool> binary{false};
+    QList<bool> null{false};
+    QByteArray columns = "rkey";
+    QByteArray parameters = "$1";
+    QByteArray updates;
+    auto add = [&](const QByteArray &column, const QByteArray &value, bool isBinary, bool isNull) {
+        values.append(value);
+        binary.append(isBinary);
+        null.append(isNull);
+        columns += ", " + column;
+        parameters += ", $" + QByteArray::number(values.size());
+        updates += (updates.isEmpty() ? "" : ", ") + column + " = EXCLUDED." + column;
+    };
+    for (int i = 0; i < m_layout.fieldCount(); ++i) {
+        const FieldSpec &spec = m_layout.fields()[i];
+        const QByteArray column = "f" + QByteArray::number(i + 1);
+        if (spec.arrayCount > 0) {
+            const bool empty = FieldValues::isEmpty(area[i]);
+            add(column, empty ? QByteArray() : FieldValues::encodeArray(area[i]), true, empty);
+        } else if (spec.type == FieldSpec::Text) {
+            add(column, area[i].toString().toUtf8(), false, false);
+        } else {
+            add(column, QByteArray::number(area[i].toLongLong()), false, false);
+        }
+    }
+    for (int index : m_layout.indexes())
+        add("x" + QByteArray::number(index),
+            cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8(), false, false);
+    const QByteArray sql = "INSERT INTO " + m_records + "(" + columns + ") VALUES(" + parameters
+                           + ") ON CONFLICT (rkey) DO " + (insertOnly ? QByteArray("NOTHING") : "UPDATE SET " + updates);
+    PGresult *written = run(sql, values, binary, null);
+    if (!written) {
+        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+        return Vmx::CannotWrite;
+    }
+    const bool inserted = qstrcmp(PQcmdTuples(written), "0") != 0;
+    PQclear(written);
+    if (insertOnly && !inserted) {
+        m_error = QStringLiteral("a record with the key %1 is in the file already").arg(recordKey);
+        return Vmx::KeyExists;
+    }
+    return Vmx::Ok;
+}
+
+bool ServerStore::sameValues(const RecordArea &a, const RecordArea &b) const
+{
+    return FieldValues::same(m_layout, a, b);
+}
+
+int ServerStore::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
+{
+    if (const int refused = writable(); refused != Vmx::Ok)
+        return refused;
+    if (!m_layout.accepts(area) || !m_layout.accepts(expected)) {
+        m_error = QStringLiteral("the record does not fit the file's layout");
+        return Vmx::BadArgument;
+    }
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    // The check and the write in one transaction, after this file's writers'
+    // turn is taken: nobody can come between what is compared and what is written.
+    const bool own = !m_server->inBatch;
+    if (own && !m_server->command("BEGIN", m_error))
+        return Vmx::CannotWrite;
+    auto finish = [&](int result) {
+        if (own) {
+            QString ignored;
+            if (result == Vmx::Ok && !m_server->command("COMMIT", m_error))
+                result = Vmx::CannotWrite;
+            if (result != Vmx::Ok)
+                m_server->command("ROLLBACK", ignored);
+        }
+        return result;
+    };
+    PGresult *turn = run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
+    if (!turn) {
+        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+        return finish(Vmx::CannotWrite);
+    }
+    PQclear(turn);
+    const int index = m_index;
+    const Position position = m_position;
+    const QByteArray positionKey = m_positionKey;
+    const QByteArray positionRecordKey = m_positionRecordKey;
+    PGresult *found = run("SELECT " + selectColumns(0, false) + " FROM " + m_records + " WHERE rkey = $1",
+                          {recordKey.toUtf8()});
+    if (!found)
+        return finish(Vmx::ReadError);
+    RecordArea stored;
+    QString indexKey;
+    QString foundKey;
+    const bool there = PQntuples(found) > 0;
+    if (there)
+        readRows(found, 0, 0, false, indexKey, foundKey, &stored);
+    PQclear(found);
+    m_index = index;
+    m_position = position;
+    m_positionKey = positionKey;
+    m_positionRecordKey = positionRecordKey;
+    if (!there)
+        return finish(Vmx::NotFound);
+    // Another writer's change that already says what this one says is no conflict.
+    if (!sameValues(stored, expected) && !sameValues(stored, area)) {
+        m_error = QStringLiteral("the record was changed since it was read");
+        return finish(Vmx::Changed);
+    }
+    return finish(put(recordKey, area));
+}
+
+int ServerStore::remove(const QString &recordKey)
+{
+    if (const int refused = writable(); refused != Vmx::Ok)
+        return refused;
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    PGresult *gone = run("DELETE FROM " + m_records + " WHERE rkey = $1", {recordKey.toUtf8()});
+    if (!gone) {
+        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+        return Vmx::CannotWrite;
+    }
+    PQclear(gone);
+    return Vmx::Ok;
+}
+
+int ServerStore::beginBatch()
+{
+    QMutexLocker lock(&m_server->mutex());
+    if (m_server->inBatch) {
+        m_error = QStringLiteral("a batch is already open");
+        return Vmx::BadArgument;
+    }
+    dropBuffer();
+    // On a read-only handle a batch is one read transaction: many reads see
+    // one state of the tables.
+    if (!m_server->command(m_readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN", m_error))
+        return m_readOnly ? Vmx::ReadError : Vmx::CannotWrite;
+    m_server->inBatch = true;
+    m_server->batchLost = false;
+    m_ownBatch = true;
+    return Vmx::Ok;
+}
+
+int ServerStore::endBatch(bool commit)
+{
+    QMutexLocker lock(&m_server->mutex());
+    if (!m_ownBatch) {
+        m_error = QStringLiteral("no batch is open");
+        return Vmx::BadArgument;
+    }
+    dropBuffer();
+    const bool lost = m_server->batchLost;
+    m_server->batchLost = false;
+    m_server->inBatch = false;
+    m_ownBatch = false;
+    if (lost) {
+        m_error = QStringLiteral("the connection to %1 was lost during the batch; none of it was kept")
+                      .arg(m_server->serverName());
+        return commit ? Vmx::CannotWrite : Vmx::Ok;
+    }
+    if (commit) {
+        // A batch in which a statement failed is rolled back by the server:
+        // its COMMIT answers ROLLBACK, which is no success.
+        PGresult *done = run("COMMIT");
+        if (done) {
+            const bool committed = qstrcmp(PQcmdStatus(done), "COMMIT") == 0;
+            PQclear(done);
+            if (committed)
+                return Vmx::Ok;
+            m_error = QStringLiteral("the batch was not kept: one of its writes failed");
+        }
+        return Vmx::CannotWrite;
+    }
+    QString ignored;
+    m_server->command("ROLLBACK", ignored);
+    return Vmx::Ok;
+}
+
+int ServerStore::pruneMarkers(qint64 keep)
+{
+    if (const int refused = writable(); refused != Vmx::Ok)
+        return refused;
+    if (keep < 0)
+        return Vmx::BadArgument;
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    // Most opens find nothing to prune: that is seen without a write.
+    PGresult *count = run("SELECT count(*) > $2 FROM " + m_deleted + " WHERE file = $1",
+                          {m_tableName, QByteArray::number(keep)});
+    if (!count)
+        return Vmx::ReadError;
+    const bool more = *PQgetvalue(count, 0, 0) == 1;
+    PQclear(count);
+    if (!more)
+        return Vmx::Ok;
+    const QByteArray keepText = QByteArray::number(keep);
+    const QByteArray sql = "UPDATE " + m_files + " SET pruned = greatest(pruned, coalesce((SELECT change FROM "
+                           + m_deleted + " WHERE file = $1 ORDER BY change DESC LIMIT 1 OFFSET " + keepText
+                           + "), 0)) WHERE name = $1";
+    const bool own = !m_server->inBatch;
+    if (own && !m_server->command("BEGIN", m_error))
+        return Vmx::CannotWrite;
+    PGresult *marked = run(sql, {m_tableName});
+    PGresult *dropped = marked ? run("DELETE FROM " + m_deleted + " WHERE file = $1 AND change <= (SELECT pruned FROM "
+                                         + m_files + " WHERE name = $1)",
+                                     {m_tableName})
+                               : nullptr;
+    const bool done = marked && dropped && (!own || m_server->command("COMMIT", m_error));
+    PQclear(marked);
+    PQclear(dropped);
+    if (!done && own) {
+        QString ignored;
+        m_server->command("ROLLBACK", ignored);
+    }
+    return done ? Vmx::Ok : Vmx::CannotWrite;
+}
