@@ -106,9 +106,10 @@ struct Copied {
 };
 
 // Inserts every record of `from` into `to` in record-key order. With `merge`
-// a key `to` holds already is kept there, else it fails the copy.
-QString copyRecords(RecordFile &from, RecordFile &to, const QString &name, bool merge, const Output &output,
-                    Copied &copied)
+// a key `to` holds already is kept there, else it fails the copy. Failures
+// name the file or table they happened in as `fromName` and `toName` say.
+QString copyRecords(RecordFile &from, const QString &fromName, RecordFile &to, const QString &toName, bool merge,
+                    const QString &name, const Output &output, Copied &copied)
 {
     constexpr int KeysNamed = 20;
     int result = from.bof(0);
@@ -123,7 +124,7 @@ QString copyRecords(RecordFile &from, RecordFile &to, const QString &name, bool 
             if (copied.keptKeys.size() < KeysNamed)
                 copied.keptKeys.append(recordKey);
         } else if (inserted != Vmx::Ok) {
-            return QStringLiteral("%1, record %2: %3").arg(quoted(name), recordKey, to.errorText());
+            return QStringLiteral("%1, record %2: %3").arg(toName, recordKey, to.errorText());
         } else {
             ++copied.added;
         }
@@ -132,7 +133,7 @@ QString copyRecords(RecordFile &from, RecordFile &to, const QString &name, bool 
             output.progress(QStringLiteral("%1: %2 records").arg(quoted(name)).arg(done));
     }
     if (result != Vmx::NotFound)
-        return QStringLiteral("%1: %2").arg(quoted(name), from.errorText());
+        return QStringLiteral("%1: %2").arg(fromName, from.errorText());
     return {};
 }
 
@@ -237,7 +238,8 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         // One state of the local file, however long the copy takes.
         if (from[i].beginBatch() != Vmx::Ok)
             return fail(QStringLiteral("%1: %2").arg(native(localFolder), from[i].errorText()));
-        const QString failure = copyRecords(from[i], to[i], all[i].name, merge, output, copied[i]);
+        const QString failure = copyRecords(from[i], native(QDir(localFolder).filePath(all[i].name)), to[i],
+                                            quoted(all[i].name), merge, all[i].name, output, copied[i]);
         from[i].endBatch(false);
         if (!failure.isEmpty())
             return fail(failure);
@@ -305,19 +307,21 @@ QString pull(const QString &serverFolder, const QString &localFolder, const Outp
         if (!from[i].isOpen())
             continue;
         const QString path = work->filePath(all[i].name);
+        // Named by its place: the working folder is gone when the user reads it.
+        const QString shown = native(QDir(localFolder).filePath(all[i].name));
         const int created = RecordFile::create(path, all[i].layout);
         if (created != Vmx::Ok) {
-            failure = QStringLiteral("%1: %2").arg(native(path), storeMessage(created));
+            failure = QStringLiteral("%1: %2").arg(shown, storeMessage(created));
             break;
         }
         RecordFile to;
         if (to.open(path, Vmx::ModeReadWrite, all[i].layout) != Vmx::Ok || to.beginBatch() != Vmx::Ok) {
-            failure = QStringLiteral("%1: %2").arg(native(path), to.errorText());
+            failure = QStringLiteral("%1: %2").arg(shown, to.errorText());
             break;
         }
-        failure = copyRecords(from[i], to, all[i].name, false, output, copied[i]);
+        failure = copyRecords(from[i], quoted(all[i].name), to, shown, false, all[i].name, output, copied[i]);
         if (failure.isEmpty() && to.endBatch(true) != Vmx::Ok)
-            failure = QStringLiteral("%1: %2").arg(native(path), to.errorText());
+            failure = QStringLiteral("%1: %2").arg(shown, to.errorText());
     }
     transaction->endBatch(false);
     if (!failure.isEmpty())

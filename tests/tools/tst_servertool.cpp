@@ -144,6 +144,7 @@ private Q_SLOTS:
     void failedPullLeavesNoFile_data();
     void failedPullLeavesNoFile();
     void longCopiesReportProgress();
+    void administratorsRolesReadAndWrite();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -152,10 +153,12 @@ private:
     // A server folder on a schema of its own.
     QString serverFolder(const QString &name);
     Run psql(const QString &sql);
+    Run psql(const QStringList &arguments);
 
     std::optional<QTemporaryDir> m_dir;
     QString m_connection;
     QStringList m_schemas;
+    QStringList m_roles;
 };
 
 void TestServerTool::init()
@@ -163,12 +166,16 @@ void TestServerTool::init()
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
     m_schemas.clear();
+    m_roles.clear();
 }
 
 void TestServerTool::cleanup()
 {
     for (const QString &schema : std::as_const(m_schemas))
         psql(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
+    // Roles belong to the whole server: they go once nothing refers to them.
+    for (const QString &role : std::as_const(m_roles))
+        psql(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
     m_dir.reset();
 }
 
@@ -199,12 +206,17 @@ QString TestServerTool::serverFolder(const QString &name)
 
 Run TestServerTool::psql(const QString &sql)
 {
+    return psql(QStringList{QStringLiteral("-c"), sql});
+}
+
+Run TestServerTool::psql(const QStringList &arguments)
+{
     QString program = QStandardPaths::findExecutable(QStringLiteral("psql"));
     if (program.isEmpty())
         program = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
-    return runProgram(program, {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                                QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_connection,
-                                QStringLiteral("-c"), sql});
+    const QStringList common{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
+                             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_connection};
+    return runProgram(program, common + arguments);
 }
 
 void TestServerTool::helpAndVersion()
@@ -518,7 +530,8 @@ void TestServerTool::failedPullLeavesNoFile()
              qPrintable(left.join(u' ')));
     if (!killed) {
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(QLatin1String("quillmark-server: \"")), qPrintable(run.err));
+        QVERIFY2(run.err.startsWith(QStringLiteral("quillmark-server: %1: ").arg(QDir(back).filePath(OpportunityFile::fileName()))),
+                 qPrintable(run.err));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
     // What a killed pull left behind is no obstacle to the next.
@@ -542,6 +555,59 @@ void TestServerTool::longCopiesReportProgress()
     const Run pull = runTool({QStringLiteral("pull"), folder, path(QStringLiteral("back"))});
     QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
     QCOMPARE(pull.err, QStringLiteral("quillmark-server: \"~phone.isd\": 10000 records\n"));
+}
+
+void TestServerTool::administratorsRolesReadAndWrite()
+{
+    NEED_SERVER();
+    const QString owners = serverFolder(QStringLiteral("owner"));
+    const QString schema = m_schemas.constLast();
+    const QString team = schema + QStringLiteral("_team");
+    const QString reader = schema + QStringLiteral("_reader");
+    const QString writer = schema + QStringLiteral("_writer");
+    m_roles = {reader, writer, team + QStringLiteral("_read"), team + QStringLiteral("_write")};
+    const Run roles = psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
+                            QStringLiteral("team=") + team, QStringLiteral("-f"), QStringLiteral(ROLES_SQL)});
+    QVERIFY2(roles.exitCode == 0, qPrintable(roles.err));
+    // Running it again changes nothing and fails nothing.
+    QCOMPARE(psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
+                   QStringLiteral("team=") + team, QStringLiteral("-f"), QStringLiteral(ROLES_SQL)})
+                 .exitCode,
+             0);
+    const Run logins = psql(QStringLiteral("CREATE ROLE \"%1\" LOGIN IN ROLE \"%2_read\";"
+                                           "CREATE ROLE \"%3\" LOGIN IN ROLE \"%2_write\";")
+                                .arg(reader, team, writer));
+    QVERIFY2(logins.exitCode == 0, qPrintable(logins.err));
+    // The schema's owner makes the tables, after the roles were made.
+    const Run create = runTool({QStringLiteral("create"), owners});
+    QVERIFY2(create.exitCode == 0, qPrintable(create.err));
+
+    const QString writers = path(QStringLiteral("writer"));
+    writeServerConfig(writers, m_connection + QStringLiteral(" user=") + writer, schema);
+    const QString readers = path(QStringLiteral("reader"));
+    writeServerConfig(readers, m_connection + QStringLiteral(" user=") + reader, schema);
+
+    writeLocal(path(QStringLiteral("local")), sample());
+    const Run push = runTool({QStringLiteral("push"), path(QStringLiteral("local")), writers});
+    QVERIFY2(push.exitCode == 0, qPrintable(push.err));
+
+    const Run pull = runTool({QStringLiteral("pull"), readers, path(QStringLiteral("back"))});
+    QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
+    QCOMPARE(readFolder(path(QStringLiteral("back"))).opportunities, sample().opportunities);
+    QCOMPARE(readFolder(path(QStringLiteral("back"))).phoneBook, sample().phoneBook);
+
+    // A reader may not write, nor make tables.
+    Records more;
+    more.opportunities = {{QStringLiteral("20300101000000"), opportunity(QStringLiteral("0000000003"),
+                                                                         QStringLiteral("New"), 5)}};
+    writeLocal(path(QStringLiteral("more")), more);
+    const Run refused = runTool({QStringLiteral("push"), path(QStringLiteral("more")), readers, QStringLiteral("--merge")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(reader), qPrintable(refused.err)); // says who lacks the right
+    QCOMPARE(readFolder(owners).opportunities, sample().opportunities);
+    const Run merged = runTool({QStringLiteral("push"), path(QStringLiteral("more")), writers, QStringLiteral("--merge")});
+    QVERIFY2(merged.exitCode == 0, qPrintable(merged.err));
+    QCOMPARE(readFolder(owners).opportunities.size(), sample().opportunities.size() + 1);
 }
 
 QTEST_GUILESS_MAIN(TestServerTool)
