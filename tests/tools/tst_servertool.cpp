@@ -133,6 +133,8 @@ private Q_SLOTS:
     void folderWithoutServerIsRefused();
     void pullRefusesAFolderWithFiles_data();
     void pullRefusesAFolderWithFiles();
+    void messagesNeverShowAPassword_data();
+    void messagesNeverShowAPassword();
 
     // Against the server.
     void createMakesBothTablesOnce();
@@ -325,6 +327,39 @@ void TestServerTool::pullRefusesAFolderWithFiles()
     QVERIFY2(run.err.contains(QStringLiteral("holds \"%1\" already").arg(present)), qPrintable(run.err));
     QCOMPARE(Fixtures::readAll(QDir(local).filePath(present)), content);
     QCOMPARE(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{present});
+}
+
+void TestServerTool::messagesNeverShowAPassword_data()
+{
+    QTest::addColumn<QString>("connection");
+    QTest::addColumn<QString>("command");
+    QTest::newRow("keywords, create") << QStringLiteral("host=/nonexistent dbname=crm user=alice password=Secret123")
+                                      << QStringLiteral("create");
+    QTest::newRow("URI, pull") << QStringLiteral("postgresql://alice:Secret123@/crm?host=/nonexistent")
+                               << QStringLiteral("pull");
+    QTest::newRow("URI, push") << QStringLiteral("postgresql://alice:Secret123@/crm?host=/nonexistent")
+                               << QStringLiteral("push");
+}
+
+void TestServerTool::messagesNeverShowAPassword()
+{
+    QFETCH(QString, connection);
+    QFETCH(QString, command);
+    const QString folder = path(QStringLiteral("team"));
+    writeServerConfig(folder, connection, QStringLiteral("sales"));
+    writeLocal(path(QStringLiteral("local")), sample());
+    QStringList arguments{command};
+    if (command == u"create")
+        arguments << folder;
+    else if (command == u"push")
+        arguments << path(QStringLiteral("local")) << folder;
+    else
+        arguments << folder << path(QStringLiteral("back"));
+    const Run run = runTool(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(!run.err.isEmpty());
+    QVERIFY2(!run.err.contains(QLatin1String("Secret123")) && !run.out.contains(QLatin1String("Secret123")),
+             qPrintable(run.err));
 }
 
 void TestServerTool::createMakesBothTablesOnce()
