@@ -40,8 +40,18 @@ socket_dir() {
     fi
 }
 
-running() {
-    [ -f "$data/postmaster.pid" ] && as_server_user "$bin/pg_ctl" -D "$data" status >/dev/null 2>&1
+# The postmaster of DIR is alive. (A killed one may linger as a zombie where
+# nothing reaps orphans, as in a container: that is not alive.)
+alive() {
+    [ -f "$data/postmaster.pid" ] || return 1
+    local pid state
+    pid="$(head -n 1 "$data/postmaster.pid")"
+    state="$(sed -n 's/^[0-9]* ([^)]*) \(.\).*/\1/p' "/proc/$pid/stat" 2>/dev/null)" || return 1
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+accepting() {
+    as_server_user "$bin/pg_isready" -q -h "$(socket_dir)" -p "$port" -t "${1:-0}"
 }
 
 connection_string() {
@@ -56,9 +66,13 @@ start() {
         echo "$0: there is no user \"postgres\" to run the server as (run scripts/setup.sh)" >&2
         exit 1
     fi
-    if running; then
+    if alive && accepting 30; then
         connection_string
         return
+    fi
+    if alive; then
+        echo "$0: the server in $dir runs but does not accept connections" >&2
+        exit 1
     fi
     mkdir -p "$dir"
     if [ ! -f "$data/PG_VERSION" ]; then
@@ -94,12 +108,13 @@ fsync = on
 synchronous_commit = on
 EOF
     fi
-    rm -f "$data/postmaster.pid" # left by a server that was killed
+    # Left by a server that was killed; they would name it as still running.
+    rm -f "$data/postmaster.pid" "$(socket_dir)/.s.PGSQL.$port.lock"
     as_server_user "$bin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start >/dev/null || {
         tail -n 20 "$dir/server.log" >&2 || true
         exit 1
     }
-    as_server_user "$bin/pg_isready" -q -h "$(socket_dir)" -p "$port" -t 30 || {
+    accepting 30 || {
         echo "$0: the server in $dir does not accept connections" >&2
         exit 1
     }
@@ -108,7 +123,7 @@ EOF
 
 stop() {
     [ -d "$dir" ] || return 0
-    if running; then
+    if alive; then
         as_server_user "$bin/pg_ctl" -D "$data" -w -t 30 -m fast stop >/dev/null 2>&1 ||
             as_server_user "$bin/pg_ctl" -D "$data" -w -t 30 -m immediate stop >/dev/null 2>&1 || true
     fi
