@@ -34,6 +34,8 @@ Run runProgram(const QString &program, const QStringList &arguments, qint64 file
         process.setChildProcessModifier([fileSizeLimit, killed] {
             const rlimit size{rlim_t(fileSizeLimit), rlim_t(fileSizeLimit)};
             ::setrlimit(RLIMIT_FSIZE, &size);
+            const rlimit noCore{0, 0}; // a kill by SIGXFSZ leaves no core file behind
+            ::setrlimit(RLIMIT_CORE, &noCore);
             ::signal(SIGXFSZ, killed ? SIG_DFL : SIG_IGN);
         });
     }
