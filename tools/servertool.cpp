@@ -222,19 +222,22 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         return why + QStringLiteral("\nNothing was copied.");
     };
 
+    // Checked inside the transaction, before anything is copied.
+    for (size_t i = 0; i < all.size() && !merge; ++i) {
+        if (!from[i].isOpen())
+            continue;
+        const int first = firstRecord(to[i]);
+        if (first == Vmx::Ok) {
+            return fail(QStringLiteral("%1 on the server holds records already; --merge adds to them")
+                            .arg(quoted(all[i].name)));
+        }
+        if (first != Vmx::NotFound)
+            return fail(QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText()));
+    }
     std::array<Copied, 2> copied;
     for (size_t i = 0; i < all.size(); ++i) {
         if (!from[i].isOpen())
             continue;
-        if (!merge) {
-            const int first = firstRecord(to[i]);
-            if (first == Vmx::Ok) {
-                return fail(QStringLiteral("%1 on the server holds records already; --merge adds to them")
-                                .arg(quoted(all[i].name)));
-            }
-            if (first != Vmx::NotFound)
-                return fail(QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText()));
-        }
         // One state of the local file, however long the copy takes.
         if (from[i].beginBatch() != Vmx::Ok)
             return fail(QStringLiteral("%1: %2").arg(native(localFolder), from[i].errorText()));
