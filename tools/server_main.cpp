@@ -59,11 +59,12 @@ int main(int argc, char *argv[])
         out << "quillmark-server " << QUILLMARK_VERSION << Qt::endl;
         return 0;
     }
-    const qsizetype merges = !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--merge")) : 0;
+    const qsizetype merges =
+        !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--merge")) : 0;
     const bool merge = merges == 1;
-    const bool wellFormed = merges <= 1
-        && ((args.size() == 2 && args[0] == u"create")
-            || (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")));
+    const bool wellFormed =
+        merges <= 1 && ((args.size() == 2 && args[0] == u"create") ||
+                        (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")));
     bool option = false;
     for (const QString &arg : std::as_const(args))
         option = option || arg.startsWith(u'-');

@@ -43,7 +43,8 @@ QString native(const QString &path)
 QString storeMessage(int result)
 {
     const QString detail = Vmx::lastErrorText();
-    return detail.isEmpty() ? Vmx::resultText(result) : QStringLiteral("%1 (%2)").arg(Vmx::resultText(result), detail);
+    return detail.isEmpty() ? Vmx::resultText(result)
+                            : QStringLiteral("%1 (%2)").arg(Vmx::resultText(result), detail);
 }
 
 QString checkServerFolder(const QString &folder)
@@ -108,16 +109,17 @@ struct Copied {
 // Inserts every record of `from` into `to` in record-key order. With `merge`
 // a key `to` holds already is kept there, else it fails the copy. Failures
 // name the file or table they happened in as `fromName` and `toName` say.
-QString copyRecords(RecordFile &from, const QString &fromName, RecordFile &to, const QString &toName, bool merge,
-                    const QString &name, const Output &output, Copied &copied)
+QString copyRecords(RecordFile &from, const QString &fromName, RecordFile &to,
+                    const QString &toName, bool merge, const QString &name, const Output &output,
+                    Copied &copied)
 {
     constexpr int KeysNamed = 20;
     int result = from.bof(0);
     QString indexKey;
     QString recordKey;
     RecordArea area;
-    while (result == Vmx::Ok
-           && (result = from.get(0, Vmx::OpNext, QString(), indexKey, recordKey, area)) == Vmx::Ok) {
+    while (result == Vmx::Ok &&
+           (result = from.get(0, Vmx::OpNext, QString(), indexKey, recordKey, area)) == Vmx::Ok) {
         const int inserted = to.insert(recordKey, area);
         if (inserted == Vmx::KeyExists && merge) {
             ++copied.kept;
@@ -139,15 +141,17 @@ QString copyRecords(RecordFile &from, const QString &fromName, RecordFile &to, c
 
 QString copiedText(const QString &name, const Copied &copied)
 {
-    QString text = QStringLiteral("%1: %2 %3 copied")
-                       .arg(quoted(name))
-                       .arg(copied.added)
-                       .arg(copied.added == 1 ? QStringLiteral("record") : QStringLiteral("records"));
+    QString text =
+        QStringLiteral("%1: %2 %3 copied")
+            .arg(quoted(name))
+            .arg(copied.added)
+            .arg(copied.added == 1 ? QStringLiteral("record") : QStringLiteral("records"));
     if (copied.kept > 0) {
-        text += QStringLiteral(", %1 kept as the server holds them (keys %2%3)")
-                    .arg(copied.kept)
-                    .arg(copied.keptKeys.join(QStringLiteral(", ")),
-                         copied.kept > copied.keptKeys.size() ? QStringLiteral(", ...") : QString());
+        text +=
+            QStringLiteral(", %1 kept as the server holds them (keys %2%3)")
+                .arg(copied.kept)
+                .arg(copied.keptKeys.join(QStringLiteral(", ")),
+                     copied.kept > copied.keptKeys.size() ? QStringLiteral(", ...") : QString());
     }
     return text;
 }
@@ -165,12 +169,15 @@ QString create(const QString &serverFolder, const Output &output)
         if (!failure.isEmpty())
             failures.append(failure);
         else
-            output.say(QStringLiteral("%1: %2").arg(quoted(table.name), created ? QStringLiteral("created") : QStringLiteral("there already")));
+            output.say(QStringLiteral("%1: %2").arg(quoted(table.name),
+                                                    created ? QStringLiteral("created")
+                                                            : QStringLiteral("there already")));
     }
     return failures.join(u'\n');
 }
 
-QString push(const QString &localFolder, const QString &serverFolder, bool merge, const Output &output)
+QString push(const QString &localFolder, const QString &serverFolder, bool merge,
+             const Output &output)
 {
     if (QString error = checkServerFolder(serverFolder); !error.isEmpty())
         return error;
@@ -187,7 +194,8 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         const QString path = QDir(localFolder).filePath(all[i].name);
         const int opened = from[i].open(path, Vmx::ModeSnapshot, all[i].layout);
         if (opened == Vmx::NoSuchFile)
-            notes.append(QStringLiteral("%1: not in %2, nothing to copy").arg(quoted(all[i].name), native(localFolder)));
+            notes.append(QStringLiteral("%1: not in %2, nothing to copy")
+                             .arg(quoted(all[i].name), native(localFolder)));
         else if (opened != Vmx::Ok)
             return QStringLiteral("%1: %2").arg(native(path), from[i].errorText());
     }
@@ -208,7 +216,8 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
             return failure;
         if (created)
             notes.append(QStringLiteral("%1: created").arg(quoted(all[i].name)));
-        if (to[i].open(QDir(serverFolder).filePath(all[i].name), Vmx::ModeReadWrite, all[i].layout) != Vmx::Ok)
+        if (to[i].open(QDir(serverFolder).filePath(all[i].name), Vmx::ModeReadWrite,
+                       all[i].layout) != Vmx::Ok)
             return QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText());
         if (!transaction)
             transaction = &to[i];
@@ -228,8 +237,9 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
             continue;
         const int first = firstRecord(to[i]);
         if (first == Vmx::Ok) {
-            return fail(QStringLiteral("%1 on the server holds records already; --merge adds to them")
-                            .arg(quoted(all[i].name)));
+            return fail(
+                QStringLiteral("%1 on the server holds records already; --merge adds to them")
+                    .arg(quoted(all[i].name)));
         }
         if (first != Vmx::NotFound)
             return fail(QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText()));
@@ -241,8 +251,9 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         // One state of the local file, however long the copy takes.
         if (from[i].beginBatch() != Vmx::Ok)
             return fail(QStringLiteral("%1: %2").arg(native(localFolder), from[i].errorText()));
-        const QString failure = copyRecords(from[i], native(QDir(localFolder).filePath(all[i].name)), to[i],
-                                            quoted(all[i].name), merge, all[i].name, output, copied[i]);
+        const QString failure =
+            copyRecords(from[i], native(QDir(localFolder).filePath(all[i].name)), to[i],
+                        quoted(all[i].name), merge, all[i].name, output, copied[i]);
         from[i].endBatch(false);
         if (!failure.isEmpty())
             return fail(failure);
@@ -268,23 +279,27 @@ QString pull(const QString &serverFolder, const QString &localFolder, const Outp
     for (const Table &table : all) {
         const QFileInfo there(QDir(localFolder).filePath(table.name));
         if (there.exists() || there.isSymLink())
-            return QStringLiteral("%1 holds %2 already: pull into a folder without it").arg(native(localFolder), quoted(table.name));
+            return QStringLiteral("%1 holds %2 already: pull into a folder without it")
+                .arg(native(localFolder), quoted(table.name));
     }
 
     std::array<RecordFile, 2> from;
     RecordFile *transaction = nullptr;
     QStringList notes;
     for (size_t i = 0; i < all.size(); ++i) {
-        const int opened = from[i].open(QDir(serverFolder).filePath(all[i].name), Vmx::ModeReadOnly, all[i].layout);
+        const int opened = from[i].open(QDir(serverFolder).filePath(all[i].name), Vmx::ModeReadOnly,
+                                        all[i].layout);
         if (opened == Vmx::NoSuchFile)
-            notes.append(QStringLiteral("%1: not on the server, nothing to copy").arg(quoted(all[i].name)));
+            notes.append(
+                QStringLiteral("%1: not on the server, nothing to copy").arg(quoted(all[i].name)));
         else if (opened != Vmx::Ok)
             return QStringLiteral("%1: %2").arg(quoted(all[i].name), from[i].errorText());
         else if (!transaction)
             transaction = &from[i];
     }
     if (!transaction)
-        return QStringLiteral("The server holds neither %1 nor %2").arg(quoted(all[0].name), quoted(all[1].name));
+        return QStringLiteral("The server holds neither %1 nor %2")
+            .arg(quoted(all[0].name), quoted(all[1].name));
 
     const bool madeFolder = !QFileInfo::exists(localFolder);
     if (madeFolder && !QDir().mkpath(localFolder))
@@ -318,11 +333,13 @@ QString pull(const QString &serverFolder, const QString &localFolder, const Outp
             break;
         }
         RecordFile to;
-        if (to.open(path, Vmx::ModeReadWrite, all[i].layout) != Vmx::Ok || to.beginBatch() != Vmx::Ok) {
+        if (to.open(path, Vmx::ModeReadWrite, all[i].layout) != Vmx::Ok ||
+            to.beginBatch() != Vmx::Ok) {
             failure = QStringLiteral("%1: %2").arg(shown, to.errorText());
             break;
         }
-        failure = copyRecords(from[i], quoted(all[i].name), to, shown, false, all[i].name, output, copied[i]);
+        failure = copyRecords(from[i], quoted(all[i].name), to, shown, false, all[i].name, output,
+                              copied[i]);
         if (failure.isEmpty() && to.endBatch(true) != Vmx::Ok)
             failure = QStringLiteral("%1: %2").arg(shown, to.errorText());
     }

@@ -29,7 +29,8 @@ QString create(const QString &serverFolder, const Output &output);
 // `serverFolder` in one transaction: all of it or nothing. Tables that hold
 // records already are refused, unless `merge`: then records whose key the
 // server holds already are kept as they are there, the rest added.
-QString push(const QString &localFolder, const QString &serverFolder, bool merge, const Output &output);
+QString push(const QString &localFolder, const QString &serverFolder, bool merge,
+             const Output &output);
 
 // Copies the tables of `serverFolder` into new record files in
 // `localFolder`, which must hold neither of them; on failure neither is

@@ -13,7 +13,8 @@
 
 namespace ServerToolFixtures {
 
-Run runProgram(const QString &program, const QStringList &arguments, qint64 fileSizeLimit, bool killed)
+Run runProgram(const QString &program, const QStringList &arguments, qint64 fileSizeLimit,
+               bool killed)
 {
     QProcess process;
     if (fileSizeLimit > 0) {
@@ -35,7 +36,8 @@ Run runProgram(const QString &program, const QStringList &arguments, qint64 file
 
 OpportunityRecord opportunity(const QString &customer, const QString &item, qint64 amount)
 {
-    OpportunityRecord record = Fixtures::opportunity(customer, QStringLiteral("Fair"), item, 47848, amount, amount);
+    OpportunityRecord record =
+        Fixtures::opportunity(customer, QStringLiteral("Fair"), item, 47848, amount, amount);
     record.salesStatus = QStringLiteral("Offen");
     record.commentText = QStringLiteral("Grüße, \"quoted\"\tand a tab\nand a second line");
     return record;
@@ -43,13 +45,16 @@ OpportunityRecord opportunity(const QString &customer, const QString &item, qint
 
 Records sample()
 {
-    return {{{QStringLiteral("20240101120000"), opportunity(QStringLiteral("0000000001"), QStringLiteral("Drill"), 12500000)},
-             {QStringLiteral("20240101120001"), opportunity(QStringLiteral("0000000002"), QStringLiteral("Saw"), 0)},
-             {QStringLiteral("20240215093000"), opportunity(QStringLiteral("0000000001"), QStringLiteral("Plane €"), -990000)}},
-            {{QStringLiteral("0000000001"), QStringLiteral("Ångström"), QStringLiteral("Lab AB"), QStringLiteral("Kunden"),
-              QStringLiteral("Åsa")},
-             {QStringLiteral("0000000002"), QStringLiteral("O'Brien"), QStringLiteral("Smith & Co"), QString(),
-              QStringLiteral("Pat")}}};
+    return {{{QStringLiteral("20240101120000"),
+              opportunity(QStringLiteral("0000000001"), QStringLiteral("Drill"), 12500000)},
+             {QStringLiteral("20240101120001"),
+              opportunity(QStringLiteral("0000000002"), QStringLiteral("Saw"), 0)},
+             {QStringLiteral("20240215093000"),
+              opportunity(QStringLiteral("0000000001"), QStringLiteral("Plane €"), -990000)}},
+            {{QStringLiteral("0000000001"), QStringLiteral("Ångström"), QStringLiteral("Lab AB"),
+              QStringLiteral("Kunden"), QStringLiteral("Åsa")},
+             {QStringLiteral("0000000002"), QStringLiteral("O'Brien"), QStringLiteral("Smith & Co"),
+              QString(), QStringLiteral("Pat")}}};
 }
 
 void writeLocal(const QString &folder, const Records &records)
@@ -68,7 +73,8 @@ Records readFolder(const QString &folder)
 {
     Records records;
     OpportunityFile opportunities;
-    if (opportunities.openForReading(QDir(folder).filePath(OpportunityFile::fileName())) == Vmx::Ok) {
+    if (opportunities.openForReading(QDir(folder).filePath(OpportunityFile::fileName())) ==
+        Vmx::Ok) {
         opportunities.scanAll([&](const QString &key, const OpportunityRecord &record) {
             records.opportunities.append({key, record});
         });

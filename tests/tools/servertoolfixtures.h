@@ -21,7 +21,8 @@ struct Run {
 
 // `fileSizeLimit` > 0: the program may write no file larger (RLIMIT_FSIZE);
 // beyond it a write fails, or with `killed` the program is killed by SIGXFSZ.
-Run runProgram(const QString &program, const QStringList &arguments, qint64 fileSizeLimit = 0, bool killed = false);
+Run runProgram(const QString &program, const QStringList &arguments, qint64 fileSizeLimit = 0,
+               bool killed = false);
 
 using Opportunities = QList<std::pair<QString, OpportunityRecord>>;
 

@@ -97,16 +97,17 @@ bool TestServerTool::needServer()
     return !m_connection.isEmpty();
 }
 
-#define NEED_SERVER()                                                                       \
-    do {                                                                                    \
-        if (qEnvironmentVariableIsEmpty("QUILLMARK_TEST_SERVER_FILE"))                      \
-            QSKIP("no database server in this run (QUILLMARK_TEST_SERVER_FILE is not set)"); \
-        QVERIFY2(needServer(), "the server's connection file is empty or missing");         \
+#define NEED_SERVER()                                                                              \
+    do {                                                                                           \
+        if (qEnvironmentVariableIsEmpty("QUILLMARK_TEST_SERVER_FILE"))                             \
+            QSKIP("no database server in this run (QUILLMARK_TEST_SERVER_FILE is not set)");       \
+        QVERIFY2(needServer(), "the server's connection file is empty or missing");                \
     } while (false)
 
 QString TestServerTool::serverFolder(const QString &name)
 {
-    const QString schema = QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
+    const QString schema =
+        QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
     m_schemas.append(schema);
     const QString folder = path(name);
     writeServerConfig(folder, m_connection, schema);
@@ -123,8 +124,9 @@ Run TestServerTool::psql(const QStringList &arguments)
     QString program = QStandardPaths::findExecutable(QStringLiteral("psql"));
     if (program.isEmpty())
         program = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
-    const QStringList common{QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-v"),
-                             QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-d"), m_connection};
+    const QStringList common{QStringLiteral("-X"), QStringLiteral("-q"),
+                             QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
+                             QStringLiteral("-d"), m_connection};
     return runProgram(program, common + arguments);
 }
 
@@ -132,7 +134,8 @@ void TestServerTool::helpAndVersion()
 {
     const Run help = runTool({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
-    for (const char *command : {"create FOLDER", "push LOCAL_DIR FOLDER [--merge]", "pull FOLDER LOCAL_DIR"})
+    for (const char *command :
+         {"create FOLDER", "push LOCAL_DIR FOLDER [--merge]", "pull FOLDER LOCAL_DIR"})
         QVERIFY2(help.out.contains(QLatin1String(command)), command);
     QVERIFY(help.err.isEmpty());
     const Run version = runTool({QStringLiteral("--version")});
@@ -146,15 +149,17 @@ void TestServerTool::wrongCommandLines_data()
     QTest::newRow("nothing") << QStringList();
     QTest::newRow("unknown command") << QStringList{QStringLiteral("drop"), QStringLiteral("x")};
     QTest::newRow("create without folder") << QStringList{QStringLiteral("create")};
-    QTest::newRow("push with one folder") << QStringList{QStringLiteral("push"), QStringLiteral("x")};
-    QTest::newRow("pull with three folders")
-        << QStringList{QStringLiteral("pull"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
-    QTest::newRow("merge on pull")
-        << QStringList{QStringLiteral("pull"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("--merge")};
-    QTest::newRow("merge twice") << QStringList{QStringLiteral("push"), QStringLiteral("x"), QStringLiteral("y"),
-                                                QStringLiteral("--merge"), QStringLiteral("--merge")};
-    QTest::newRow("unknown option")
-        << QStringList{QStringLiteral("push"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("--force")};
+    QTest::newRow("push with one folder")
+        << QStringList{QStringLiteral("push"), QStringLiteral("x")};
+    QTest::newRow("pull with three folders") << QStringList{
+        QStringLiteral("pull"), QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+    QTest::newRow("merge on pull") << QStringList{QStringLiteral("pull"), QStringLiteral("x"),
+                                                  QStringLiteral("y"), QStringLiteral("--merge")};
+    QTest::newRow("merge twice") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
+                                                QStringLiteral("y"), QStringLiteral("--merge"),
+                                                QStringLiteral("--merge")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
+                                                   QStringLiteral("y"), QStringLiteral("--force")};
 }
 
 void TestServerTool::wrongCommandLines()
@@ -172,7 +177,8 @@ void TestServerTool::folderWithoutServerIsRefused_data()
     QTest::addColumn<QString>("message");
     // "plain" is a local data folder, "server" names a server.
     QTest::newRow("create on a local folder")
-        << QStringList{QStringLiteral("create"), QStringLiteral("plain")} << QStringLiteral("holds no quillmark-server.conf");
+        << QStringList{QStringLiteral("create"), QStringLiteral("plain")}
+        << QStringLiteral("holds no quillmark-server.conf");
     QTest::newRow("push to a local folder")
         << QStringList{QStringLiteral("push"), QStringLiteral("plain"), QStringLiteral("plain")}
         << QStringLiteral("holds no quillmark-server.conf");
@@ -186,7 +192,8 @@ void TestServerTool::folderWithoutServerIsRefused_data()
         << QStringList{QStringLiteral("pull"), QStringLiteral("server"), QStringLiteral("server")}
         << QStringLiteral("holds quillmark-server.conf: give a local data directory");
     QTest::newRow("no such folder")
-        << QStringList{QStringLiteral("create"), QStringLiteral("missing")} << QStringLiteral("there is no such folder");
+        << QStringList{QStringLiteral("create"), QStringLiteral("missing")}
+        << QStringLiteral("there is no such folder");
 }
 
 void TestServerTool::folderWithoutServerIsRefused()
@@ -199,7 +206,9 @@ void TestServerTool::folderWithoutServerIsRefused()
     const Records before = readFolder(path(QStringLiteral("plain")));
     QStringList arguments2;
     for (const QString &argument : std::as_const(arguments))
-        arguments2.append(argument == u"create" || argument == u"push" || argument == u"pull" ? argument : path(argument));
+        arguments2.append(argument == u"create" || argument == u"push" || argument == u"pull"
+                              ? argument
+                              : path(argument));
     const Run run = runTool(arguments2);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
@@ -208,7 +217,8 @@ void TestServerTool::folderWithoutServerIsRefused()
     QCOMPARE(after.opportunities, before.opportunities);
     QCOMPARE(after.phoneBook, before.phoneBook);
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("new"))));
-    QCOMPARE(QDir(path(QStringLiteral("server"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(path(QStringLiteral("server")))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{ServerConfig::fileName()});
 }
 
@@ -231,20 +241,25 @@ void TestServerTool::pullRefusesAFolderWithFiles()
     Fixtures::writeAll(QDir(local).filePath(present), content);
     const Run run = runTool({QStringLiteral("pull"), path(QStringLiteral("server")), local});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("holds \"%1\" already").arg(present)), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("holds \"%1\" already").arg(present)),
+             qPrintable(run.err));
     QCOMPARE(Fixtures::readAll(QDir(local).filePath(present)), content);
-    QCOMPARE(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{present});
+    QCOMPARE(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{present});
 }
 
 void TestServerTool::messagesNeverShowAPassword_data()
 {
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("command");
-    QTest::newRow("keywords, create") << QStringLiteral("host=/nonexistent dbname=crm user=alice password=Secret123")
-                                      << QStringLiteral("create");
-    QTest::newRow("URI, pull") << QStringLiteral("postgresql://alice:Secret123@/crm?host=/nonexistent")
+    QTest::newRow("keywords, create")
+        << QStringLiteral("host=/nonexistent dbname=crm user=alice password=Secret123")
+        << QStringLiteral("create");
+    QTest::newRow("URI, pull") << QStringLiteral(
+                                      "postgresql://alice:Secret123@/crm?host=/nonexistent")
                                << QStringLiteral("pull");
-    QTest::newRow("URI, push") << QStringLiteral("postgresql://alice:Secret123@/crm?host=/nonexistent")
+    QTest::newRow("URI, push") << QStringLiteral(
+                                      "postgresql://alice:Secret123@/crm?host=/nonexistent")
                                << QStringLiteral("push");
 }
 
@@ -265,7 +280,8 @@ void TestServerTool::messagesNeverShowAPassword()
     const Run run = runTool(arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY(!run.err.isEmpty());
-    QVERIFY2(!run.err.contains(QLatin1String("Secret123")) && !run.out.contains(QLatin1String("Secret123")),
+    QVERIFY2(!run.err.contains(QLatin1String("Secret123")) &&
+                 !run.out.contains(QLatin1String("Secret123")),
              qPrintable(run.err));
 }
 
@@ -278,10 +294,12 @@ void TestServerTool::createMakesBothTablesOnce()
     QCOMPARE(first.out, QStringLiteral("\"Quorrins\": created\n\"~phone.isd\": created\n"));
     const Run second = runTool({QStringLiteral("create"), folder});
     QVERIFY2(second.exitCode == 0, qPrintable(second.err));
-    QCOMPARE(second.out, QStringLiteral("\"Quorrins\": there already\n\"~phone.isd\": there already\n"));
+    QCOMPARE(second.out,
+             QStringLiteral("\"Quorrins\": there already\n\"~phone.isd\": there already\n"));
     // The program opens them as its files, empty.
     OpportunityFile opportunities;
-    QCOMPARE(opportunities.openForReading(QDir(folder).filePath(OpportunityFile::fileName())), int(Vmx::Ok));
+    QCOMPARE(opportunities.openForReading(QDir(folder).filePath(OpportunityFile::fileName())),
+             int(Vmx::Ok));
     PhoneBook book;
     QCOMPARE(book.open(QDir(folder).filePath(PhoneBook::fileName())), int(Vmx::Ok));
     QVERIFY(book.entries().isEmpty());
@@ -295,15 +313,19 @@ void TestServerTool::pushThenPullGivesTheSameRecords()
     NEED_SERVER();
     const QString local = path(QStringLiteral("local"));
     writeLocal(local, sample());
-    const QStringList localFiles = QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList localFiles =
+        QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     const QString folder = serverFolder(QStringLiteral("team"));
 
     const Run push = runTool({QStringLiteral("push"), local, folder});
     QVERIFY2(push.exitCode == 0, qPrintable(push.err));
-    QVERIFY2(push.out.contains(QLatin1String("\"Quorrins\": 3 records copied\n")), qPrintable(push.out));
-    QVERIFY2(push.out.contains(QLatin1String("\"~phone.isd\": 2 records copied\n")), qPrintable(push.out));
+    QVERIFY2(push.out.contains(QLatin1String("\"Quorrins\": 3 records copied\n")),
+             qPrintable(push.out));
+    QVERIFY2(push.out.contains(QLatin1String("\"~phone.isd\": 2 records copied\n")),
+             qPrintable(push.out));
     // The local folder was only read.
-    QCOMPARE(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), localFiles);
+    QCOMPARE(QDir(local).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             localFiles);
 
     const Records onServer = readFolder(folder);
     QCOMPARE(onServer.opportunities, sample().opportunities);
@@ -313,7 +335,8 @@ void TestServerTool::pushThenPullGivesTheSameRecords()
     const QString back = path(QStringLiteral("offline/sales"));
     const Run pull = runTool({QStringLiteral("pull"), folder, back});
     QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
-    QVERIFY2(pull.out.contains(QLatin1String("\"Quorrins\": 3 records copied\n")), qPrintable(pull.out));
+    QVERIFY2(pull.out.contains(QLatin1String("\"Quorrins\": 3 records copied\n")),
+             qPrintable(pull.out));
     const Records pulled = readFolder(back);
     QCOMPARE(pulled.opportunities, sample().opportunities);
     QCOMPARE(pulled.phoneBook, sample().phoneBook);
@@ -343,9 +366,10 @@ void TestServerTool::pushIntoTablesWithRecordsNeedsMerge()
     OpportunityRecord changed = local.opportunities[0].second;
     changed.itemSold = QStringLiteral("Changed on the server");
     if (opportunitiesThere) {
-        there.opportunities = {{local.opportunities[0].first, changed},
-                               {QStringLiteral("20230101000000"), opportunity(QStringLiteral("0000000009"),
-                                                                              QStringLiteral("Old"), 100)}};
+        there.opportunities = {
+            {local.opportunities[0].first, changed},
+            {QStringLiteral("20230101000000"),
+             opportunity(QStringLiteral("0000000009"), QStringLiteral("Old"), 100)}};
     }
     PhoneBookRecord entry = local.phoneBook[1];
     entry.company = QStringLiteral("Renamed Ltd");
@@ -358,15 +382,16 @@ void TestServerTool::pushIntoTablesWithRecordsNeedsMerge()
     writeLocal(path(QStringLiteral("local")), local);
     const Run refused = runTool({QStringLiteral("push"), path(QStringLiteral("local")), folder});
     QCOMPARE(refused.exitCode, 1);
-    QVERIFY2(refused.err.contains(QLatin1String("holds records already; --merge adds to them")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QLatin1String("holds records already; --merge adds to them")),
+             qPrintable(refused.err));
     QVERIFY2(refused.err.contains(QLatin1String("Nothing was copied.")), qPrintable(refused.err));
     QVERIFY(refused.out.isEmpty());
     Records after = readFolder(folder);
     QCOMPARE(after.opportunities, before.opportunities);
     QCOMPARE(after.phoneBook, before.phoneBook);
 
-    const Run merged = runTool({QStringLiteral("push"), path(QStringLiteral("local")), folder,
-                                QStringLiteral("--merge")});
+    const Run merged = runTool(
+        {QStringLiteral("push"), path(QStringLiteral("local")), folder, QStringLiteral("--merge")});
     QVERIFY2(merged.exitCode == 0, qPrintable(merged.err));
     // Keys the server held keep the server's record; the rest are added.
     Opportunities expectedOpportunities = there.opportunities;
@@ -383,13 +408,17 @@ void TestServerTool::pushIntoTablesWithRecordsNeedsMerge()
     QCOMPARE(after.opportunities, expectedOpportunities);
     QCOMPARE(after.phoneBook, expectedBook);
     if (opportunitiesThere) {
-        QVERIFY2(merged.out.contains(QStringLiteral("\"Quorrins\": 2 records copied, 1 kept as the server holds "
-                                                    "them (keys %1)").arg(local.opportunities[0].first)),
+        QVERIFY2(merged.out.contains(
+                     QStringLiteral("\"Quorrins\": 2 records copied, 1 kept as the server holds "
+                                    "them (keys %1)")
+                         .arg(local.opportunities[0].first)),
                  qPrintable(merged.out));
     }
     if (phoneBookThere) {
-        QVERIFY2(merged.out.contains(QStringLiteral("\"~phone.isd\": 1 record copied, 1 kept as the server holds "
-                                                    "them (keys %1)").arg(entry.key)),
+        QVERIFY2(merged.out.contains(
+                     QStringLiteral("\"~phone.isd\": 1 record copied, 1 kept as the server holds "
+                                    "them (keys %1)")
+                         .arg(entry.key)),
                  qPrintable(merged.out));
     }
 }
@@ -409,20 +438,23 @@ void TestServerTool::failedPushLeavesTheServerAsItWas()
     QCOMPARE(runTool({QStringLiteral("create"), folder}).exitCode, 0);
     if (merge) {
         Records there;
-        there.opportunities = {{QStringLiteral("20230101000000"),
-                                opportunity(QStringLiteral("0000000009"), QStringLiteral("Old"), 100)}};
+        there.opportunities = {
+            {QStringLiteral("20230101000000"),
+             opportunity(QStringLiteral("0000000009"), QStringLiteral("Old"), 100)}};
         writeLocal(path(QStringLiteral("first")), there);
-        QCOMPARE(runTool({QStringLiteral("push"), path(QStringLiteral("first")), folder}).exitCode, 0);
+        QCOMPARE(runTool({QStringLiteral("push"), path(QStringLiteral("first")), folder}).exitCode,
+                 0);
     }
     const Records before = readFolder(folder);
     // The server refuses the telephone book's records, which are copied
     // after the opportunities.
     const QString schema = m_schemas.constLast();
-    const Run trigger = psql(QStringLiteral(
-        "CREATE FUNCTION \"%1\".refuse() RETURNS trigger LANGUAGE plpgsql AS "
-        "$$BEGIN RAISE EXCEPTION 'no entries today'; END$$;"
-        "CREATE TRIGGER refuse BEFORE INSERT ON \"%1\".\"~phone.isd\" FOR EACH ROW EXECUTE FUNCTION \"%1\".refuse();")
-                                 .arg(schema));
+    const Run trigger =
+        psql(QStringLiteral("CREATE FUNCTION \"%1\".refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                            "$$BEGIN RAISE EXCEPTION 'no entries today'; END$$;"
+                            "CREATE TRIGGER refuse BEFORE INSERT ON \"%1\".\"~phone.isd\" FOR EACH "
+                            "ROW EXECUTE FUNCTION \"%1\".refuse();")
+                 .arg(schema));
     QVERIFY2(trigger.exitCode == 0, qPrintable(trigger.err));
 
     writeLocal(path(QStringLiteral("local")), sample());
@@ -455,9 +487,11 @@ void TestServerTool::failedPullLeavesNoFile()
     Records records = sample();
     const QString comment(400, u'c');
     for (int i = 0; i < 3000; ++i) {
-        OpportunityRecord record = opportunity(QStringLiteral("0000000001"), QStringLiteral("Item %1").arg(i), i);
+        OpportunityRecord record =
+            opportunity(QStringLiteral("0000000001"), QStringLiteral("Item %1").arg(i), i);
         record.commentText = comment;
-        records.opportunities.append({QStringLiteral("2025%1").arg(i, 10, 10, QChar(u'0')), record});
+        records.opportunities.append(
+            {QStringLiteral("2025%1").arg(i, 10, 10, QChar(u'0')), record});
     }
     writeLocal(path(QStringLiteral("local")), records);
     const QString folder = serverFolder(QStringLiteral("team"));
@@ -467,12 +501,14 @@ void TestServerTool::failedPullLeavesNoFile()
     QVERIFY(QDir().mkpath(back));
     const Run run = runTool({QStringLiteral("pull"), folder, back}, 256 * 1024, killed);
     QVERIFY(run.exitCode != 0);
-    const QStringList left = QDir(back).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList left =
+        QDir(back).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     QVERIFY2(!left.contains(OpportunityFile::fileName()) && !left.contains(PhoneBook::fileName()),
              qPrintable(left.join(u' ')));
     if (!killed) {
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.err.startsWith(QStringLiteral("quillmark-server: %1: ").arg(QDir(back).filePath(OpportunityFile::fileName()))),
+        QVERIFY2(run.err.startsWith(QStringLiteral("quillmark-server: %1: ")
+                                        .arg(QDir(back).filePath(OpportunityFile::fileName()))),
                  qPrintable(run.err));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
     }
@@ -487,13 +523,15 @@ void TestServerTool::longCopiesReportProgress()
     NEED_SERVER();
     QList<PhoneBookRecord> entries;
     for (int i = 1; i <= 10001; ++i)
-        entries.append({customerKeyText(i), QStringLiteral("Name %1").arg(i), QString(), QString(), QString()});
+        entries.append({customerKeyText(i), QStringLiteral("Name %1").arg(i), QString(), QString(),
+                        QString()});
     writeLocal(path(QStringLiteral("local")), {{}, entries});
     const QString folder = serverFolder(QStringLiteral("team"));
     const Run push = runTool({QStringLiteral("push"), path(QStringLiteral("local")), folder});
     QVERIFY2(push.exitCode == 0, qPrintable(push.err));
     QCOMPARE(push.err, QStringLiteral("quillmark-server: \"~phone.isd\": 10000 records\n"));
-    QVERIFY2(push.out.contains(QLatin1String("\"~phone.isd\": 10001 records copied\n")), qPrintable(push.out));
+    QVERIFY2(push.out.contains(QLatin1String("\"~phone.isd\": 10001 records copied\n")),
+             qPrintable(push.out));
     const Run pull = runTool({QStringLiteral("pull"), folder, path(QStringLiteral("back"))});
     QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
     QCOMPARE(pull.err, QStringLiteral("quillmark-server: \"~phone.isd\": 10000 records\n"));
@@ -508,8 +546,9 @@ void TestServerTool::administratorsRolesReadAndWrite()
     const QString reader = schema + QStringLiteral("_reader");
     const QString writer = schema + QStringLiteral("_writer");
     m_roles = {reader, writer, team + QStringLiteral("_read"), team + QStringLiteral("_write")};
-    const Run roles = psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
-                            QStringLiteral("team=") + team, QStringLiteral("-f"), QStringLiteral(ROLES_SQL)});
+    const Run roles =
+        psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
+              QStringLiteral("team=") + team, QStringLiteral("-f"), QStringLiteral(ROLES_SQL)});
     QVERIFY2(roles.exitCode == 0, qPrintable(roles.err));
     // Running it again changes nothing and fails nothing.
     QCOMPARE(psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
@@ -540,14 +579,16 @@ void TestServerTool::administratorsRolesReadAndWrite()
 
     // A reader may not write, nor make tables.
     Records more;
-    more.opportunities = {{QStringLiteral("20300101000000"), opportunity(QStringLiteral("0000000003"),
-                                                                         QStringLiteral("New"), 5)}};
+    more.opportunities = {{QStringLiteral("20300101000000"),
+                           opportunity(QStringLiteral("0000000003"), QStringLiteral("New"), 5)}};
     writeLocal(path(QStringLiteral("more")), more);
-    const Run refused = runTool({QStringLiteral("push"), path(QStringLiteral("more")), readers, QStringLiteral("--merge")});
+    const Run refused = runTool(
+        {QStringLiteral("push"), path(QStringLiteral("more")), readers, QStringLiteral("--merge")});
     QCOMPARE(refused.exitCode, 1);
     QVERIFY2(refused.err.contains(reader), qPrintable(refused.err)); // says who lacks the right
     QCOMPARE(readFolder(owners).opportunities, sample().opportunities);
-    const Run merged = runTool({QStringLiteral("push"), path(QStringLiteral("more")), writers, QStringLiteral("--merge")});
+    const Run merged = runTool(
+        {QStringLiteral("push"), path(QStringLiteral("more")), writers, QStringLiteral("--merge")});
     QVERIFY2(merged.exitCode == 0, qPrintable(merged.err));
     QCOMPARE(readFolder(owners).opportunities.size(), sample().opportunities.size() + 1);
 }
