@@ -1,5 +1,7 @@
 #include "datafilesnotice.h"
 
+#include <store/serverconfig.h>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
@@ -22,8 +24,12 @@ QString OpenDataFilesNotice(const QDir &dataDirectory, DataFiles &files)
                           "Some data files could not be opened:\n\n%1\n\n"
                           "What they hold is not listed, and nothing was written to them.")
                           .arg(problems.join(u'\n'));
-        // A first start: say how a telephone book comes about.
-        if (!QFileInfo::exists(dataDirectory.filePath(PhoneBook::fileName()))) {
+        if (ServerConfig::isServerFolder(dataDirectory.path())) {
+            paragraphs << QCoreApplication::translate(
+                "DataFilesNotice", "The folder keeps its data on a server; the window tries again by itself "
+                                   "and lists what the server holds as soon as it answers.");
+        } else if (!QFileInfo::exists(dataDirectory.filePath(PhoneBook::fileName()))) {
+            // A first start: say how a telephone book comes about.
             paragraphs
                 << QCoreApplication::translate(
                        "DataFilesNotice",

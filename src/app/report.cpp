@@ -1,5 +1,7 @@
 #include "report.h"
 
+#include <store/serverconfig.h>
+
 #include "accessiblecombo.h"
 #include "datafilesnotice.h"
 
@@ -245,6 +247,12 @@ void Report::buildPanels()
     statusBar()->setAccessibleName(tr("Status"));
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(m_listStatus, 1);
+    m_serverStatus = new QLabel(this);
+    m_serverStatus->setObjectName(QStringLiteral("ServerStatus"));
+    m_serverStatus->setAccessibleName(tr("Server"));
+    m_serverStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_serverStatus->hide();
+    statusBar()->addPermanentWidget(m_serverStatus);
     applyLayout();
 }
 
@@ -300,6 +308,7 @@ void Report::startUp(const CommandLine &commandLine)
         m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));
     }
 
+    m_onServer = ServerConfig::isServerFolder(s.dataPath);
     if (const QString notice = OpenDataFilesNotice(s.dataDirectory(), s.files); !notice.isEmpty())
         m_prompts.information(s.programTitle, notice);
 
@@ -425,6 +434,12 @@ void Report::fillAndSort(const QString &customerKey)
 
 void Report::noteReadResult(const QString &fileName, int result, const QString &detail)
 {
+    // On a server a failed read is a lost connection, said in the status bar.
+    if (m_onServer) {
+        if (result == Vmx::ReadError || result == Vmx::Unreachable)
+            showServerStatus(detail);
+        return;
+    }
     if (result != Vmx::ReadError) {
         m_damagedFiles.removeAll(fileName);
         return;

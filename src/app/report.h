@@ -24,6 +24,7 @@ class ReportPainter;
 class SpreadsheetLink;
 class QFrame;
 class QLabel;
+class QSocketNotifier;
 class QTimer;
 class QLineEdit;
 class QMenu;
@@ -113,6 +114,11 @@ public:
     // wrote to the file, reading only that; the window does it by itself
     // every second.
     void catchUpList();
+    // A folder on a server: the connection's state in the status bar, and the
+    // data files opened again once a server that was not there at start is.
+    // False while the server cannot be reached.
+    bool followServer();
+    void showServerStatus(const QString &problem);
 
 Q_SIGNALS:
     // The list was read afresh from the file.
@@ -161,6 +167,11 @@ private:
     QLabel *m_typeLabel = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
+    QLabel *m_serverStatus = nullptr;
+    // Wakes the window when the server tells of a colleague's save.
+    QSocketNotifier *m_serverNotifier = nullptr;
+    void watchServer();
+    bool m_onServer = false;
     QTimer *m_catchUpTimer = nullptr;
     QString m_listedCustomerKey; // what the list was last filled for
     QPointer<QWidget> m_focusBeforeEditor;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
+#include <QSocketNotifier>
 
 void Report::FillCustomerList()
 {
@@ -280,7 +281,9 @@ void Report::catchUpList()
     // Not under the user's hands: while the editor or a dialog is open, or
     // before the list was first filled.
     Session &s = m_session;
-    if (s.startingUp || m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
+    if (s.startingUp || (m_onServer && !followServer()))
+        return;
+    if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
         || !s.files.opportunities.isOpen())
         return;
     ListSources sources{s.files.opportunities, s.files.phoneBook, s.options.displayOption, s.nameCache};
@@ -314,4 +317,70 @@ void Report::catchUpList()
         showListSummary();
     }
     Q_EMIT listRefreshed();
+}
+
+bool Report::followServer()
+{
+    Session &s = m_session;
+    if (!s.files.opportunities.isOpen()) {
+        // Not reached at start: tried again, and once it answers the list is
+        // filled, while no editor or dialog is open.
+        if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return false;
+        const QStringList problems = OpenDataFiles(s.dataDirectory(), s.files);
+        if (!s.files.opportunities.isOpen()) {
+            showServerStatus(problems.join(u'\n'));
+            return false;
+        }
+        showServerStatus(QString());
+        FillCustomerList();
+        RefreshList(false);
+        return false;
+    }
+    qint64 version = 0;
+    if (s.files.opportunities.dataVersion(version) != Vmx::Ok) {
+        showServerStatus(Vmx::lastErrorText());
+        return false;
+    }
+    showServerStatus(QString());
+    watchServer();
+    return true;
+}
+
+void Report::watchServer()
+{
+    const int socket = m_session.files.opportunities.changeSocket();
+    if (m_serverNotifier && m_serverNotifier->socket() == socket)
+        return;
+    if (m_serverNotifier) {
+        // Its socket is gone with the connection it belonged to.
+        m_serverNotifier->setEnabled(false);
+        m_serverNotifier->deleteLater();
+        m_serverNotifier = nullptr;
+    }
+    if (socket < 0)
+        return;
+    m_serverNotifier = new QSocketNotifier(socket, QSocketNotifier::Read, this);
+    connect(m_serverNotifier, &QSocketNotifier::activated, this, [this] {
+        // Reading the version takes the notification off the socket, so the
+        // notifier is quiet again even when the list waits for an editor.
+        qint64 version = 0;
+        m_session.files.opportunities.dataVersion(version);
+        watchServer();
+        catchUpList();
+    });
+}
+
+void Report::showServerStatus(const QString &problem)
+{
+    const QString text = problem.isEmpty()
+                             ? QString()
+                             : tr("Not connected: %1. Trying again by itself; saving waits until then.").arg(problem);
+    if (text == m_serverStatus->text() && m_serverStatus->isVisible() == !text.isEmpty())
+        return;
+    m_serverStatus->setText(text);
+    m_serverStatus->setToolTip(text);
+    m_serverStatus->setVisible(!text.isEmpty());
+    QAccessibleEvent told(m_serverStatus, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&told);
 }

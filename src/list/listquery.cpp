@@ -127,8 +127,13 @@ std::shared_ptr<RecordCells> cellsFor(ListCache &cache, ListSources &sources, co
 {
     const QLocale locale;
     qint64 version = 0;
-    const bool versionRead = sources.phoneBook.isOpen() && sources.phoneBook.dataVersion(version) == Vmx::Ok;
-    const std::optional<qint64> bookVersion = versionRead ? std::optional<qint64>(version) : std::nullopt;
+    const bool isOpen = sources.phoneBook.isOpen();
+    const bool versionRead = isOpen && sources.phoneBook.dataVersion(version) == Vmx::Ok;
+    // A book that cannot be read just now (its server went away) keeps the
+    // names already shown.
+    const std::optional<qint64> bookVersion = versionRead ? std::optional<qint64>(version)
+                                              : isOpen    ? cache.bookVersion
+                                                          : std::nullopt;
     if (!cache.cells || &cache.cells->records() != &records || cache.bookVersion != bookVersion
         || cache.displayOption != sources.displayOption || cache.locale != locale) {
         cache.cells = std::make_shared<RecordCells>(records, locale);

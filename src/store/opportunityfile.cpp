@@ -50,7 +50,15 @@ const KeptOpportunities &OpportunityFile::keptRecords(int *result)
 {
     m_kept.compact();
     qint64 version = 0;
-    const bool versionRead = m_keptValid && m_file.dataVersion(version) == Vmx::Ok;
+    const int versionResult = m_keptValid ? m_file.dataVersion(version) : Vmx::NotPossible;
+    const bool versionRead = versionResult == Vmx::Ok;
+    // Not readable now (a server that went away): what was read stays
+    // listed, and the next call tries again.
+    if (m_keptValid && !versionRead && versionResult != Vmx::BadHandle) {
+        if (result)
+            *result = versionResult;
+        return m_kept;
+    }
     if (versionRead && version == m_keptVersion) {
         if (result)
             *result = Vmx::Ok;
@@ -76,6 +84,11 @@ const KeptOpportunities &OpportunityFile::keptRecords(int *result)
             m_keptChange = last;
             if (result)
                 *result = Vmx::Ok;
+            return m_kept;
+        }
+        if (caughtUp != Vmx::TooOld && caughtUp != Vmx::NotPossible) {
+            if (result)
+                *result = caughtUp;
             return m_kept;
         }
     }

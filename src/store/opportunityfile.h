@@ -33,6 +33,11 @@ public:
     void close();
     bool isOpen() const { return m_file.isOpen(); }
     QString errorText() const { return m_file.errorText(); }
+    // Changes whenever another program has written the file since; on a
+    // server, fails while the server cannot be reached.
+    int dataVersion(qint64 &version) { return m_file.dataVersion(version); }
+    // Readable when a server tells of another writer's change; -1 for a file.
+    int changeSocket() const { return m_file.changeSocket(); }
 
     // Exact read by record key into `buffer`; a key not found leaves it as it was.
     bool read(const QString &recordKey, OpportunityRecord &buffer);

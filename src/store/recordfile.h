@@ -37,6 +37,7 @@ public:
                      const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
     int pruneMarkers(qint64 keep);
     int dataVersion(qint64 &version);
+    int changeSocket() const { return VmxChangeSocket(m_handle); }
     int beginBatch();
     int endBatch(bool commit);
 

@@ -43,4 +43,6 @@ public:
     virtual int pruneMarkers(qint64 keep) = 0;
     virtual int beginBatch() = 0;
     virtual int endBatch(bool commit) = 0;
+    // Readable when another writer may have written; -1 when there is none.
+    virtual int changeSocket() { return -1; }
 };

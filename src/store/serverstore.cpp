@@ -65,7 +65,7 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     }
     const std::shared_ptr<ServerConnection> server = ServerConnection::forConnection(config.connection, error);
     if (!server)
-        return Vmx::ReadError;
+        return Vmx::Unreachable;
     QMutexLocker lock(&server->mutex());
     const QByteArray files = (server->quote(config.schema) + QStringLiteral(".quillmark_files")).toUtf8();
     PGresult *info = server->exec("SELECT format, version, layout FROM " + files + " WHERE name = $1",
@@ -467,18 +467,24 @@ int ServerStore::dataVersion(qint64 &version)
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
     if (!m_server->ensure(m_error))
-        return Vmx::ReadError;
+        return Vmx::Unreachable;
     qint64 notified = m_server->notifications(m_schema, m_table);
     // Reading the notifications is what finds a lost connection. Those sent
     // while it was lost are made up for by the new connection's number:
     // every reader then asks what changed.
     if (!m_server->isConnected()) {
         if (!m_server->ensure(m_error))
-            return Vmx::ReadError;
+            return Vmx::Unreachable;
         notified = m_server->notifications(m_schema, m_table);
     }
     version = (m_server->generation() << 32) + notified;
     return Vmx::Ok;
+}
+
+int ServerStore::changeSocket()
+{
+    QMutexLocker lock(&m_server->mutex());
+    return m_server->isConnected() ? PQsocket(m_server->handle()) : -1;
 }
 
 int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,

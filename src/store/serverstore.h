@@ -45,6 +45,7 @@ public:
     int pruneMarkers(qint64 keep) override;
     int beginBatch() override;
     int endBatch(bool commit) override;
+    int changeSocket() override;
 
 private:
     enum class Position { BeforeFirst, On, Gap };

@@ -83,6 +83,8 @@ QString resultText(int result)
         return QStringLiteral("the record was changed by another program since it was read");
     case TooOld:
         return QStringLiteral("the changes asked for are no longer kept");
+    case Unreachable:
+        return QStringLiteral("the server cannot be reached");
     }
     return QStringLiteral("error %1").arg(result);
 }
@@ -237,6 +239,12 @@ int VmxEndBatch(qint32 handle, bool commit)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->endBatch(commit), *file) : Vmx::BadHandle;
+}
+
+int VmxChangeSocket(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? file->changeSocket() : -1;
 }
 
 const Layout *VmxLayout(qint32 handle)

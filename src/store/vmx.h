@@ -29,6 +29,7 @@ enum Result : int {
     KeyExists = 107,    // insert: a record with this key is in the file already
     Changed = 108,      // replace: the stored record is no longer the one that was read
     TooOld = 109,       // changes since: the changes asked for are no longer kept; read the whole file
+    Unreachable = 110,  // the database server that holds the file cannot be reached just now
 };
 
 enum OpenMode : qint16 {
@@ -120,3 +121,7 @@ int VmxDataVersion(qint32 handle, qint64 &version);
 int VmxBeginBatch(qint32 handle);
 int VmxEndBatch(qint32 handle, bool commit);
 const Layout *VmxLayout(qint32 handle);
+// A socket that becomes readable when another writer may have changed the
+// file (a server's notification), for a program to wait on; -1 when there
+// is none (a file in the folder) or no connection just now.
+int VmxChangeSocket(qint32 handle);
