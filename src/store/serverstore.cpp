@@ -350,7 +350,10 @@ void ServerStore::endRead(bool own)
 
 int ServerStore::readFeedState(qint64 &last, qint64 &pruned)
 {
-    PGresult *state = run("SELECT last, pruned FROM " + m_files + " WHERE name = $1", {m_tableName});
+    PGresult *state = run("SELECT greatest(coalesce((SELECT max(change) FROM " + m_records
+                              + "), 0), coalesce((SELECT max(change) FROM " + m_deleted
+                              + " WHERE file = $1), 0), pruned), pruned FROM " + m_files + " WHERE name = $1",
+                          {m_tableName});
     if (!state)
         return Vmx::ReadError;
     const bool found = PQntuples(state) == 1;

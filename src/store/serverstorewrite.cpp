@@ -16,12 +16,16 @@ const char FormatVersion[] = "1";
 // the delete markers, and the trigger functions. `S` stands for the schema.
 // Every write first locks its file's row in quillmark_files (a statement
 // trigger, before any record is touched): writers of one file take turns, so
-// change numbers grow in the order the writes commit and no two writers
-// wait on each other's records.
+// the change numbers they draw from the schema's sequence grow in the order
+// the writes commit, and no two writers wait on each other's records. The
+// newest number is read off the records and markers, not kept in a row that
+// every write would update: the server slows down on a row updated many
+// times in one transaction (a long import).
 const char SharedSchema[] = R"SQL(
 CREATE TABLE IF NOT EXISTS @S@.quillmark_files(
     name text COLLATE "C" PRIMARY KEY, format text NOT NULL, version text NOT NULL, layout text NOT NULL,
-    last bigint NOT NULL DEFAULT 0, pruned bigint NOT NULL DEFAULT 0);
+    pruned bigint NOT NULL DEFAULT 0);
+CREATE SEQUENCE IF NOT EXISTS @S@.quillmark_change;
 CREATE TABLE IF NOT EXISTS @S@.quillmark_deleted(
     file text COLLATE "C" NOT NULL, rkey text COLLATE "C" NOT NULL, change bigint NOT NULL,
     PRIMARY KEY(file, rkey));
@@ -33,18 +37,15 @@ BEGIN
 END $quillmark$;
 CREATE OR REPLACE FUNCTION @S@.quillmark_number() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
 BEGIN
-    UPDATE @S@.quillmark_files SET last = last + 1 WHERE name = TG_TABLE_NAME RETURNING last INTO NEW.change;
+    NEW.change := nextval('@S@.quillmark_change');
     IF TG_OP = 'INSERT' THEN
         DELETE FROM @S@.quillmark_deleted WHERE file = TG_TABLE_NAME AND rkey = NEW.rkey;
     END IF;
     RETURN NEW;
 END $quillmark$;
 CREATE OR REPLACE FUNCTION @S@.quillmark_mark() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
-DECLARE
-    number bigint;
 BEGIN
-    UPDATE @S@.quillmark_files SET last = last + 1 WHERE name = TG_TABLE_NAME RETURNING last INTO number;
-    INSERT INTO @S@.quillmark_deleted VALUES(TG_TABLE_NAME, OLD.rkey, number)
+    INSERT INTO @S@.quillmark_deleted VALUES(TG_TABLE_NAME, OLD.rkey, nextval('@S@.quillmark_change'))
         ON CONFLICT (file, rkey) DO UPDATE SET change = EXCLUDED.change;
     RETURN NULL;
 END $quillmark$;
@@ -95,7 +96,7 @@ int ServerStore::create(const ServerConfig &config, const QString &table, const 
     }
     const QString schema = server->quote(config.schema);
     const QString records = schema + u'.' + server->quote(table);
-    if (schema.contains(QLatin1String("$quillmark$"))) {
+    if (schema.contains(QLatin1String("$quillmark$")) || schema.contains(u'\'')) {
         error = QStringLiteral("the schema name %1 cannot be used").arg(config.schema);
         return Vmx::CannotCreate;
     }
