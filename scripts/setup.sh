@@ -8,7 +8,9 @@ packages=(
     qt6-base-dev
     qt6-charts-dev      # the pipeline chart
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # translations: lupdate, lrelease, and Qt's own German and French
-    libsqlite3-dev libxlsxwriter-dev libpq-dev
+    libsqlite3-dev libxlsxwriter-dev
+    libpq-dev  # record files on a PostgreSQL server
+    postgresql # the throwaway server the tests and the demo start (scripts/pg-test-server.sh)
     poppler-utils unzip # the tests read printed PDFs and written workbooks back
     xdg-utils           # finds the desktop's program for spreadsheets
     help2man man-db groff-base # the manual pages: made from --help, checked as man renders them
@@ -32,5 +34,13 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 echo "Installing: ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
+# The postgresql package makes and starts a cluster of its own, which nothing
+# here uses (the tests start their own servers). Without an init system (a
+# container) starting it may fail, so it is not made there at all.
+if [[ " ${missing[*]} " == *" postgresql "* ]] && [ ! -d /run/systemd/system ] &&
+    [ ! -e /etc/postgresql-common/createcluster.conf ]; then
+    $sudo mkdir -p /etc/postgresql-common
+    echo "create_main_cluster = false" | $sudo tee /etc/postgresql-common/createcluster.conf >/dev/null
+fi
 $sudo apt-get update -qq >/dev/null
 $sudo apt-get install -y -qq "${missing[@]}" >/dev/null

@@ -1,0 +1,93 @@
+// quillmark-server: sets up a data folder on a database server and moves
+// records between it and a local data directory.
+#include "servertool.h"
+
+#include <store/serverconfig.h>
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+const char Usage[] =
+    "Usage:\n"
+    "  quillmark-server create FOLDER\n"
+    "  quillmark-server push LOCAL_DIR FOLDER [--merge]\n"
+    "  quillmark-server pull FOLDER LOCAL_DIR\n"
+    "  quillmark-server --help | --version\n"
+    "\n"
+    "FOLDER is a data directory whose record files live on a PostgreSQL server: it\n"
+    "holds quillmark-server.conf, which names the server (group [Server], key\n"
+    "connection, a libpq connection string) and the schema (key schema) that holds\n"
+    "the folder's tables \"Quorrins\" and \"~phone.isd\". LOCAL_DIR is a data directory\n"
+    "that holds the two as files.\n"
+    "\n"
+    "create makes the opportunity table and the telephone book in the schema where\n"
+    "they are missing (and the schema, where it is missing), and says of each\n"
+    "whether it was created or was there already. A role that may not create them\n"
+    "is told which right it lacks.\n"
+    "\n"
+    "push copies the records of LOCAL_DIR's two files into FOLDER's tables, making\n"
+    "missing tables first, in one transaction: on any failure nothing is copied.\n"
+    "It refuses tables that hold records already, unless --merge is given: then a\n"
+    "record whose key the server holds already is kept as the server has it (the\n"
+    "first such keys are named), and every other record is added. LOCAL_DIR is only\n"
+    "read; nothing is created in it.\n"
+    "\n"
+    "pull copies FOLDER's tables into new files \"Quorrins\" and \"~phone.isd\" in\n"
+    "LOCAL_DIR (made when missing), all as of one moment: for a team member going\n"
+    "offline, or a backup. It refuses a LOCAL_DIR that holds either file. The files\n"
+    "are made whole in a hidden folder inside LOCAL_DIR and moved into place at the\n"
+    "end, so a failure leaves neither.\n"
+    "\n"
+    "Long copies report every 10,000 records on standard error.\n"
+    "Exit status: 0 when done, 1 on failure, 2 on a wrong command line.\n";
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        out << Usage;
+        return 0;
+    }
+    if (args.contains(QStringLiteral("--version"))) {
+        out << "quillmark-server " << QUILLMARK_VERSION << Qt::endl;
+        return 0;
+    }
+    const qsizetype merges =
+        !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--merge")) : 0;
+    const bool merge = merges == 1;
+    const bool wellFormed =
+        merges <= 1 && ((args.size() == 2 && args[0] == u"create") ||
+                        (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")));
+    bool option = false;
+    for (const QString &arg : std::as_const(args))
+        option = option || arg.startsWith(u'-');
+    if (!wellFormed || option) {
+        err << Usage;
+        return 2;
+    }
+
+    const ServerTool::Output output{
+        [&out](const QString &line) { out << line << Qt::endl; },
+        [&err](const QString &line) { err << "quillmark-server: " << line << Qt::endl; },
+    };
+    QString failure;
+    if (args[0] == u"create")
+        failure = ServerTool::create(args[1], output);
+    else if (args[0] == u"push")
+        failure = ServerTool::push(args[1], args[2], merge, output);
+    else
+        failure = ServerTool::pull(args[1], args[2], output);
+    if (!failure.isEmpty()) {
+        for (const QString &line : failure.split(u'\n'))
+            err << "quillmark-server: " << line << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// quillmark-server: sets up a data folder whose record files are tables on a
+// database server (the folder holds "quillmark-server.conf"), and moves
+// records between such a folder and a local data directory.
+namespace ServerTool {
+
+// How often a long copy says how far it got.
+constexpr qint64 ProgressEvery = 10000;
+
+// Lines for the user: `say` what was done (stdout), `progress` how far a
+// copy got (stderr).
+struct Output {
+    std::function<void(const QString &)> say;
+    std::function<void(const QString &)> progress;
+};
+
+// Each function returns an empty text on success, else the reason.
+
+// Creates the opportunity table and the telephone book where missing.
+QString create(const QString &serverFolder, const Output &output);
+
+// Copies the two record files of `localFolder` into the tables of
+// `serverFolder` in one transaction: all of it or nothing. Tables that hold
+// records already are refused, unless `merge`: then records whose key the
+// server holds already are kept as they are there, the rest added.
+QString push(const QString &localFolder, const QString &serverFolder, bool merge,
+             const Output &output);
+
+// Copies the tables of `serverFolder` into new record files in
+// `localFolder`, which must hold neither of them; on failure neither is
+// left there.
+QString pull(const QString &serverFolder, const QString &localFolder, const Output &output);
+
+} // namespace ServerTool
