@@ -70,7 +70,8 @@ struct Refresh {
     bool shows(const QString &key, const QString &item) const
     {
         for (int row = 1; row < grid.gridRowCount() - 1; ++row) {
-            if (grid.cellText(row, GridModel::RecordRef).trimmed() == key.trimmed())
+            // The row's reference is "record key|customer key".
+            if (grid.cellText(row, GridModel::RecordRef).section(u'|', 0, 0) == key)
                 return grid.cellText(row, GridModel::Item) == item;
         }
         return false;
@@ -219,12 +220,6 @@ int main(int argc, char *argv[])
         reader.waitForNotification(2000);
         QElapsedTimer timer;
         timer.start();
-        if (qEnvironmentVariableIsSet("BENCH_DEBUG")) {
-            qint64 before = 0;
-            reader.file.dataVersion(before);
-            const KeptOpportunities &k = reader.file.keptRecords();
-            std::fprintf(stderr, "kept %.3f ms version %lld revision %llu\n", double(timer.nsecsElapsed()) / 1e6, before, (unsigned long long)k.revision());
-        }
         reader.catchUp();
         afterChange.push_back(double(timer.nsecsElapsed()) / 1e6);
         heard.push_back(reader.shows(key, record.itemSold) ? double(saved.nsecsElapsed()) / 1e6 : 1e9);

@@ -154,13 +154,14 @@ QString run(const Options &options)
         return QStringLiteral("%1: no such folder").arg(options.dataDirectory);
     const QString storePath = data.filePath(OpportunityFile::fileName());
     OpportunityFile opportunities;
-    if (!QFileInfo::exists(storePath))
+    // Asked of the store, not the folder: a server folder holds no files.
+    if (const int opened = opportunities.openForReading(storePath); opened == Vmx::NoSuchFile)
         return QStringLiteral("%1: there is no opportunity file here").arg(storePath);
-    if (opportunities.openForReading(storePath) != Vmx::Ok)
+    else if (opened != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(storePath, opportunities.errorText());
     PhoneBook book;
     const QString bookPath = data.filePath(PhoneBook::fileName());
-    if (QFileInfo::exists(bookPath) && book.openSnapshot(bookPath) != Vmx::Ok)
+    if (const int opened = book.openSnapshot(bookPath); opened != Vmx::Ok && opened != Vmx::NoSuchFile)
         return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
     // A damaged log beside a file is read around, and said.
     for (const QString &notice : Vmx::takeNotices())

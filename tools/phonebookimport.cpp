@@ -349,11 +349,11 @@ QString importFile(const QString &dataDirectory, const QString &file, int *impor
     int result = book.openForWriting(bookPath);
     if (result == Vmx::NoSuchFile) {
         // Another import may create it at the same moment: that is fine.
-        result = PhoneBook::create(bookPath);
-        if (result != Vmx::Ok && !QFileInfo::exists(bookPath))
-            return QStringLiteral("%1: %2 (%3)")
-                .arg(bookPath, Vmx::resultText(result), Vmx::lastErrorText());
+        const int created = PhoneBook::create(bookPath);
+        const QString why = Vmx::lastErrorText();
         result = book.openForWriting(bookPath);
+        if (created != Vmx::Ok && result == Vmx::NoSuchFile)
+            return QStringLiteral("%1: %2 (%3)").arg(bookPath, Vmx::resultText(created), why);
     }
     if (result != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
