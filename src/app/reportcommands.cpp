@@ -97,6 +97,8 @@ void Report::DeleteSelected()
     int refused = 0;
     QString reason;
     QList<QPair<QString, OpportunityRecord>> deleted;
+    // One transaction: a connection to the server cut halfway deletes none.
+    const bool batched = file.beginBatch() == Vmx::Ok;
     for (int row : rows) {
         const auto [recordKey, customerKey] = SplitRowReference(m_grid->cellText(row, GridModel::RecordRef));
         m_session.currentCustomerKey = customerKey;
@@ -110,6 +112,11 @@ void Report::DeleteSelected()
             deleted.append({recordKey, record});
         }
         m_grid->removeRow(row);
+    }
+    if (batched && file.endBatch(true) != Vmx::Ok) {
+        refused = int(rows.size());
+        reason = file.errorText();
+        deleted.clear();
     }
     setUndoable(deleted);
     m_grid->removeRow(m_grid->gridRowCount() - 1);

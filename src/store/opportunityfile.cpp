@@ -195,6 +195,25 @@ int OpportunityFile::remove(const QString &recordKey)
     return result;
 }
 
+// A team adding at once takes a run of seconds ahead of the clock: the run is
+// read past in one pass over the keys, not tried one insert at a time.
+QDateTime OpportunityFile::pastTakenSeconds(QDateTime time)
+{
+    QString indexKey;
+    QString found;
+    RecordArea scratch;
+    if (m_file.get(0, Vmx::OpFindKeyOnly, DayNumber::recordKeyText(time), indexKey, found, scratch) != Vmx::Ok)
+        return time;
+    for (int walked = 0; walked < 100000; ++walked) {
+        const QDateTime next = time.addSecs(1);
+        if (m_file.get(0, Vmx::OpNextKeyOnly, QString(), indexKey, found, scratch) != Vmx::Ok
+            || found != DayNumber::recordKeyText(next))
+            return next;
+        time = next;
+    }
+    return time.addSecs(1);
+}
+
 int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, const QDateTime &now)
 {
     QDateTime time = now;
@@ -209,7 +228,7 @@ int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, co
         recordKey = DayNumber::recordKeyText(time);
         result = m_file.insert(recordKey, area);
         if (result == Vmx::KeyExists)
-            time = time.addSecs(1);
+            time = pastTakenSeconds(time.addSecs(1));
     }
     if (result == Vmx::Ok) {
         m_lastKeyTime = time;

@@ -82,6 +82,8 @@ public:
 
 private:
     int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);
+    // The first second at or after `time` whose key is not taken, as far as one read can tell.
+    QDateTime pastTakenSeconds(QDateTime time);
 
     RecordFile m_file;
     QString m_path;

@@ -191,6 +191,17 @@ void TestOpportunityFile::newKeysAreUniqueWithinASecond()
     QCOMPARE(count, 3);
     QVERIFY(m_file.read(first, record));
     QCOMPARE(record.itemSold, QStringLiteral("Edited"));
+    // A long run of seconds taken by others (a team adding at once), with a
+    // key of another form among them, is passed over to the first free one.
+    for (int second = 30; second < 330; ++second)
+        put(DayNumber::recordKeyText(QDateTime(QDate(1900, 1, 1), QTime(9, 15, 0)).addSecs(second)),
+            Fixtures::opportunity(QStringLiteral("0000000004")));
+    put(QStringLiteral(" 2.3860"), Fixtures::opportunity(QStringLiteral("0000000004")));
+    OpportunityFile late;
+    QCOMPARE(late.open(path()).result, int(Vmx::Ok));
+    QString fourth;
+    QCOMPARE(late.add(Fixtures::opportunity(QStringLiteral("0000000005")), fourth, now), int(Vmx::Ok));
+    QCOMPARE(fourth, DayNumber::recordKeyText(QDateTime(QDate(1900, 1, 1), QTime(9, 20, 30))));
 }
 
 void TestOpportunityFile::simultaneousAddsFromTwoProcesses()
