@@ -341,6 +341,11 @@ bool Report::followServer()
         }
         showServerStatus(QString());
         FillCustomerList();
+        // The customer the host named, by the name the book now gives.
+        PhoneBookRecord entry;
+        if (m_listedCustomerKey != QLatin1String(ListFilter::AllCustomers)
+            && s.files.phoneBook.read(m_listedCustomerKey, entry))
+            m_customers->customerCombo()->setEditText(CustomerDisplayName(entry, s.options.displayOption));
         RefreshList(false);
         return false;
     }
