@@ -101,6 +101,10 @@ What they hold is listed, but changes cannot be saved.</source>
 
 Ihr Inhalt wird aufgelistet, aber Änderungen können nicht gespeichert werden.</translation>
     </message>
+    <message>
+        <source>The folder keeps its data on a server; the window tries again by itself and lists what the server holds as soon as it answers.</source>
+        <translation>Der Ordner hält seine Daten auf einem Server; das Fenster versucht es von selbst erneut und zeigt, was der Server hält, sobald er antwortet.</translation>
+    </message>
 </context>
 <context>
     <name>DataFolderChoice</name>
@@ -637,7 +641,7 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     <name>QComboBox</name>
     <message>
         <source>Open the combo box selection popup</source>
-        <translation type="unfinished"></translation>
+        <translation>Auswahlliste des Kombinationsfelds öffnen</translation>
     </message>
 </context>
 <context>
@@ -899,6 +903,14 @@ Open it in the editor again?</source>
         <translation>Quillmark wurde beendet, während Sie %1 (für %2) erfassten, und Ihre Eingaben wurden nicht gespeichert.
 
 Im Editor wieder öffnen?</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Not connected: %1. Trying again by itself; saving waits until then.</source>
+        <translation>Nicht verbunden: %1. Neue Versuche laufen von selbst; gespeichert werden kann erst danach.</translation>
     </message>
 </context>
 <context>

@@ -101,6 +101,10 @@ What they hold is listed, but changes cannot be saved.</source>
 
 Leur contenu est listé, mais les modifications ne peuvent pas être enregistrées.</translation>
     </message>
+    <message>
+        <source>The folder keeps its data on a server; the window tries again by itself and lists what the server holds as soon as it answers.</source>
+        <translation>Le dossier garde ses données sur un serveur ; la fenêtre réessaie d’elle-même et affiche ce que contient le serveur dès qu’il répond.</translation>
+    </message>
 </context>
 <context>
     <name>DataFolderChoice</name>
@@ -637,7 +641,7 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <name>QComboBox</name>
     <message>
         <source>Open the combo box selection popup</source>
-        <translation type="unfinished"></translation>
+        <translation>Ouvrir la liste de sélection de la zone de liste déroulante</translation>
     </message>
 </context>
 <context>
@@ -899,6 +903,14 @@ Open it in the editor again?</source>
         <translation>Quillmark a été fermé pendant que vous saisissiez %1 (pour %2), et votre saisie n’a pas été enregistrée.
 
 La rouvrir dans l’éditeur ?</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Not connected: %1. Trying again by itself; saving waits until then.</source>
+        <translation>Non connecté : %1. Nouvel essai automatique ; l’enregistrement attend jusque-là.</translation>
     </message>
 </context>
 <context>

@@ -19,11 +19,12 @@ cat "$out/files"
 
 status=0
 for file in /usr/bin/quillmark /usr/bin/quillmark-export /usr/bin/quillmark-phonebook \
+    /usr/bin/quillmark-server /usr/share/quillmark/quillmark-server-roles.sql \
     /usr/share/applications/com.kalven.Quillmark.desktop \
     /usr/share/icons/hicolor/scalable/apps/com.kalven.Quillmark.svg \
     /usr/share/metainfo/com.kalven.Quillmark.metainfo.xml \
     /usr/share/man/man1/quillmark.1.gz /usr/share/man/man1/quillmark-export.1.gz \
-    /usr/share/man/man1/quillmark-phonebook.1.gz \
+    /usr/share/man/man1/quillmark-phonebook.1.gz /usr/share/man/man1/quillmark-server.1.gz \
     /usr/share/doc/quillmark/manual/index.html /usr/share/doc/quillmark/copyright \
     /usr/share/doc/quillmark/changelog.Debian.gz; do
     grep -qx "$file" "$out/files" || { echo "missing: $file"; status=1; }
@@ -43,7 +44,7 @@ done
 # Dependencies as dpkg-shlibdeps found them from the binaries.
 depends=$(dpkg-deb --field "$deb" Depends)
 for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 libqt6charts6 \
-    libsqlite3-0 libxlsxwriter; do
+    libsqlite3-0 libxlsxwriter libpq5; do
     echo "$depends" | grep -q "$library" || { echo "no dependency on $library"; status=1; }
 done
 
