@@ -7,7 +7,10 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -31,30 +34,22 @@ void appendField(QByteArray &out, const QString &text)
     out += '"';
 }
 
-} // namespace
-
-QByteArray CsvBytes(const GridModel &grid)
+// Hands the CSV text to `sink` in pieces of about PieceBytes; stops at the
+// first piece `sink` refuses.
+bool WriteCsv(const GridModel &grid, const std::function<bool(QByteArrayView)> &sink)
 {
-    QByteArray out;
     const int rows = grid.gridRowCount();
-    out.reserve(qsizetype(rows) * 96);
-    // A column repeats its texts: a record row's field is encoded once per
-    // distinct number behind it.
     const RecordCells *cells = grid.cells();
+    // A column repeats its texts: a record row's field is encoded once per
+    // distinct number behind it, and copied from there for every row.
     std::array<std::vector<std::optional<QByteArray>>, GridModel::ColumnCount> byTextId;
     std::array<QHash<qint64, QByteArray>, GridModel::ColumnCount> byValue;
-    auto field = [&](int row, int column) -> QByteArray {
-        const std::optional<quint32> record = grid.recordAt(row);
-        if (!record || !cells || !cells->holds(*record)) {
-            QByteArray bytes;
-            appendField(bytes, grid.cellText(row, column));
-            return bytes;
-        }
-        const qint64 value = cells->value(*record, column);
+    auto recordField = [&](quint32 record, int column) -> const QByteArray & {
+        const qint64 value = cells->value(record, column);
         if (RecordCells::valuesAreTextIds(column)) {
             std::vector<std::optional<QByteArray>> &known = byTextId[size_t(column)];
             if (known.size() <= size_t(value))
-                known.resize(size_t(cells->records().textCount()));
+                known.resize(std::max(size_t(value) + 1, size_t(cells->records().textCount())));
             std::optional<QByteArray> &bytes = known[size_t(value)];
             if (!bytes) {
                 bytes.emplace();
@@ -63,31 +58,81 @@ QByteArray CsvBytes(const GridModel &grid)
             return *bytes;
         }
         QHash<qint64, QByteArray> &known = byValue[size_t(column)];
-        auto it = known.constFind(value);
-        if (it == known.constEnd()) {
+        auto it = known.find(value);
+        if (it == known.end()) {
             QByteArray bytes;
             appendField(bytes, cells->textOfValue(column, value));
             it = known.insert(value, bytes);
         }
         return *it;
     };
+
+    // Written through a cursor into a piece with room made ahead: a million
+    // rows of nine fields are too many appends to check one by one, and a
+    // piece at a time never holds the whole text in memory.
+    constexpr qsizetype PieceBytes = 1 << 20;
+    QByteArray out(PieceBytes, Qt::Uninitialized);
+    qsizetype used = 0;
+    auto put = [&](const char *data, qsizetype size) {
+        if (used + size > out.size())
+            out.resize(std::max(out.size() * 2, used + size));
+        std::memcpy(out.data() + used, data, size_t(size));
+        used += size;
+    };
+    QByteArray textField;
+    const std::vector<KeptOpportunity> *kept = cells ? &cells->records().records() : nullptr;
+    constexpr int Ahead = 16; // rows: records lie in key order, rows in the list's
     for (int row = 0; row < rows; ++row) {
+        if (kept && row + Ahead < rows) {
+            if (const std::optional<quint32> later = grid.recordAt(row + Ahead); later && *later < kept->size())
+                __builtin_prefetch(kept->data() + *later);
+        }
+        const std::optional<quint32> record = row == 0 ? std::nullopt : grid.recordAt(row);
+        const bool fromRecord = record && cells && cells->holds(*record);
         for (int column = 1; column < GridModel::ColumnCount; ++column) {
             if (column > 1)
-                out += ',';
-            if (row == 0)
-                appendField(out, grid.cellText(row, column));
-            else
-                out += field(row, column);
+                put(",", 1);
+            if (fromRecord) {
+                const QByteArray &bytes = recordField(*record, column);
+                put(bytes.constData(), bytes.size());
+            } else {
+                textField.clear();
+                appendField(textField, grid.cellText(row, column));
+                put(textField.constData(), textField.size());
+            }
         }
-        out += "\r\n";
+        put("\r\n", 2);
+        if (used >= PieceBytes) {
+            if (!sink(QByteArrayView(out.constData(), used)))
+                return false;
+            used = 0;
+        }
     }
-    return out;
+    return used == 0 || sink(QByteArrayView(out.constData(), used));
+}
+
+} // namespace
+
+QByteArray CsvBytes(const GridModel &grid)
+{
+    QByteArray bytes;
+    WriteCsv(grid, [&](QByteArrayView piece) {
+        bytes.append(piece);
+        return true;
+    });
+    return bytes;
 }
 
 bool WriteCsvFile(const QString &path, const GridModel &grid, QString &error)
 {
-    const QByteArray bytes = CsvBytes(grid);
-    error = WriteBytesThenRename(path, bytes);
+    error = WriteThenRename(path, [&](const QString &temporary) {
+        OutputFile file;
+        const bool written = file.open(temporary) && WriteCsv(grid, [&](QByteArrayView piece) {
+            return file.write(piece.data(), piece.size()) == piece.size();
+        });
+        if (!written || !file.finish())
+            return file.failureText(path);
+        return QString();
+    });
     return error.isEmpty();
 }

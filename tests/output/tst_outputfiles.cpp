@@ -12,6 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -50,6 +53,7 @@ private Q_SLOTS:
     void linkLeadsToItsFile();
     void fullDiskIsNamed();
     void workbookOnAFullDiskIsNamed();
+    void csvCutShortLeavesTheEarlierFile();
 };
 
 void TestOutputFiles::writers_data()
@@ -112,6 +116,40 @@ void TestOutputFiles::workbookOnAFullDiskIsNamed()
     QString error;
     QVERIFY(!book.write(QStringLiteral("/dev/full"), error));
     QCOMPARE(error, QStringLiteral("/dev/full: no space left on the device"));
+}
+
+void TestOutputFiles::csvCutShortLeavesTheEarlierFile()
+{
+    // A list of several pieces' worth, written where the files may grow only
+    // so far: the write fails part of the way, and the earlier file stays.
+    GridModel grid;
+    GridModel::Row row;
+    row[GridModel::Customer] = QStringLiteral("Smith, Jones and Partners");
+    row[GridModel::Comments] = QString(40, u'x');
+    grid.setRows(std::vector<GridModel::Row>(30000, row));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Quorrin.csv"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = 256 * 1024;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString error;
+    const bool written = WriteCsvFile(path, grid, error);
+    ::setrlimit(RLIMIT_FSIZE, &unlimited);
+    ::signal(SIGXFSZ, SIG_DFL);
+
+    QVERIFY(!written);
+    QVERIFY2(error.startsWith(path + QStringLiteral(": ")), qPrintable(error));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Quorrin.csv")});
 }
 
 QTEST_GUILESS_MAIN(TestOutputFiles)
