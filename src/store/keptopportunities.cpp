@@ -3,6 +3,7 @@
 #include <common/daynumber.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -12,9 +13,27 @@ enum Field { Customer = 1, Project, Status, Item, Comment, SaleDate, Quantity, U
 // Changes remembered for callers catching up; one further behind places its rows anew.
 constexpr size_t JournalLimit = 65536;
 
+// The texts are short (names, statuses, dates): eight bytes at a time,
+// mixed by multiplication, is enough to spread them over the table.
 quint32 hashOf(QByteArrayView utf8)
 {
-    return quint32(qHash(utf8, 0x5eed));
+    constexpr quint64 Mix = 0x9e3779b97f4a7c15ull;
+    quint64 hash = quint64(utf8.size()) * Mix;
+    const char *at = utf8.data();
+    qsizetype left = utf8.size();
+    for (; left >= 8; left -= 8, at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        hash = (hash ^ word) * Mix;
+        hash ^= hash >> 29;
+    }
+    if (left > 0) {
+        quint64 word = 0;
+        std::memcpy(&word, at, size_t(left));
+        hash = (hash ^ word) * Mix;
+        hash ^= hash >> 29;
+    }
+    return quint32(hash ^ (hash >> 32));
 }
 
 } // namespace
@@ -28,7 +47,7 @@ std::optional<int> KeptOpportunities::lookUp(QByteArrayView utf8, quint32 hash) 
         const Slot &slot = m_slots[at];
         if (slot.id < 0)
             return std::nullopt;
-        if (slot.hash == hash && QByteArrayView(m_utf8[size_t(slot.id)]) == utf8)
+        if (slot.hash == hash && utf8Of(slot.id) == utf8)
             return slot.id;
     }
 }
@@ -76,7 +95,8 @@ int KeptOpportunities::intern(QByteArrayView utf8)
     QString text = QString::fromUtf8(utf8);
     m_days.push_back(DayNumber::parse(text));
     m_texts.push_back(std::move(text));
-    m_utf8.emplace_back(utf8.data(), utf8.size());
+    m_textBytes.insert(m_textBytes.end(), utf8.begin(), utf8.end());
+    m_textEnds.push_back(quint32(m_textBytes.size()));
     return id;
 }
 
@@ -98,13 +118,22 @@ KeptOpportunity KeptOpportunities::decode(const Vmx::RawRecord &raw, QByteArrayV
     KeptOpportunity kept;
     kept.keyAt = storeKey(key);
     kept.keyLength = quint32(key.size());
-    kept.customer = intern(raw.text(Customer));
-    kept.project = intern(raw.text(Project));
-    kept.status = intern(raw.text(Status));
-    kept.item = intern(raw.text(Item));
-    kept.comment = intern(raw.text(Comment));
-    kept.quantity = intern(raw.text(Quantity));
-    kept.saleDate = intern(raw.text(SaleDate));
+    // A field often holds what it held in the record before (a customer's
+    // records lie together): that is tried before the table.
+    auto field = [&](int number) {
+        const QByteArrayView utf8 = raw.text(number);
+        int &last = m_lastText[size_t(number)];
+        if (last < 0 || utf8Of(last) != utf8)
+            last = intern(utf8);
+        return last;
+    };
+    kept.customer = field(Customer);
+    kept.project = field(Project);
+    kept.status = field(Status);
+    kept.item = field(Item);
+    kept.comment = field(Comment);
+    kept.quantity = field(Quantity);
+    kept.saleDate = field(SaleDate);
     kept.unitPrice = raw.number(UnitPrice);
     kept.itemAmount = raw.number(ItemAmount);
     return kept;
@@ -129,7 +158,7 @@ KeptOpportunity KeptOpportunities::keep(QByteArrayView key, const OpportunityRec
 
 bool KeptOpportunities::same(const KeptOpportunity &kept, const Vmx::RawRecord &raw) const
 {
-    auto equal = [&](int id, int field) { return QByteArrayView(m_utf8[size_t(id)]) == raw.text(field); };
+    auto equal = [&](int id, int field) { return utf8Of(id) == raw.text(field); };
     return kept.isLive() && kept.unitPrice == raw.number(UnitPrice) && kept.itemAmount == raw.number(ItemAmount)
            && equal(kept.customer, Customer) && equal(kept.project, Project) && equal(kept.status, Status)
            && equal(kept.item, Item) && equal(kept.comment, Comment) && equal(kept.quantity, Quantity)

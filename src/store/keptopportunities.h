@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -107,7 +108,15 @@ private:
     size_t m_next = 0;                       // the first of them not met yet
     size_t m_deleted = 0;                    // records marked deleted
     std::vector<QString> m_texts;
-    std::vector<QByteArray> m_utf8;
+    // Every text's UTF-8 bytes, one after the other; text i ends at m_textEnds[i].
+    std::vector<char> m_textBytes;
+    std::vector<quint32> m_textEnds;
+    QByteArrayView utf8Of(int id) const
+    {
+        const quint32 begin = id == 0 ? 0 : m_textEnds[size_t(id) - 1];
+        return QByteArrayView(m_textBytes.data() + begin, qsizetype(m_textEnds[size_t(id)] - begin));
+    }
+    std::array<int, 10> m_lastText = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // per field, while decoding
     std::vector<std::optional<qint64>> m_days; // per text: its day number as a sale date
     // UTF-8 text to its number: open addressing on the texts' hashes, so
     // that a lookup compares bytes only where the hashes are equal.
