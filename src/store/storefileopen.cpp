@@ -277,6 +277,10 @@ int StoreFile::openReader(const QString &path, bool quickLook, sqlite3 *&db,
             noteUnreadableLog(path, std::nullopt);
         rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
         configureReader(db);
+        // A private copy changes under nobody's hands: read it mapped, not
+        // copied page by page into the cache.
+        if (snapshot && rc == SQLITE_OK)
+            sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
         // Opening is lazy: the first read meets the log. A writer that closed
         // just now took its log and index along; look again.
         if (rc == SQLITE_OK)
