@@ -275,7 +275,9 @@ int StoreFile::openReader(const QString &path, bool quickLook, sqlite3 *&db,
         }
         if (attempt == 0 && !quickLook && signature.log.exists && !logHeaderIsReadable(walPath(path)))
             noteUnreadableLog(path, std::nullopt);
-        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        // Each connection is used by one thread only: no locking per call.
+        rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
         configureReader(db);
         // A private copy changes under nobody's hands: read it mapped, not
         // copied page by page into the cache.
@@ -494,7 +496,8 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     if (const std::optional<QString> kept = keepUnreadableLog(path))
         noteUnreadableLog(path, kept);
     sqlite3 *db = nullptr;
-    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                         nullptr);
     if (rc != SQLITE_OK) {
         error = sqliteError(db);
         sqlite3_close(db);
