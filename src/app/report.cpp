@@ -125,9 +125,15 @@ void Report::buildPanels()
     for (QToolButton *clear : m_search->findChildren<QToolButton *>())
         clear->setAccessibleName(tr("Clear search"));
     m_search->installEventFilter(this);
+    // The list is searched once the keys typed so far are in: on a long
+    // list each key's search would otherwise wait behind the last one's.
+    m_searchTimer = new QTimer(this);
+    m_searchTimer->setSingleShot(true);
+    m_searchTimer->setInterval(0);
+    connect(m_searchTimer, &QTimer::timeout, this, [this] { RefreshList(false); });
     connect(m_search, &QLineEdit::textChanged, this, [this] {
         if (!m_session.startingUp)
-            RefreshList(false);
+            m_searchTimer->start();
     });
     auto *find = new QAction(tr("Search"), this);
     find->setObjectName(QStringLiteral("mSearch"));

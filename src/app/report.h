@@ -173,6 +173,7 @@ private:
     void watchServer();
     bool m_onServer = false;
     QTimer *m_catchUpTimer = nullptr;
+    QTimer *m_searchTimer = nullptr;
     QString m_listedCustomerKey; // what the list was last filled for
     QPointer<QWidget> m_focusBeforeEditor;
     QString m_rowBeforeEditor; // the row's reference

@@ -943,21 +943,24 @@ void TestListWindow::quickSearchNarrowsTheList()
     QLineEdit *search = report->searchField();
     QVERIFY(search->hasFocus());
     QCOMPARE(search->accessibleName(), QStringLiteral("Search"));
-    // Accents and letter case aside, any column; the total follows.
+    // Accents and letter case aside, any column; the total follows. Keys
+    // typed before the list could follow are searched for once.
+    QSignalSpy refreshed(report, &Report::listRefreshed);
     QTest::keyClicks(search, QStringLiteral("LEFEVRE"));
-    QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Kayak"});
+    QTRY_COMPARE(column(report->grid(), GridModel::Item), QStringList{"Kayak"});
+    QCOMPARE(refreshed.count(), 1);
     QCOMPARE(report->grid()->cellText(report->grid()->gridRowCount() - 1, GridModel::ItemTotal), QStringLiteral("$5.50"));
     search->setText(QStringLiteral("smith"));
-    QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
+    QTRY_COMPARE(column(report->grid(), GridModel::Item).size(), 5);
     search->setText(QStringLiteral("$10.00"));
-    QCOMPARE(column(report->grid(), GridModel::Item), QStringList{"Boat"});
+    QTRY_COMPARE(column(report->grid(), GridModel::Item), QStringList{"Boat"});
     search->setText(QStringLiteral("nothing like it"));
-    QCOMPARE(column(report->grid(), GridModel::Item), QStringList());
+    QTRY_COMPARE(column(report->grid(), GridModel::Item), QStringList());
     QCOMPARE(report->grid()->cellText(report->grid()->gridRowCount() - 1, GridModel::ItemTotal), QStringLiteral("$0.00"));
     // Escape clears it: the whole list again.
     QTest::keyClick(search, Qt::Key_Escape);
     QCOMPARE(search->text(), QString());
-    QCOMPARE(column(report->grid(), GridModel::Item).size(), 5);
+    QTRY_COMPARE(column(report->grid(), GridModel::Item).size(), 5);
     QCOMPARE(QuickSearch::fold(QString::fromUtf8("Émile ÅSE")), QStringLiteral("emile ase"));
 }
 
