@@ -116,7 +116,13 @@ private:
         const quint32 begin = id == 0 ? 0 : m_textEnds[size_t(id) - 1];
         return QByteArrayView(m_textBytes.data() + begin, qsizetype(m_textEnds[size_t(id)] - begin));
     }
-    std::array<int, 10> m_lastText = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1}; // per field, while decoding
+    // Per field number (1 to 9 in the opportunity layout): the text it held
+    // in the record decoded last, -1 before the first.
+    std::array<int, 10> m_lastText = [] {
+        std::array<int, 10> none;
+        none.fill(-1);
+        return none;
+    }();
     std::vector<std::optional<qint64>> m_days; // per text: its day number as a sale date
     // UTF-8 text to its number: open addressing on the texts' hashes, so
     // that a lookup compares bytes only where the hashes are equal.
