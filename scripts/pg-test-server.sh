@@ -6,7 +6,9 @@
 # The server listens on a Unix socket in DIR only (no TCP port) and trusts
 # every local user: nothing but this machine's own processes can reach it.
 # Run as root, the server runs as the unprivileged user "postgres" (Debian's
-# postgresql package makes it). Both commands may be repeated.
+# postgresql package makes it); where that user cannot enter DIR (a clone in
+# a private folder), the server's files and socket go to a folder of its own
+# under /tmp, named in DIR/server-dir. Both commands may be repeated.
 set -euo pipefail
 
 bin="${QUILLMARK_PG_BIN:-/usr/lib/postgresql/15/bin}"
@@ -18,8 +20,17 @@ file="${3:-}"
 [ -n "$dir" ] || usage
 case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
 dir="${dir%/}"
-data="$dir/data"
 port=5432
+
+# Where the server's own files live: DIR, or the folder DIR/server-dir names.
+server_home() {
+    if [ -f "$dir/server-dir" ]; then
+        cat "$dir/server-dir"
+    else
+        echo "$dir"
+    fi
+}
+data="$(server_home)/data"
 
 # pg_ctl and postgres refuse to run as root.
 as_server_user() {
@@ -36,7 +47,7 @@ socket_dir() {
     if [ -f "$dir/socket-dir" ]; then
         cat "$dir/socket-dir"
     else
-        echo "$dir"
+        server_home
     fi
 }
 
@@ -77,18 +88,23 @@ start() {
     mkdir -p "$dir"
     if [ ! -f "$data/PG_VERSION" ]; then
         rm -rf "$data"
-        local sockets="$dir"
-        if [ $((${#dir} + 16)) -gt 100 ]; then
+        local home="$dir"
+        if [ "$(id -u)" -eq 0 ]; then
+            chown postgres: "$dir"
+            # The server user must reach its folder through the ones above it.
+            if ! runuser -u postgres -- test -x "$dir"; then
+                [ ! -f "$dir/server-dir" ] || rm -rf "$(cat "$dir/server-dir")"
+                home="$(mktemp -d /tmp/quillmark-pg.XXXXXX)"
+                chown postgres: "$home"
+                echo "$home" >"$dir/server-dir"
+                data="$home/data"
+            fi
+        fi
+        local sockets="$home"
+        if [ $((${#home} + 16)) -gt 100 ]; then
             sockets="$(mktemp -d /tmp/quillmark-pg.XXXXXX)"
             echo "$sockets" >"$dir/socket-dir"
-        fi
-        if [ "$(id -u)" -eq 0 ]; then
-            chown postgres: "$dir" "$sockets"
-            # The server user must reach DIR through the folders above it.
-            runuser -u postgres -- test -x "$dir" || {
-                echo "$0: the user \"postgres\" cannot reach $dir; pick a folder it may enter" >&2
-                exit 1
-            }
+            [ "$(id -u)" -ne 0 ] || chown postgres: "$sockets"
         fi
         # The cluster is thrown away after the run: initdb need not wait for
         # the disk, the server itself still syncs every commit.
@@ -110,8 +126,10 @@ EOF
     fi
     # Left by a server that was killed; they would name it as still running.
     rm -f "$data/postmaster.pid" "$(socket_dir)/.s.PGSQL.$port.lock"
-    as_server_user "$bin/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 start >/dev/null || {
-        tail -n 20 "$dir/server.log" >&2 || true
+    local log
+    log="$(server_home)/server.log"
+    as_server_user "$bin/pg_ctl" -D "$data" -l "$log" -w -t 60 start >/dev/null || {
+        tail -n 20 "$log" >&2 || true
         exit 1
     }
     accepting 30 || {
@@ -127,9 +145,12 @@ stop() {
         as_server_user "$bin/pg_ctl" -D "$data" -w -t 30 -m fast stop >/dev/null 2>&1 ||
             as_server_user "$bin/pg_ctl" -D "$data" -w -t 30 -m immediate stop >/dev/null 2>&1 || true
     fi
-    if [ -f "$dir/socket-dir" ]; then
-        rm -rf "$(cat "$dir/socket-dir")"
-    fi
+    local named
+    for named in socket-dir server-dir; do
+        if [ -f "$dir/$named" ]; then
+            rm -rf "$(cat "$dir/$named")"
+        fi
+    done
     rm -rf "$dir"
 }
 
