@@ -6,6 +6,7 @@
 #include <list/sorting.h>
 #include <output/atomicfile.h>
 #include <output/csvfile.h>
+#include <output/outputguard.h>
 #include <output/reportpainter.h>
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
@@ -38,7 +39,8 @@ const char Usage[] =
     "                  xlsx: a workbook with typed cells; csv: RFC 4180, UTF-8\n"
     "  --output FILE   a new file or a regular one, replaced whole once written;\n"
     "                  through a symbolic link, the file it leads to; a folder,\n"
-    "                  a FIFO or a device is refused\n"
+    "                  a FIFO, a device or a file of DATA_DIR's own (its record\n"
+    "                  files, their logs, its pick lists) is refused\n"
     "\n"
     "Needs no display. Reads DATA_DIR only. On any error it says what is wrong,\n"
     "leaves no output file behind and ends with exit status 1.\n";
@@ -152,6 +154,8 @@ QString run(const Options &options)
     const QDir data(options.dataDirectory);
     if (!data.exists())
         return QStringLiteral("%1: no such folder").arg(options.dataDirectory);
+    // The output may not be written over the folder's own files.
+    GuardDataFolder(data.absolutePath());
     const QString storePath = data.filePath(OpportunityFile::fileName());
     OpportunityFile opportunities;
     // Asked of the store, not the folder: a server folder holds no files.

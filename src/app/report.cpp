@@ -18,6 +18,7 @@
 #include <list/quicksearch.h>
 #include <list/listquery.h>
 #include <list/sorting.h>
+#include <output/outputguard.h>
 #include <prefs/prefsdialog.h>
 
 #include <QAction>
@@ -285,6 +286,8 @@ void Report::startUp(const CommandLine &commandLine)
     s.startingUp = true;
     s.options.read(s.settings);
     s.dataPath = commandLine.dataPath;
+    // No output of this window may be written over the folder's own files.
+    GuardDataFolder(s.dataPath);
     const QString customerKey = commandLine.customerKey;
 
     m_filters->selectDateOption(ListFilter::Future);

@@ -9,6 +9,7 @@
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
+#include <output/atomicfile.h>
 #include <output/csvfile.h>
 #include <output/reportpainter.h>
 #include <output/sheetbook.h>
@@ -21,8 +22,35 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QStandardPaths>
 
 #include <climits>
+
+namespace {
+
+// Where a save dialog for one kind of output starts: the folder that kind
+// was saved to last, else the user's documents. Never the data folder by
+// default, where a name typed in haste could meet the live store.
+QString outputStart(SettingsStore &settings, const char *kind, const QString &fileName)
+{
+    QString folder = settings.text(kind, QString());
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    return QDir(folder).filePath(fileName);
+}
+
+void rememberOutputFolder(SettingsStore &settings, const char *kind, const QString &path)
+{
+    settings.setText(kind, QFileInfo(path).absolutePath());
+}
+
+constexpr char LastCsvFolder[] = "Last CSV Folder";
+constexpr char LastWorkbookFolder[] = "Last Workbook Folder";
+constexpr char LastImageFolder[] = "Last Image Folder";
+
+} // namespace
 
 void Report::PrintReport()
 {
@@ -36,6 +64,16 @@ void Report::PrintReport()
     if (!m_prompts.choosePrinter(printer))
         return;
     // The paper chosen in the dialog holds.
+    if (!printer.outputFileName().isEmpty()) {
+        // Printed to a file: the same checks as every other output.
+        QString error;
+        const QString file = OutputFileFor(printer.outputFileName(), error);
+        if (file.isEmpty()) {
+            m_prompts.information(m_session.programTitle, tr("The report could not be printed: %1").arg(error));
+            return;
+        }
+        printer.setOutputFileName(file);
+    }
 
     std::unique_ptr<ReportPainter> report = reportFor(printer);
     ReportPainter &painter = *report;
@@ -115,7 +153,7 @@ void Report::PrintPreview()
 void Report::ExportCsv()
 {
     const std::optional<QString> path = m_prompts.saveFileName(
-        tr("Export CSV File"), QDir(m_session.dataPath).filePath(QStringLiteral("Quorrin.csv")),
+        tr("Export CSV File"), outputStart(m_session.settings, LastCsvFolder, QStringLiteral("Quorrin.csv")),
         tr("CSV files (*.csv);;All files (*)"));
     if (!path)
         return;
@@ -123,6 +161,8 @@ void Report::ExportCsv()
     if (!WriteCsvFile(*path, *m_grid, error))
         m_prompts.information(QCoreApplication::applicationName(),
                               tr("The file could not be saved: %1").arg(error));
+    else
+        rememberOutputFolder(m_session.settings, LastCsvFolder, *path);
 }
 
 void Report::SaveLotusFile()
@@ -171,7 +211,7 @@ void Report::SaveWorkbookInstead()
     // No program could take the list: it is not thrown away.
     const std::optional<QString> path =
         m_prompts.saveFileName(tr("Save as Excel Workbook"),
-                               QDir(m_session.dataPath).filePath(QStringLiteral("Book1.xlsx")),
+                               outputStart(m_session.settings, LastWorkbookFolder, QStringLiteral("Book1.xlsx")),
                                tr("Excel workbooks (*.xlsx);;All files (*)"));
     if (!path)
         return;
@@ -182,9 +222,11 @@ void Report::SaveWorkbookInstead()
     if (SendToSpreadsheet(*m_grid, book, error) != SpreadsheetResult::Sent)
         m_prompts.information(QCoreApplication::applicationName(),
                               tr("The file could not be saved: %1").arg(error));
-    else
+    else {
+        rememberOutputFolder(m_session.settings, LastWorkbookFolder, *path);
         m_prompts.message(QCoreApplication::applicationName(),
                           tr("Your file has been successfully saved."));
+    }
 }
 
 void Report::ShowPipelineChart()
@@ -203,11 +245,18 @@ void Report::ShowPipelineChart()
                 [this](QDate first, QDate last) { m_filters->selectRange(first, last); });
         connect(m_chart, &PipelineChart::saveImageRequested, this, [this] {
             const std::optional<QString> path = m_prompts.saveFileName(
-                tr("Save Image"), QDir(m_session.dataPath).filePath(QStringLiteral("pipeline.png")),
+                tr("Save Image"), outputStart(m_session.settings, LastImageFolder, QStringLiteral("pipeline.png")),
                 tr("PNG images (*.png)"));
-            if (path && !m_chart->image().save(*path, "PNG"))
-                m_prompts.information(m_session.programTitle,
-                                      tr("The image could not be saved: %1").arg(*path));
+            if (!path)
+                return;
+            const QImage image = m_chart->image();
+            const QString error = WriteThenRename(*path, [&](const QString &temporary) {
+                return image.save(temporary, "PNG") ? QString() : tr("%1 could not be written").arg(*path);
+            });
+            if (!error.isEmpty())
+                m_prompts.information(m_session.programTitle, tr("The image could not be saved: %1").arg(error));
+            else
+                rememberOutputFolder(m_session.settings, LastImageFolder, *path);
         });
         m_chart->setLocked(m_editor && m_editor->isVisible());
         m_chart->showSums(SumPipeline(*m_grid));

@@ -7,6 +7,11 @@ SettingsStore::SettingsStore() : m_settings(QStringLiteral("KALVEN"), QStringLit
     m_settings.beginGroup(QStringLiteral("Main"));
 }
 
+QString SettingsStore::fileName()
+{
+    return QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32")).fileName();
+}
+
 QString SettingsStore::text(const char *key, const QString &defaultValue) const
 {
     const QVariant value = m_settings.value(QLatin1String(key));

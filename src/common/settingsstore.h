@@ -12,6 +12,8 @@ class SettingsStore
 {
 public:
     SettingsStore();
+    // The file the settings are kept in.
+    static QString fileName();
 
     static constexpr char PrintSubTotals[] = "Print SubTotals";
     static constexpr char NewTransAuto[] = "New Trans Auto";

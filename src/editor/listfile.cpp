@@ -6,6 +6,11 @@
 
 namespace ListFile {
 
+QStringList folderFileNames()
+{
+    return {QStringLiteral("activit.dat"), QStringLiteral("rates.dat"), QStringLiteral("status.dat")};
+}
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80 to 0x9F.

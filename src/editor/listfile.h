@@ -10,6 +10,9 @@ namespace ListFile {
 
 constexpr int LineCount = 501;
 
+// The pick lists a data folder holds: "activit.dat", "rates.dat", "status.dat".
+QStringList folderFileNames();
+
 // The non-empty entries of the file, in file order. A field runs to a comma
 // or a line end; a quoted field runs to the next quote and may hold commas.
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252. A missing or

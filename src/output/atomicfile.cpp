@@ -1,4 +1,5 @@
 #include "atomicfile.h"
+#include "outputguard.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ QString OutputFileFor(const QString &target, QString &error)
         struct stat info {};
         if (::lstat(QFile::encodeName(path).constData(), &info) != 0) {
             if (errno == ENOENT)
-                return path; // a new file
+                break; // a new file
             error = QStringLiteral("%1: %2").arg(named(), FileErrorText(errno));
             return QString();
         }
@@ -92,8 +93,11 @@ QString OutputFileFor(const QString &target, QString &error)
                         .arg(named(), QLatin1String(what));
             return QString();
         }
-        return path;
+        break;
     }
+    if (error = GuardedFileError(path, named()); !error.isEmpty())
+        return QString();
+    return path;
 }
 
 QString WriteThenRename(const QString &target, const std::function<QString(const QString &path)> &write)

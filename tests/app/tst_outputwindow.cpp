@@ -134,6 +134,8 @@ private Q_SLOTS:
     void previewDrawsThePagesViewed();
     void previewCancelledWhileComposing();
     void csvFromTheWindow();
+    void outputsNeverReplaceTheStore_data();
+    void outputsNeverReplaceTheStore();
 
 private:
     std::unique_ptr<Running> startOn() { return start(m_data->path() + QStringLiteral("|0000000001||")); }
@@ -398,6 +400,48 @@ void TestOutputWindow::csvFromTheWindow()
     QFile::remove(path);
     report->ExportCsv();
     QVERIFY(!QFile::exists(path));
+}
+
+void TestOutputWindow::outputsNeverReplaceTheStore_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("target"); // in the data folder
+    QTest::newRow("csv over the records") << "mSaveCSV" << "Quorrins";
+    QTest::newRow("csv over the telephone book") << "mSaveCSV" << "~phone.isd";
+    QTest::newRow("csv over a pick list") << "mSaveCSV" << "status.dat";
+    QTest::newRow("print to file over the records") << "mPrint" << "Quorrins";
+}
+
+void TestOutputWindow::outputsNeverReplaceTheStore()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, target);
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString path = QDir(m_data->path()).filePath(target);
+    const QByteArray before = Fixtures::readAll(path);
+    app->prompts.fileAnswer = path;
+    app->prompts.printToFile = path;
+    choose(report, command.toLatin1().constData());
+    QCOMPARE(Fixtures::readAll(path), before);
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QVERIFY2(app->prompts.messages.first().contains(QStringLiteral("is the program's own file")),
+             qPrintable(app->prompts.messages.first()));
+    // The list still reads its records.
+    report->RefreshList();
+    QVERIFY(report->grid()->gridRowCount() > 2);
+    // A save dialog starts outside the data folder (in the user's documents),
+    // then in the folder used last for that kind of output.
+    for (const QString &preset : std::as_const(app->prompts.presets))
+        QVERIFY2(!preset.startsWith(m_data->path()), qPrintable(preset));
+    if (command == u"mSaveCSV") {
+        QTemporaryDir elsewhere;
+        app->prompts.fileAnswer = elsewhere.filePath(QStringLiteral("mine.csv"));
+        choose(report, "mSaveCSV");
+        QVERIFY(QFile::exists(elsewhere.filePath(QStringLiteral("mine.csv"))));
+        choose(report, "mSaveCSV");
+        QCOMPARE(app->prompts.presets.last(), elsewhere.filePath(QStringLiteral("Quorrin.csv")));
+    }
 }
 
 void TestOutputWindow::previewFieldsAreNamed()
