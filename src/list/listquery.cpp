@@ -136,7 +136,7 @@ std::shared_ptr<RecordCells> cellsFor(ListCache &cache, ListSources &sources, co
                                                           : std::nullopt;
     if (!cache.cells || &cache.cells->records() != &records || cache.bookVersion != bookVersion
         || cache.displayOption != sources.displayOption || cache.locale != locale) {
-        cache.cells = std::make_shared<RecordCells>(records, locale);
+        cache.cells = std::make_shared<RecordCells>(sources.opportunities.sharedKeptRecords(), locale);
         cache.bookVersion = bookVersion;
         cache.displayOption = sources.displayOption;
         cache.locale = locale;

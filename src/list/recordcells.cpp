@@ -6,8 +6,8 @@
 #include <common/daynumber.h>
 #include <common/money.h>
 
-RecordCells::RecordCells(const KeptOpportunities &records, QLocale locale)
-    : m_records(records), m_layout(records.layout()), m_locale(std::move(locale))
+RecordCells::RecordCells(std::shared_ptr<const KeptOpportunities> records, QLocale locale)
+    : m_keep(std::move(records)), m_records(*m_keep), m_layout(m_records.layout()), m_locale(std::move(locale))
 {
 }
 

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,9 +15,10 @@
 class RecordCells
 {
 public:
-    RecordCells(const KeptOpportunities &records, QLocale locale);
+    // The cells keep the records alive: a grid may outlive the file it was filled from.
+    RecordCells(std::shared_ptr<const KeptOpportunities> records, QLocale locale);
 
-    const KeptOpportunities &records() const { return m_records; }
+    const KeptOpportunities &records() const { return *m_keep; }
     bool holds(quint32 record) const;
     // Rows are placed anew in the records' present layout.
     void adoptLayout() { m_layout = m_records.layout(); }
@@ -78,6 +80,7 @@ public:
     bool hasName(int customer) const;
 
 private:
+    std::shared_ptr<const KeptOpportunities> m_keep;
     const KeptOpportunities &m_records;
     quint64 m_layout;
     QLocale m_locale;

@@ -87,6 +87,7 @@ private Q_SLOTS:
     void filters_data();
     void filters();
     void cellTexts();
+    void gridOutlivesItsFile();
     void emptyCustomer();
     void genericSort_data();
     void genericSort();
@@ -213,6 +214,40 @@ void TestListCore::cellTexts()
     QVERIFY(!m_cache.contains(QStringLiteral("0000000099")));
     QCOMPARE(GridModel::alignment(GridModel::ItemTotal) & Qt::AlignRight, Qt::AlignRight);
     QCOMPARE(GridModel::alignment(GridModel::Date) & Qt::AlignLeft, Qt::AlignLeft);
+}
+
+void TestListCore::gridOutlivesItsFile()
+{
+    // Filled in a scope whose file then closes and goes away, as an output
+    // written after its file closed, or a grid left from a folder switched.
+    GridModel grid;
+    QStringList texts;
+    {
+        QTemporaryDir dir;
+        Fixtures::writePhoneBook(dir.path(), {{"0000000001", "Smith", "", "", "John"}});
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(dir.path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        for (int i = 0; i < 50; ++i)
+            QCOMPARE(file.put(QStringLiteral("k%1").arg(i, 3, 10, QLatin1Char('0')),
+                              Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("P%1").arg(i))),
+                     int(Vmx::Ok));
+        PhoneBook book;
+        QCOMPARE(book.open(QDir(dir.path()).filePath(PhoneBook::fileName())), int(Vmx::Ok));
+        CustomerNameCache names;
+        ListSources sources{file, book, QStringLiteral("LF"), names};
+        ListFilter filter;
+        filter.dateMode = ListFilter::AllDates;
+        FillOpportunityList(grid, sources, QStringLiteral("*.*"), filter.projectFilterText, filter);
+        for (int r = 1; r < grid.gridRowCount(); ++r)
+            texts << grid.cellText(r, GridModel::ProjectId);
+        file.close(); // the file's records are read afresh from now on
+        QCOMPARE(grid.cellText(1, GridModel::ProjectId), texts.first());
+    }
+    QCOMPARE(texts.size(), 51);
+    QStringList after;
+    for (int r = 1; r < grid.gridRowCount(); ++r)
+        after << grid.cellText(r, GridModel::ProjectId);
+    QCOMPARE(after, texts);
 }
 
 void TestListCore::emptyCustomer()
