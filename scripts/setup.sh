@@ -18,6 +18,7 @@ packages=(
     imagemagick # takes the manual's pictures of the window (with xvfb and xdotool)
     dpkg-dev lintian # the Debian package: dpkg-shlibdeps finds its dependencies, lintian checks it
     e2fsprogs # chattr: the tests make files unwritable even for root
+    bindfs # the tests put a data folder on a user-space (FUSE) file system
     # the accessibility tests: a virtual display, a private session bus, the
     # accessibility bus, the reader's side of AT-SPI, and keys and focus
     # without a window manager

@@ -40,10 +40,13 @@ QStringList OpenDataFiles(const QDir &dataDirectory, DataFiles &files, QStringLi
         problems.append(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(opportunityPath),
                                                      opened.errorText));
     else if (opened.readOnly && readOnly)
-        readOnly->append(QDir::toNativeSeparators(opportunityPath));
+        readOnly->append(opened.readOnlyReason.isEmpty()
+                             ? QDir::toNativeSeparators(opportunityPath)
+                             : QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(opportunityPath),
+                                                            opened.readOnlyReason));
     else if (opened.readOnly)
-        problems.append(QStringLiteral("%1: opened for reading only, changes cannot be saved")
-                            .arg(QDir::toNativeSeparators(opportunityPath)));
+        problems.append(QStringLiteral("%1: opened for reading only, changes cannot be saved (%2)")
+                            .arg(QDir::toNativeSeparators(opportunityPath), opened.readOnlyReason));
 
     const QString phoneBookPath = dataDirectory.filePath(PhoneBook::fileName());
     if (files.phoneBook.open(phoneBookPath) != Vmx::Ok)

@@ -20,6 +20,7 @@ QString UnreadableFolderText(const QDir &dataDirectory);
 // directory. Returns one line per file that could not be opened, naming the
 // file and the reason; the program goes on without it. A folder that cannot
 // be read gives its own line alone. A file opened for reading only gives a
-// line too, or goes to `readOnly` (its path) when that is given.
+// line too, or goes to `readOnly` ("PATH: why it cannot be written") when
+// that is given.
 QStringList OpenDataFiles(const QDir &dataDirectory, DataFiles &files, QStringList *readOnly = nullptr);
 void CloseDataFiles(DataFiles &files);

@@ -13,6 +13,7 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
     auto openWritableOrReadOnly = [&] {
         open.result = m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());
         if (open.result == Vmx::NotPossible) {
+            open.readOnlyReason = Vmx::lastErrorText();
             open.result = m_file.open(path, Vmx::ModeReadOnly, layoutTemplate());
             open.readOnly = open.result == Vmx::Ok;
         }
@@ -43,12 +44,13 @@ void OpportunityFile::close()
 {
     m_file.close();
     m_keptValid = false;
-    m_kept.clear();
+    // Grids filled from the old records keep them; the next read starts anew.
+    m_kept = std::make_shared<KeptOpportunities>();
 }
 
 const KeptOpportunities &OpportunityFile::keptRecords(int *result)
 {
-    m_kept.compact();
+    m_kept->compact();
     qint64 version = 0;
     const int versionResult = m_keptValid ? m_file.dataVersion(version) : Vmx::NotPossible;
     const bool versionRead = versionResult == Vmx::Ok;
@@ -57,19 +59,19 @@ const KeptOpportunities &OpportunityFile::keptRecords(int *result)
     if (m_keptValid && !versionRead && versionResult != Vmx::BadHandle) {
         if (result)
             *result = versionResult;
-        return m_kept;
+        return *m_kept;
     }
     if (versionRead && version == m_keptVersion) {
         if (result)
             *result = Vmx::Ok;
-        return m_kept;
+        return *m_kept;
     }
     if (!m_file.isOpen()) {
-        m_kept.clear();
+        m_kept->clear();
         m_keptValid = false;
         if (result)
             *result = Vmx::BadHandle;
-        return m_kept;
+        return *m_kept;
     }
     // Another program (or handle) wrote the file: read only what it changed.
     // The version is read first, so a write that comes between is read
@@ -77,34 +79,40 @@ const KeptOpportunities &OpportunityFile::keptRecords(int *result)
     if (versionRead) {
         qint64 last = 0;
         const int caughtUp = m_file.changesSince(
-            m_keptChange, [this](const Vmx::RawRecord &raw) { m_kept.applyChanged(raw); },
-            [this](QByteArrayView key) { m_kept.applyDeleted(key); }, last);
+            m_keptChange, [this](const Vmx::RawRecord &raw) { m_kept->applyChanged(raw); },
+            [this](QByteArrayView key) { m_kept->applyDeleted(key); }, last);
         if (caughtUp == Vmx::Ok) {
             m_keptVersion = version;
             m_keptChange = last;
             if (result)
                 *result = Vmx::Ok;
-            return m_kept;
+            return *m_kept;
         }
         if (caughtUp != Vmx::TooOld && caughtUp != Vmx::NotPossible) {
             if (result)
                 *result = caughtUp;
-            return m_kept;
+            return *m_kept;
         }
     }
     // Read the whole file again; what did not change is kept as it was.
     if (!m_keptValid)
-        m_kept.clear();
+        m_kept->clear();
     // Room for about as many records as the file's size holds, made at once.
-    m_kept.beginRead(size_t(std::max<qint64>(0, QFileInfo(m_path).size() / 200)));
-    const int read = m_file.scanRaw([this](const Vmx::RawRecord &raw) { m_kept.append(raw); }, &version,
-                                    &m_keptChange);
-    m_kept.endRead();
+    int read = Vmx::Changed;
+    // A read that met a file written under it is made again, from the
+    // state the file has then.
+    for (int attempt = 0; attempt < 3 && read == Vmx::Changed; ++attempt) {
+        m_kept->beginRead(size_t(std::max<qint64>(0, QFileInfo(m_path).size() / 200)));
+        read = m_file.scanRaw([this](const Vmx::RawRecord &raw) { m_kept->append(raw); }, &version, &m_keptChange);
+        m_kept->endRead();
+    }
+    if (read == Vmx::Changed)
+        read = Vmx::ReadError;
     m_keptValid = read == Vmx::Ok;
     m_keptVersion = version;
     if (result)
         *result = read;
-    return m_kept;
+    return *m_kept;
 }
 
 int OpportunityFile::endBatch(bool commit)
@@ -166,7 +174,7 @@ int OpportunityFile::put(const QString &recordKey, const OpportunityRecord &reco
 {
     const int result = m_file.put(recordKey, record.toArea());
     if (result == Vmx::Ok && m_keptValid)
-        m_kept.put(recordKey, record);
+        m_kept->put(recordKey, record);
     return result;
 }
 
@@ -175,7 +183,7 @@ int OpportunityFile::update(const QString &recordKey, const OpportunityRecord &r
 {
     const int result = m_file.replace(recordKey, record.toArea(), asRead.toArea());
     if (result == Vmx::Ok && m_keptValid)
-        m_kept.put(recordKey, record);
+        m_kept->put(recordKey, record);
     return result;
 }
 
@@ -183,7 +191,7 @@ int OpportunityFile::putBack(const QString &recordKey, const OpportunityRecord &
 {
     const int result = m_file.insert(recordKey, record.toArea());
     if (result == Vmx::Ok && m_keptValid)
-        m_kept.put(recordKey, record);
+        m_kept->put(recordKey, record);
     return result;
 }
 
@@ -191,7 +199,7 @@ int OpportunityFile::remove(const QString &recordKey)
 {
     const int result = m_file.remove(recordKey);
     if (result == Vmx::Ok && m_keptValid)
-        m_kept.remove(recordKey);
+        m_kept->remove(recordKey);
     return result;
 }
 
@@ -233,7 +241,7 @@ int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, co
     if (result == Vmx::Ok) {
         m_lastKeyTime = time;
         if (m_keptValid)
-            m_kept.put(recordKey, record);
+            m_kept->put(recordKey, record);
     } else {
         recordKey.clear();
     }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 
 #include <functional>
+#include <memory>
 
 // The file of all sales opportunities, "Quorrins" in the data directory, one
 // record per opportunity under its text record key.
@@ -21,6 +22,7 @@ public:
         int result = Vmx::BadHandle; // Vmx::Ok when the file is open
         bool created = false;
         bool readOnly = false;
+        QString readOnlyReason; // why it could not be opened for writing
         QString errorText;
     };
 
@@ -79,6 +81,9 @@ public:
     // are applied as they are made.
     // `result` gets Vmx::ReadError when the file could not be read whole.
     const KeptOpportunities &keptRecords(int *result = nullptr);
+    // The same records, for readers that may outlive this file or its
+    // handle (a grid's cells): they stay valid, as last read, after a close.
+    std::shared_ptr<const KeptOpportunities> sharedKeptRecords() const { return m_kept; }
 
 private:
     int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);
@@ -88,7 +93,7 @@ private:
     RecordFile m_file;
     QString m_path;
     RecordArea m_area;
-    KeptOpportunities m_kept;
+    std::shared_ptr<KeptOpportunities> m_kept = std::make_shared<KeptOpportunities>();
     bool m_keptValid = false;
     qint64 m_keptVersion = 0;
     qint64 m_keptChange = 0; // the change number the kept records are as of

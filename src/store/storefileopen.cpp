@@ -2,6 +2,7 @@
 // ever opened for writing, and the making of a new one.
 #include "storefile.h"
 
+#include "filesystemkind.h"
 #include "readsnapshot.h"
 #include "storesql.h"
 #include "vmx.h"
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
@@ -36,6 +38,19 @@ constexpr qint64 KeptMarkers = 10000;
 QString sqliteError(sqlite3 *db)
 {
     return StoreSql::errorText(db);
+}
+
+// Why a file could not be opened for writing: a full disk by name, which
+// SQLite reports as an input/output error.
+QString writeFailureText(sqlite3 *db, const QString &folder)
+{
+    const int system = db ? sqlite3_system_errno(db) : 0;
+    if (system == ENOSPC)
+        return QStringLiteral("no space left on the device that holds %1").arg(QDir::toNativeSeparators(folder));
+    if (system == EDQUOT)
+        return QStringLiteral("the disk quota is used up on the device that holds %1")
+            .arg(QDir::toNativeSeparators(folder));
+    return sqliteError(db);
 }
 
 QString walPath(const QString &path)
@@ -161,6 +176,10 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
         return Vmx::BadArgument;
     }
     const QFileInfo target(path);
+    if (const QString untrusted = UntrustedFileSystemOf(target.absolutePath()); !untrusted.isEmpty()) {
+        error = UntrustedFileSystemText(target.absolutePath(), untrusted);
+        return Vmx::CannotCreate;
+    }
     removeLeftovers(path);
     if (target.exists() || target.isSymLink()) {
         error = QStringLiteral("%1 exists already").arg(path);
@@ -256,7 +275,9 @@ int StoreFile::openReader(const QString &path, bool quickLook, sqlite3 *&db,
 {
     const bool folderWritable = QFileInfo(QFileInfo(path).absolutePath()).isWritable();
     int rc = SQLITE_CANTOPEN;
-    bool copyAnyway = false;
+    // Where shared memory and locks cannot be trusted, the log's index is
+    // never read through: a copy is read instead.
+    bool copyAnyway = !UntrustedFileSystemOf(QFileInfo(path).absolutePath()).isEmpty();
     for (int attempt = 0; attempt < 100; ++attempt) {
         db = nullptr;
         snapshot.reset();
@@ -270,7 +291,10 @@ int StoreFile::openReader(const QString &path, bool quickLook, sqlite3 *&db,
             const ReadSnapshot::Outcome taken = ReadSnapshot::take(path, snapshot, error, copyAnyway);
             if (taken == ReadSnapshot::Outcome::Failed)
                 return SQLITE_CANTOPEN;
+            if (taken == ReadSnapshot::Outcome::NoRoom)
+                return SQLITE_FULL;
             name = taken == ReadSnapshot::Outcome::InUse ? uriOf(path, "?readonly_shm=1")
+                   : snapshot->inPlace()                 ? uriOf(path, "?immutable=1")
                                                          : uriOf(snapshot->path(), "");
         }
         if (attempt == 0 && !quickLook && signature.log.exists && !logHeaderIsReadable(walPath(path)))
@@ -281,7 +305,7 @@ int StoreFile::openReader(const QString &path, bool quickLook, sqlite3 *&db,
         configureReader(db);
         // A private copy changes under nobody's hands: read it mapped, not
         // copied page by page into the cache.
-        if (snapshot && rc == SQLITE_OK)
+        if (snapshot && !snapshot->inPlace() && rc == SQLITE_OK)
             sqlite3_exec(db, "PRAGMA mmap_size=4294967296", nullptr, nullptr, nullptr);
         // Opening is lazy: the first read meets the log. A writer that closed
         // just now took its log and index along; look again.
@@ -446,6 +470,11 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     }
     const bool readWrite = mode == Vmx::ModeReadWrite;
     const bool folderWritable = QFileInfo(info.absolutePath()).isWritable();
+    if (const QString untrusted = readWrite ? UntrustedFileSystemOf(info.absolutePath()) : QString();
+        !untrusted.isEmpty()) {
+        error = UntrustedFileSystemText(info.absolutePath(), untrusted);
+        return Vmx::NotPossible;
+    }
     if (readWrite)
         removeLeftovers(path);
     if (readWrite && !info.isWritable()) {
@@ -475,7 +504,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     } else {
         const int code = rc & 0xff;
         const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
-        checked = damaged ? Vmx::NotAStore : Vmx::ReadError;
+        checked = damaged ? Vmx::NotAStore : code == SQLITE_FULL && !reader ? Vmx::NoRoomToRead : Vmx::ReadError;
     }
     if (checked != Vmx::Ok || !readWrite) {
         if (checked != Vmx::Ok) {
@@ -488,6 +517,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         file->m_hasFeed = hasFeed;
         file->m_path = path;
         file->m_snapshot = std::move(snapshot);
+        file->releaseReader();
         return Vmx::Ok;
     }
     sqlite3_close(reader);
@@ -499,7 +529,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                          nullptr);
     if (rc != SQLITE_OK) {
-        error = sqliteError(db);
+        error = writeFailureText(db, info.absolutePath());
         sqlite3_close(db);
         return Vmx::NotPossible;
     }
@@ -512,7 +542,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     // Read the table again on this connection: the first read proves it can.
     StoreInfo again;
     if (const int read = readStoreInfo(db, again); read != SQLITE_DONE) {
-        error = sqliteError(db);
+        error = writeFailureText(db, info.absolutePath());
         sqlite3_close(db);
         return Vmx::NotPossible;
     }
@@ -539,17 +569,26 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     return Vmx::Ok;
 }
 
+void StoreFile::releaseReader()
+{
+    if (m_snapshot && !m_inBatch)
+        m_snapshot->release();
+}
+
 int StoreFile::refreshReader()
 {
+    if (m_snapshot && !m_inBatch)
+        m_snapshot->hold();
     if (!m_snapshot || m_inBatch || m_stream || !m_snapshot->isStale())
         return Vmx::Ok;
     sqlite3 *db = nullptr;
     std::unique_ptr<ReadSnapshot> snapshot;
     QString error;
-    if (openReader(m_path, false, db, snapshot, error) != SQLITE_OK) {
+    if (const int rc = openReader(m_path, false, db, snapshot, error); rc != SQLITE_OK) {
+        const bool noRoom = rc == SQLITE_FULL && !db;
         sqlite3_close(db);
         m_error = error;
-        return Vmx::ReadError;
+        return noRoom ? Vmx::NoRoomToRead : Vmx::ReadError;
     }
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     for (sqlite3_stmt *stmt : std::as_const(m_statements))

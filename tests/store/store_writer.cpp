@@ -81,7 +81,10 @@ int main(int argc, char *argv[])
     }
     if (argc == 3 && std::strcmp(argv[1], "open") == 0) {
         OpportunityFile file;
-        return file.open(QString::fromLocal8Bit(argv[2])).result == Vmx::Ok ? 0 : 1;
+        const OpportunityFile::OpenResult opened = file.open(QString::fromLocal8Bit(argv[2]));
+        if (opened.readOnly)
+            std::printf("read-only: %s\n", qPrintable(opened.readOnlyReason));
+        return opened.result == Vmx::Ok ? 0 : 1;
     }
     if (argc == 4 && std::strcmp(argv[1], "delete") == 0) {
         OpportunityFile file;

@@ -3,8 +3,12 @@
 // folder, and what a killed create leaves behind.
 #include "fixtures.h"
 
+#include <store/datafiles.h>
+#include <store/filesystemkind.h>
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,6 +31,10 @@ private Q_SLOTS:
     void damageFoundByAScanIsReported();
     void readOnlyFolderOpensReadOnly();
     void leftoversOfAKilledCreateAreRemoved();
+    void untrustedFileSystems_data();
+    void untrustedFileSystems();
+    void userSpaceFolderIsOnlyRead();
+    void fullDiskIsNamedAtOpening();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
@@ -148,6 +156,109 @@ void TestForeignFiles::readOnlyFolderOpensReadOnly()
     QVERIFY(files.phoneBook.read(QStringLiteral("0000000001"), entry));
     QCOMPARE(entry.lastName, QStringLiteral("Smith"));
     CloseDataFiles(files);
+}
+
+void TestForeignFiles::untrustedFileSystems_data()
+{
+    QTest::addColumn<qint64>("type"); // statfs f_type
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nfs") << qint64(0x6969) << "nfs";
+    QTest::newRow("cifs") << qint64(0xff534d42) << "cifs";
+    QTest::newRow("smb2") << qint64(0xfe534d42) << "smb2";
+    QTest::newRow("fuse (sshfs, gvfs, rclone)") << qint64(0x65735546) << "fuse";
+    QTest::newRow("9p") << qint64(0x01021997) << "9p";
+    QTest::newRow("ext4") << qint64(0xef53) << "";
+    QTest::newRow("tmpfs") << qint64(0x01021994) << "";
+    QTest::newRow("btrfs") << qint64(0x9123683e) << "";
+    QTest::newRow("xfs") << qint64(0x58465342) << "";
+}
+
+void TestForeignFiles::untrustedFileSystems()
+{
+    QFETCH(qint64, type);
+    QFETCH(QString, name);
+    QCOMPARE(UntrustedFileSystemName(type), name);
+}
+
+namespace {
+
+// A folder seen through bindfs, a user-space file system: what sshfs or a
+// desktop's network mount looks like to the program. Empty when none can be had.
+struct UserSpaceMount {
+    explicit UserSpaceMount(const QString &source, const QString &at)
+    {
+        if (QProcess::execute(QStringLiteral("bindfs"), {source, at}) == 0)
+            mounted = at;
+    }
+    ~UserSpaceMount()
+    {
+        if (!mounted.isEmpty())
+            QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), mounted});
+    }
+    QString mounted;
+};
+
+} // namespace
+
+void TestForeignFiles::userSpaceFolderIsOnlyRead()
+{
+    const QString source = path(QStringLiteral("local"));
+    const QString at = path(QStringLiteral("mounted"));
+    QVERIFY(QDir().mkdir(source) && QDir().mkdir(at));
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(source + QStringLiteral("/Quorrins")).result, int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 1"), Fixtures::opportunity(QStringLiteral("0000000001"))), int(Vmx::Ok));
+    }
+    const UserSpaceMount mount(source, at);
+    if (mount.mounted.isEmpty())
+        QSKIP("no user-space file system can be mounted here");
+    QCOMPARE(UntrustedFileSystemOf(at), QStringLiteral("fuse"));
+    const QStringList before = QDir(source).entryList(QDir::Files | QDir::Hidden);
+
+    DataFiles files;
+    QStringList readOnly;
+    const QStringList problems = OpenDataFiles(at, files, &readOnly);
+    // Read, never written; said why, pointing to a team server.
+    QCOMPARE(readOnly.size(), 1);
+    QVERIFY2(readOnly.first().contains(QStringLiteral("user-space file system (fuse)"))
+                 && readOnly.first().contains(QStringLiteral("quillmark-server push")),
+             qPrintable(readOnly.first()));
+    int count = 0;
+    QCOMPARE(files.opportunities.scanAll([&](const QString &, const OpportunityRecord &) { ++count; }), int(Vmx::Ok));
+    QCOMPARE(count, 1);
+    QCOMPARE(files.opportunities.put(QStringLiteral(" 2"), Fixtures::opportunity(QStringLiteral("0000000001"))),
+             int(Vmx::CannotWrite));
+    // No telephone book is made there either.
+    QVERIFY2(problems.size() == 1 && problems.first().contains(PhoneBook::fileName()), qPrintable(problems.join(u'\n')));
+    CloseDataFiles(files);
+    QCOMPARE(QDir(source).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(RecordFile::create(at + QStringLiteral("/Other"), OpportunityFile::layoutTemplate()), int(Vmx::CannotCreate));
+}
+
+void TestForeignFiles::fullDiskIsNamedAtOpening()
+{
+    // A small disk of its own, in a mount namespace the writer runs in.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}) != 0)
+        QSKIP("no mount namespace to be had here");
+    const QString folder = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(folder));
+    // The store is made, then the disk filled, then the folder opened again
+    // as the window opens it.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=1m tmpfs \"$0\" || exit 99\n"
+        "\"$1\" add \"$0/Quorrins\" 1 || exit 98\n"
+        "cat /dev/zero > \"$0/filler\" 2>/dev/null\n"
+        "exec \"$1\" open \"$0/Quorrins\"\n");
+    QProcess run;
+    run.start(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                           folder, QStringLiteral(STORE_WRITER)});
+    QVERIFY(run.waitForFinished(60000));
+    const QString said = QString::fromUtf8(run.readAllStandardOutput() + run.readAllStandardError());
+    if (run.exitCode() == 99)
+        QSKIP("no small disk can be mounted here");
+    QVERIFY2(run.exitCode() == 0, qPrintable(said));
+    QVERIFY2(said.contains(QStringLiteral("read-only: no space left on the device that holds")), qPrintable(said));
 }
 
 void TestForeignFiles::leftoversOfAKilledCreateAreRemoved()
