@@ -1,6 +1,8 @@
 // quillmark-export: the opportunity list from a shell or a scheduled job.
 #include "exportcommand.h"
 
+#include <store/readsnapshot.h>
+
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -26,6 +28,9 @@ int main(int argc, char *argv[])
         return 1;
     }
     QGuiApplication app(argc, argv);
+    // A private copy of a file it reads holds customer data: it goes with
+    // the program when it is stopped.
+    ReadSnapshot::removeOwnCopiesOnSignal();
     const QString failure = ExportCommand::run(*options);
     if (!failure.isEmpty()) {
         err << "quillmark-export: " << failure << Qt::endl;

@@ -90,12 +90,12 @@ Ihr Inhalt wird nicht aufgelistet, und nichts wurde hineingeschrieben.</translat
     quillmark-phonebook import &quot;%1&quot; contacts.csv</translation>
     </message>
     <message>
-        <source>These data files are read-only:
+        <source>These data files were opened for reading only:
 
 %1
 
 What they hold is listed, but changes cannot be saved.</source>
-        <translation>Diese Datendateien sind schreibgeschützt:
+        <translation>Diese Datendateien wurden nur zum Lesen geöffnet:
 
 %1
 

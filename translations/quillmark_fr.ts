@@ -90,12 +90,12 @@ Leur contenu n’est pas listé, et rien n’y a été écrit.</translation>
     quillmark-phonebook import &quot;%1&quot; contacts.csv</translation>
     </message>
     <message>
-        <source>These data files are read-only:
+        <source>These data files were opened for reading only:
 
 %1
 
 What they hold is listed, but changes cannot be saved.</source>
-        <translation>Ces fichiers de données sont en lecture seule :
+        <translation>Ces fichiers de données ont été ouverts en lecture seule :
 
 %1
 

@@ -43,7 +43,7 @@ QString OpenDataFilesNotice(const QDir &dataDirectory, DataFiles &files)
     if (!readOnly.isEmpty()) {
         paragraphs << QCoreApplication::translate(
                           "DataFilesNotice",
-                          "These data files are read-only:\n\n%1\n\n"
+                          "These data files were opened for reading only:\n\n%1\n\n"
                           "What they hold is listed, but changes cannot be saved.")
                           .arg(readOnly.join(u'\n'));
     }

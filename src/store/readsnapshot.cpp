@@ -1,9 +1,17 @@
 #include "readsnapshot.h"
 
+#include <QDateTime>
+#include <QDirIterator>
 #include <QFile>
+#include <QMutex>
 #include <QThread>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
+#include <mutex>
 #include <cstring>
 
 #include <fcntl.h>
@@ -20,6 +28,103 @@ constexpr off_t SharedSize = 510;
 
 constexpr int Attempts = 200;
 constexpr int PauseMs = 10;
+
+const char CopyPrefix[] = "quillmark-read-";
+
+// This process's copy folders, by fixed slots a signal handler can read
+// without taking a lock or allocating.
+constexpr int CopySlots = 32;
+std::array<std::array<char, PATH_MAX>, CopySlots> copyFolders{};
+std::array<std::atomic<bool>, CopySlots> copySlotUsed{};
+QMutex copySlotLock;
+
+int registerCopy(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (name.size() >= PATH_MAX)
+        return -1;
+    QMutexLocker lock(&copySlotLock);
+    for (int slot = 0; slot < CopySlots; ++slot) {
+        if (!copySlotUsed[size_t(slot)].load()) {
+            std::memcpy(copyFolders[size_t(slot)].data(), name.constData(), size_t(name.size()) + 1);
+            copySlotUsed[size_t(slot)].store(true);
+            return slot;
+        }
+    }
+    return -1;
+}
+
+void unregisterCopy(int slot)
+{
+    if (slot >= 0)
+        copySlotUsed[size_t(slot)].store(false);
+}
+
+// What a copy folder can hold: the copy, its log, and what SQLite makes
+// beside a copy it reads.
+const char *const CopyFiles[] = {"/store", "/store-wal", "/store-shm", "/store-journal"};
+
+void removeCopiesNow()
+{
+    for (int slot = 0; slot < CopySlots; ++slot) {
+        if (!copySlotUsed[size_t(slot)].load())
+            continue;
+        const char *folder = copyFolders[size_t(slot)].data();
+        char path[PATH_MAX + 32];
+        for (const char *file : CopyFiles) {
+            const size_t length = std::strlen(folder);
+            std::memcpy(path, folder, length);
+            std::strcpy(path + length, file);
+            ::unlink(path);
+        }
+        ::rmdir(folder);
+    }
+}
+
+void removeCopiesAndEnd(int signal)
+{
+    removeCopiesNow();
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Whether the process that made a copy folder is gone: the folder is named
+// "quillmark-read-PID-XXXXXX"; folders of an earlier release carry no
+// number and count as gone once a day old.
+bool makerHasEnded(const QFileInfo &folder)
+{
+    const QString rest = folder.fileName().mid(int(std::strlen(CopyPrefix)));
+    const qsizetype dash = rest.indexOf(u'-');
+    bool isNumber = false;
+    const qint64 pid = dash > 0 ? rest.left(dash).toLongLong(&isNumber) : 0;
+    if (!isNumber)
+        return folder.lastModified().secsTo(QDateTime::currentDateTime()) > 24 * 3600;
+    return pid > 0 && pid <= INT_MAX && pid != ::getpid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool isWriteAheadFile(int fd)
+{
+    // Bytes 18 and 19 of the header: 2 and 2 in write-ahead mode.
+    unsigned char versions[2] = {};
+    return ::pread(fd, versions, 2, 18) == 2 && versions[0] == 2 && versions[1] == 2;
+}
+
+// Why a private copy could not be written, naming the folder it needed.
+QString copyFailureText(const QString &folder, int error)
+{
+    QString why;
+    switch (error) {
+    case ENOSPC: why = QStringLiteral("no space left on the device"); break;
+    case EDQUOT: why = QStringLiteral("the disk quota is used up"); break;
+    case EFBIG:
+        why = QStringLiteral("the file is larger than this process may write (its file size limit, "
+                             "ulimit -f)");
+        break;
+    default: why = QString::fromLocal8Bit(std::strerror(error)); break;
+    }
+    return QStringLiteral("a private copy to read it from could not be written in %1: %2")
+        .arg(QDir::toNativeSeparators(folder), why);
+}
 
 FileSignature::Entry entryOf(const QString &path)
 {
@@ -48,11 +153,16 @@ bool lockShared(int fd)
     return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-bool copyFrom(int fd, const QString &to, QString &error)
+// `roomLacking` tells a failure to write the copy from one to read the file.
+bool copyFrom(int fd, const QString &to, QString &error, bool &roomLacking)
 {
+    roomLacking = true;
+    // A size limit is a reason to give, not a signal that ends the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const QString folder = QFileInfo(to).absolutePath();
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = out.errorString();
+        error = copyFailureText(folder, errno);
         return false;
     }
     // Copied by the kernel where it can (no trip through this program's
@@ -61,12 +171,16 @@ bool copyFrom(int fd, const QString &to, QString &error)
     for (;;) {
         off_t from = offset;
         const ssize_t moved = ::copy_file_range(fd, &from, out.handle(), nullptr, size_t(1) << 30, 0);
+        if (moved < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+            error = copyFailureText(folder, errno);
+            return false;
+        }
         if (moved <= 0)
             break;
         offset = from;
     }
     if (offset > 0 && !out.seek(offset)) {
-        error = out.errorString();
+        error = copyFailureText(folder, errno);
         return false;
     }
     QByteArray buffer(1 << 20, Qt::Uninitialized);
@@ -76,19 +190,22 @@ bool copyFrom(int fd, const QString &to, QString &error)
             if (errno == EINTR)
                 continue;
             error = QString::fromLocal8Bit(std::strerror(errno));
+            roomLacking = false;
             return false;
         }
         if (got == 0)
             break;
-        if (out.write(buffer.constData(), got) != got) {
-            error = out.errorString();
-            return false;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out.handle(), buffer.constData() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                error = copyFailureText(folder, put < 0 ? errno : ENOSPC);
+                return false;
+            }
+            done += put;
         }
         offset += got;
-    }
-    if (!out.flush()) {
-        error = out.errorString();
-        return false;
     }
     return true;
 }
@@ -114,17 +231,65 @@ FileSignature FileSignature::of(const QString &path)
     return signature;
 }
 
+void ReadSnapshot::hold()
+{
+    if (m_lockFd < 0 || m_held)
+        return;
+    // A writer folding its log in holds the file alone for a moment; past
+    // that the read goes on, and the signature tells what changed.
+    for (int attempt = 0; attempt < Attempts && !m_held; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(PauseMs / 2);
+        m_held = lockShared(m_lockFd);
+    }
+}
+
+void ReadSnapshot::release()
+{
+    if (m_lockFd < 0 || !m_held)
+        return;
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = SharedFirst;
+    lock.l_len = SharedSize;
+    ::fcntl(m_lockFd, F_OFD_SETLK, &lock);
+    m_held = false;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    if (m_dir) {
+        m_dir.reset();
+        unregisterCopy(m_slot);
+    }
+}
+
+void ReadSnapshot::removeLeftCopies()
+{
+    QDirIterator folders(QDir::tempPath(), {QLatin1String(CopyPrefix) + u'*'}, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (folders.hasNext()) {
+        const QFileInfo folder(folders.next());
+        if (folder.ownerId() == ::getuid() && makerHasEnded(folder))
+            QDir(folder.absoluteFilePath()).removeRecursively();
+    }
+}
+
+void ReadSnapshot::removeOwnCopiesOnSignal()
+{
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+        std::signal(signal, removeCopiesAndEnd);
+}
+
 ReadSnapshot::Outcome ReadSnapshot::take(const QString &path, std::unique_ptr<ReadSnapshot> &snapshot,
                                          QString &error, bool evenInUse)
 {
+    static std::once_flag cleaned;
+    std::call_once(cleaned, &ReadSnapshot::removeLeftCopies);
     std::unique_ptr<ReadSnapshot> made(new ReadSnapshot);
     made->m_source = path;
-    if (!made->m_dir.isValid()) {
-        error = QStringLiteral("no private folder for reading: %1").arg(made->m_dir.errorString());
-        return Outcome::Failed;
-    }
-    const QString copy = made->path();
-    const QString copyLog = copy + QStringLiteral("-wal");
     for (int attempt = 0; attempt < Attempts; ++attempt) {
         if (attempt > 0)
             QThread::msleep(PauseMs);
@@ -140,20 +305,47 @@ ReadSnapshot::Outcome ReadSnapshot::take(const QString &path, std::unique_ptr<Re
             ::close(fd); // a writer is committing: try again in a moment
             continue;
         }
-        bool copied = copyFrom(fd, copy, error);
+        if (!before.log.exists && !evenInUse && isWriteAheadFile(fd)) {
+            // Nothing beside the file to read along: read it where it is.
+            if (FileSignature::of(path) == before) {
+                made->m_signature = before;
+                made->m_lockFd = fd;
+                made->m_held = true;
+                snapshot = std::move(made);
+                return Outcome::Taken;
+            }
+            ::close(fd);
+            continue;
+        }
+        if (!made->m_dir) {
+            const QString pattern = QDir::tempPath() + u'/' + QLatin1String(CopyPrefix)
+                                    + QString::number(::getpid()) + QStringLiteral("-XXXXXX");
+            made->m_dir = std::make_unique<QTemporaryDir>(pattern);
+            if (!made->m_dir->isValid()) {
+                error = QStringLiteral("a private folder to read it from could not be made in %1: %2")
+                            .arg(QDir::toNativeSeparators(QDir::tempPath()), made->m_dir->errorString());
+                ::close(fd);
+                return Outcome::NoRoom;
+            }
+            made->m_slot = registerCopy(made->m_dir->path());
+        }
+        const QString copy = made->path();
+        const QString copyLog = copy + QStringLiteral("-wal");
+        bool roomLacking = false;
+        bool copied = copyFrom(fd, copy, error, roomLacking);
         QFile::remove(copyLog);
         if (copied && before.log.exists) {
             const int logFd = ::open(QFile::encodeName(path + QStringLiteral("-wal")).constData(),
                                      O_RDONLY | O_CLOEXEC);
             // A log that went away meanwhile shows in the signature below.
             if (logFd >= 0) {
-                copied = copyFrom(logFd, copyLog, error);
+                copied = copyFrom(logFd, copyLog, error, roomLacking);
                 ::close(logFd);
             }
         }
         ::close(fd);
         if (!copied)
-            return Outcome::Failed;
+            return roomLacking ? Outcome::NoRoom : Outcome::Failed;
         const FileSignature after = FileSignature::of(path);
         if (after == before) {
             made->m_signature = after;

@@ -2,6 +2,8 @@
 // exact finds, whole-file scans and the data version.
 #include "storefile.h"
 
+#include <QScopeGuard>
+
 #include "fieldvalues.h"
 #include "readsnapshot.h"
 #include "storesql.h"
@@ -260,10 +262,13 @@ int StoreFile::get(int index, int operation, const QString &key, QString &indexK
     const bool streaming = m_stream
                            && (operation == Vmx::OpNext || operation == Vmx::OpNextKeyOnly
                                || operation == Vmx::OpNextEqual);
+    const auto released = qScopeGuard([this] { releaseReader(); });
     if (!streaming) {
         stopStream();
         if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
             return refreshed;
+    } else if (m_snapshot && !m_inBatch) {
+        m_snapshot->hold();
     }
     const QByteArray target =
         (index == 0 ? key : cutKey(key, m_layout.indexWidth(index))).toUtf8();
@@ -357,6 +362,7 @@ qint64 RawRecord::number(int field) const
 int StoreFile::dataVersion(qint64 &version)
 {
     stopStream();
+    const auto released = qScopeGuard([this] { releaseReader(); });
     if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
         return refreshed;
     return readDataVersion(version);
@@ -380,6 +386,7 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
                        qint64 *lastChange)
 {
     stopStream();
+    const auto released = qScopeGuard([this] { releaseReader(); });
     if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
         return refreshed;
     // One read transaction: the version belongs to exactly what is read.
@@ -413,5 +420,9 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
     }
     if (own)
         sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    // Read in place while a writer that came meanwhile folded its log in:
+    // the pages read may belong to two states. The caller reads again.
+    if (result == Vmx::Ok && m_snapshot && m_snapshot->inPlace() && m_snapshot->fileChanged())
+        result = Vmx::Changed;
     return result;
 }

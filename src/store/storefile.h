@@ -73,6 +73,8 @@ private:
     // A reader of a private copy takes a new one when the file has changed,
     // between reads only. Vmx results.
     int refreshReader();
+    // Lets go of what a read in place holds, unless a batch goes on.
+    void releaseReader();
     int readDataVersion(qint64 &version);
     sqlite3_stmt *statement(Query query, int index, bool keyOnly);
     void stopStream();

@@ -3,6 +3,8 @@
 // changed after a given change number.
 #include "storefile.h"
 
+#include <QScopeGuard>
+
 #include "readsnapshot.h"
 #include "storesql.h"
 #include "vmx.h"
@@ -85,6 +87,7 @@ int StoreFile::changesSince(qint64 after, const std::function<void(const Vmx::Ra
                             const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
 {
     stopStream();
+    const auto released = qScopeGuard([this] { releaseReader(); });
     if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
         return refreshed;
     if (!m_hasFeed) {

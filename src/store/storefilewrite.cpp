@@ -2,6 +2,8 @@
 // replaces, deletes and batches.
 #include "storefile.h"
 
+#include <QScopeGuard>
+
 #include "fieldvalues.h"
 #include "storesql.h"
 #include "vmx.h"
@@ -159,6 +161,7 @@ int StoreFile::beginBatch()
         return Vmx::BadArgument;
     }
     stopStream();
+    const auto released = qScopeGuard([this] { releaseReader(); });
     if (const int refreshed = refreshReader(); refreshed != Vmx::Ok)
         return refreshed;
     // On a read-only handle a batch is one read transaction: many reads see
@@ -178,10 +181,12 @@ int StoreFile::endBatch(bool commit)
     stopStream();
     if (commit && exec(m_db, QStringLiteral("COMMIT"), m_error)) {
         m_inBatch = false;
+        releaseReader();
         return Vmx::Ok;
     }
     QString ignored;
     exec(m_db, QStringLiteral("ROLLBACK"), ignored);
     m_inBatch = false;
+    releaseReader();
     return commit ? Vmx::CannotWrite : Vmx::Ok;
 }

@@ -85,6 +85,8 @@ QString resultText(int result)
         return QStringLiteral("the changes asked for are no longer kept");
     case Unreachable:
         return QStringLiteral("the server cannot be reached");
+    case NoRoomToRead:
+        return QStringLiteral("there is no room to read the file");
     }
     return QStringLiteral("error %1").arg(result);
 }

@@ -30,6 +30,7 @@ enum Result : int {
     Changed = 108,      // replace: the stored record is no longer the one that was read
     TooOld = 109,       // changes since: the changes asked for are no longer kept; read the whole file
     Unreachable = 110,  // the database server that holds the file cannot be reached just now
+    NoRoomToRead = 111, // open: no room for the private copy a reader needs (a full temporary folder, a size limit)
 };
 
 enum OpenMode : qint16 {

@@ -444,9 +444,11 @@ void TestReport::readOnlyFolderIsSaidToBeShown()
     auto app = start();
     QCOMPARE(app->prompts.messages.size(), 1);
     const QString message = app->prompts.messages.first();
-    QCOMPARE(message, QStringLiteral("These data files are read-only:\n\n%1\n\n"
-                                     "What they hold is listed, but changes cannot be saved.")
-                          .arg(QDir::toNativeSeparators(QDir(dataDir()).filePath(OpportunityFile::fileName()))));
+    // Each file with the reason it cannot be written.
+    QCOMPARE(message, QStringLiteral("These data files were opened for reading only:\n\n%1: the folder %2 cannot be "
+                                     "written\n\nWhat they hold is listed, but changes cannot be saved.")
+                          .arg(QDir::toNativeSeparators(QDir(dataDir()).filePath(OpportunityFile::fileName())),
+                               QDir(dataDir()).absolutePath()));
     QVERIFY(app->report->grid()->gridRowCount() > 2);
 }
 

@@ -10,6 +10,8 @@
 #include "windowfixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +89,12 @@ private Q_SLOTS:
     void outputThroughALinkReplacesItsFile();
     void fullDiskIsNamed_data();
     void fullDiskIsNamed();
+    void dataFolderFilesAreNeverOutputs_data();
+    void dataFolderFilesAreNeverOutputs();
+    void readsInPlaceUnderASizeLimit();
+    void copyThatCannotBeWrittenIsNamed();
+    void copiesOfEndedReadersAreRemoved();
+    void copyGoesWithATerminatedReader();
 
 private:
     QTemporaryDir m_config;
@@ -357,6 +365,196 @@ void TestExportTool::fullDiskIsNamed()
              qPrintable(run.err));
     // Only the filler is left on the disk.
     QVERIFY2(run.err.trimmed().endsWith(QStringLiteral("\nfiller")), qPrintable(run.err));
+}
+
+void TestExportTool::dataFolderFilesAreNeverOutputs_data()
+{
+    QTest::addColumn<QString>("target"); // DATA: the data folder, OUT: another
+    QTest::addColumn<QString>("made");   // what OUT/target is made first
+    QTest::newRow("record file") << "DATA/Quorrins" << "";
+    QTest::newRow("telephone book") << "DATA/~phone.isd" << "";
+    QTest::newRow("a log not there now") << "DATA/Quorrins-wal" << "";
+    QTest::newRow("pick list") << "DATA/status.dat" << "";
+    QTest::newRow("through a link") << "OUT/list.csv" << "link";
+    QTest::newRow("a second name of the file") << "OUT/list.csv" << "hard link";
+    QTest::newRow("the folder named another way") << "DATA/./sub/../Quorrins" << "";
+}
+
+void TestExportTool::dataFolderFilesAreNeverOutputs()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, made);
+    QTemporaryDir out;
+    QVERIFY(QDir(m_data->path()).mkdir(QStringLiteral("sub")));
+    const QString store = QDir(m_data->path()).filePath(OpportunityFile::fileName());
+    target.replace(QStringLiteral("DATA"), m_data->path()).replace(QStringLiteral("OUT"), out.path());
+    if (made == u"link")
+        QVERIFY(QFile::link(store, target));
+    else if (made == u"hard link")
+        QCOMPARE(::link(QFile::encodeName(store).constData(), QFile::encodeName(target).constData()), 0);
+    const QStringList before = snapshot(m_data->path());
+    const QByteArray storeBytes = Fixtures::readAll(store);
+    for (const QString &format : {QStringLiteral("csv"), QStringLiteral("wks"), QStringLiteral("xlsx"), QStringLiteral("pdf")}) {
+        const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), format,
+                                 QStringLiteral("--output"), target});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("is the program's own file")), qPrintable(run.err));
+        QCOMPARE(snapshot(m_data->path()), before);
+        QCOMPARE(Fixtures::readAll(store), storeBytes);
+    }
+}
+
+namespace {
+
+// A store of some megabytes: more than a small size limit lets a process write.
+void growStore(const QString &dataDir, int records)
+{
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(dataDir).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    QCOMPARE(file.beginBatch(), int(Vmx::Ok));
+    for (int i = 0; i < records; ++i) {
+        QCOMPARE(file.put(QStringLiteral(" 9%1").arg(i, 7, 10, QLatin1Char('0')),
+                          Fixtures::opportunity(QStringLiteral("0000000002"), QStringLiteral("Bulk"),
+                                                QStringLiteral("Item %1 with a longer name").arg(i))),
+                 int(Vmx::Ok));
+    }
+    QCOMPARE(file.endBatch(true), int(Vmx::Ok));
+}
+
+// The store as a writer killed in the middle left it: the file and a log
+// with its last writes, no index beside them; a reader must copy both.
+void leaveLogBehind(const QString &dataDir)
+{
+    QTemporaryDir live;
+    const QString from = QDir(live.path()).filePath(OpportunityFile::fileName());
+    const QString to = QDir(dataDir).filePath(OpportunityFile::fileName());
+    QVERIFY(QFile::copy(to, from));
+    OpportunityFile writer;
+    QCOMPARE(writer.open(from).result, int(Vmx::Ok));
+    QCOMPARE(writer.put(QStringLiteral(" 8"), Fixtures::opportunity(QStringLiteral("0000000001"))), int(Vmx::Ok));
+    QVERIFY(QFile::exists(from + QStringLiteral("-wal")));
+    QVERIFY(QFile::remove(to));
+    QVERIFY(QFile::copy(from, to));
+    QVERIFY(QFile::copy(from + QStringLiteral("-wal"), to + QStringLiteral("-wal")));
+}
+
+QStringList entriesOf(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The readers' copies in a temporary folder (Qt keeps a runtime folder of
+// its own there when the session has none).
+QStringList copiesIn(const QString &dir)
+{
+    return QDir(dir).entryList({QStringLiteral("quillmark-read-*")}, QDir::AllEntries | QDir::Hidden);
+}
+
+const char SizeLimited[] = "ulimit -f \"$0\" && exec \"$@\"";
+
+} // namespace
+
+void TestExportTool::readsInPlaceUnderASizeLimit()
+{
+    growStore(m_data->path(), 20000);
+    QVERIFY(QFileInfo(QDir(m_data->path()).filePath(OpportunityFile::fileName())).size() > 2 << 20);
+    QTemporaryDir temp;
+    QTemporaryDir out;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
+    // 1 MiB may be written: enough for one customer's list, not for a copy of the store.
+    const Run run = runTool({m_data->path(), QStringLiteral("--customer"), QStringLiteral("0000000001"),
+                             QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"),
+                             out.filePath(QStringLiteral("one.csv"))},
+                            QStringLiteral("sh"),
+                            {QStringLiteral("-c"), QLatin1String(SizeLimited), QStringLiteral("1024"),
+                             QStringLiteral(EXPORT_TOOL)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QVERIFY(Fixtures::readAll(out.filePath(QStringLiteral("one.csv"))).contains("Compass"));
+    // Nothing was copied anywhere, nothing made beside the store.
+    QCOMPARE(copiesIn(temp.path()), QStringList());
+    QCOMPARE(entriesOf(m_data->path()), (QStringList{QStringLiteral("Quorrins"), QStringLiteral("status.dat"),
+                                                     QStringLiteral("~phone.isd")}));
+}
+
+void TestExportTool::copyThatCannotBeWrittenIsNamed()
+{
+    growStore(m_data->path(), 5000);
+    leaveLogBehind(m_data->path());
+    QTemporaryDir temp;
+    QTemporaryDir out;
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
+    const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
+                             QStringLiteral("--output"), out.filePath(QStringLiteral("all.csv"))},
+                            QStringLiteral("sh"),
+                            {QStringLiteral("-c"), QLatin1String(SizeLimited), QStringLiteral("64"),
+                             QStringLiteral(EXPORT_TOOL)});
+    QCOMPARE(run.exitCode, 1);
+    // The real cause and the folder it needed; not "damaged".
+    QVERIFY2(run.err.contains(QStringLiteral("file size limit")) && run.err.contains(temp.path())
+                 && !run.err.contains(QStringLiteral("damaged")),
+             qPrintable(run.err));
+    QCOMPARE(copiesIn(temp.path()), QStringList());
+    // Without the limit the same folder is read, through its copy, and the copy goes.
+    const Run again = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
+                               QStringLiteral("--output"), out.filePath(QStringLiteral("all.csv"))});
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY(Fixtures::readAll(out.filePath(QStringLiteral("all.csv"))).contains("Item 4999 with a longer name"));
+    QCOMPARE(copiesIn(temp.path()), QStringList());
+}
+
+void TestExportTool::copiesOfEndedReadersAreRemoved()
+{
+    QTemporaryDir temp;
+    QTemporaryDir out;
+    // One of a reader that ended (no such process), one of a reader still
+    // running (this test), one that is not ours at all.
+    const QString ended = temp.filePath(QStringLiteral("quillmark-read-2147483646-aB3dE9"));
+    const QString running = temp.filePath(QStringLiteral("quillmark-read-%1-xY7zQ2").arg(::getpid()));
+    const QString other = temp.filePath(QStringLiteral("someone-else"));
+    for (const QString &dir : {ended, running, other}) {
+        QVERIFY(QDir().mkpath(dir));
+        Fixtures::writeAll(dir + QStringLiteral("/store"), "customer data");
+    }
+    leaveLogBehind(m_data->path());
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    auto restore = qScopeGuard([] { qunsetenv("TMPDIR"); });
+    const Run run = runTool({m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
+                             QStringLiteral("--output"), out.filePath(QStringLiteral("all.csv"))});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(copiesIn(temp.path()), QStringList{QFileInfo(running).fileName()});
+    QVERIFY(QFileInfo::exists(other));
+}
+
+void TestExportTool::copyGoesWithATerminatedReader()
+{
+    growStore(m_data->path(), 60000);
+    leaveLogBehind(m_data->path());
+    QTemporaryDir temp;
+    QTemporaryDir out;
+    QProcess tool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    tool.setProcessEnvironment(env);
+    // The printed report of 60,000 opportunities takes a while after the copy is made.
+    tool.start(QStringLiteral(EXPORT_TOOL), {m_data->path(), QStringLiteral("--all"), QStringLiteral("--format"),
+                                             QStringLiteral("pdf"), QStringLiteral("--output"),
+                                             out.filePath(QStringLiteral("all.pdf"))});
+    QVERIFY(tool.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (copiesIn(temp.path()).isEmpty() && tool.state() == QProcess::Running && waited.elapsed() < 30000)
+        QTest::qWait(1);
+    if (tool.state() != QProcess::Running)
+        QSKIP("the reader ended before it could be stopped");
+    QTest::qWait(50);
+    tool.terminate();
+    QVERIFY(tool.waitForFinished(30000));
+    QCOMPARE(tool.exitStatus(), QProcess::CrashExit); // ended by the signal, as before
+    QCOMPARE(copiesIn(temp.path()), QStringList());
 }
 
 QTEST_MAIN(TestExportTool)
