@@ -2,7 +2,7 @@
 // data from the generator, beside the bare SQLite scan of the same rows, the
 // start-up to the first painted list, and peak memory.
 #include "benchutil.h"
-#include "demodata.h"
+#include <demo/demodata.h>
 
 #include <app/commandline.h>
 #include <app/report.h>
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QElapsedTimer>
 #include <QSettings>
@@ -374,6 +375,7 @@ int main(int argc, char *argv[])
                 if (tool.exitCode() != 0)
                     std::fprintf(stderr, "%s", tool.readAllStandardError().constData());
             });
+            expectAtLeast("output.csv_1m bytes", QFileInfo(csv).size(), 1000000LL * 60);
             print("output.csv_1m", ms, "ms");
             rusage children {};
             getrusage(RUSAGE_CHILDREN, &children);

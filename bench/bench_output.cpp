@@ -1,7 +1,7 @@
 // Output benchmarks: the printed report to a PDF (10,000 rows, subtotals on),
 // the largest Lotus worksheet (65,534 rows), the workbook of 10,000, CSV of 100,000.
 #include "benchutil.h"
-#include "demodata.h"
+#include <demo/demodata.h>
 
 #include <list/gridmodel.h>
 #include <list/listquery.h>
@@ -12,6 +12,7 @@
 #include <output/worksheetfile.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -56,6 +57,9 @@ int main(int argc, char *argv[])
     fillGrid(root.path(), 100000, hundredThousand);
     const QString out = root.filePath(QStringLiteral("out"));
 
+    expectAtLeast("rows of 10,000 listed", tenThousand.gridRowCount(), 10002);
+    expectAtLeast("rows of 100,000 listed", hundredThousand.gridRowCount(), 100002);
+    int pages = 0;
     print("output.print_pdf_10k", medianMs(5, [&] {
               QPdfWriter writer(out + QStringLiteral(".pdf"));
               writer.setPageSize(QPageSize(QPageSize::A4));
@@ -68,8 +72,13 @@ int main(int argc, char *argv[])
                                                          QStringLiteral("Yes")});
               ReportPainter painter(std::move(job), writer);
               painter.paint();
+              pages = painter.pageCount();
           }),
           "ms");
+    // 10,000 rows and their subtotals fill some 200 pages of a megabyte.
+    expectAtLeast("output.print_pdf_10k pages", pages, 150);
+    expectAtLeast("output.print_pdf_10k bytes", QFileInfo(out + QStringLiteral(".pdf")).size(), 500000);
+    print("output.print_pdf_10k.pages", pages, "pages");
     QString error;
     // A worksheet holds at most 65,534 opportunities (16-bit rows): the
     // largest one stands in for the 100,000 it would refuse.
@@ -86,6 +95,7 @@ int main(int argc, char *argv[])
                   std::fprintf(stderr, "%s\n", qPrintable(error));
           }),
           "ms");
+    expectAtLeast("output.wks_65534 bytes", QFileInfo(out + QStringLiteral(".wks")).size(), 65534LL * 40);
     print("output.xlsx_10k", medianMs(5, [&] {
               SheetBookLink link;
               link.hasProgram = [] { return true; };
@@ -93,7 +103,9 @@ int main(int argc, char *argv[])
               SendToSpreadsheet(tenThousand, link, error);
           }),
           "ms");
+    expectAtLeast("output.xlsx_10k bytes", QFileInfo(out + QStringLiteral(".xlsx")).size(), 200000);
     print("output.csv_100k", medianMs(5, [&] { WriteCsvFile(out + QStringLiteral(".csv"), hundredThousand, error); }),
           "ms");
+    expectAtLeast("output.csv_100k bytes", QFileInfo(out + QStringLiteral(".csv")).size(), 100000LL * 60);
     return 0;
 }

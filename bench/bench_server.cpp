@@ -4,7 +4,7 @@
 // another client's change, one save, a save heard by another client's list,
 // and a team of client processes saving at once.
 #include "benchutil.h"
-#include "demodata.h"
+#include <demo/demodata.h>
 
 #include <common/daynumber.h>
 #include <list/gridmodel.h>

@@ -1,7 +1,7 @@
 // Record store benchmarks. Prints "NAME VALUE UNIT" lines, each figure of our
 // store beside the same work done with bare SQLite statements on the same file.
 #include "benchutil.h"
-#include "demodata.h"
+#include <demo/demodata.h>
 
 #include <store/opportunityfile.h>
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -27,4 +28,16 @@ inline void print(const char *name, double value, const char *unit)
 {
     std::printf("%s %.3f %s\n", name, value, unit);
     std::fflush(stdout);
+}
+
+// What a timed run made (rows, bytes, pages), checked after it: below
+// `least` the run timed an empty or cut-short piece of work, and the
+// benchmark stops with an error rather than report it.
+inline void expectAtLeast(const char *what, long long made, long long least)
+{
+    if (made >= least)
+        return;
+    std::fprintf(stderr, "%s: %lld, fewer than the %lld expected; the figure would measure nothing\n", what, made,
+                 least);
+    std::exit(1);
 }

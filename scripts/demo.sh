@@ -31,7 +31,7 @@ first_customer() {
 if [ "$server" = 0 ]; then
     data="${QUILLMARK_DEMO_DIR:-$root/demo-data}"
     if [ ! -e "$data/Quorrins" ]; then
-        "$build/bench/quillmark-demo-data" "$data" --opportunities 200 --customers 50
+        "$build/tools/quillmark-demo-data" "$data" --opportunities 200 --customers 50
     fi
     customer="$(first_customer "$data")"
     if [ -x "$build/src/app/quillmark" ]; then
@@ -58,7 +58,7 @@ cat >"$team/quillmark-server.conf" <<EOF
 connection="$connection"
 schema=demo
 EOF
-"$build/bench/quillmark-demo-data" "$local_data" --opportunities 200 --customers 50 >/dev/null
+"$build/tools/quillmark-demo-data" "$local_data" --opportunities 200 --customers 50 >/dev/null
 "$build/tools/quillmark-server" push "$local_data" "$team" >/dev/null
 
 customer="$(first_customer "$team")"

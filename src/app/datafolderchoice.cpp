@@ -2,7 +2,7 @@
 
 #include <common/settingsstore.h>
 #include <common/userprompts.h>
-#include <demodata.h>
+#include <demo/demodata.h>
 #include <phonebookimport.h>
 #include <store/opportunityfile.h>
 #include <store/phonebook.h>

@@ -1,6 +1,6 @@
 // quillmark-demo-data: fills a data directory with made-up customers and
 // opportunities, for the demo and the benchmarks.
-#include "demodata.h"
+#include <demo/demodata.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
