@@ -178,6 +178,36 @@ int PhoneBook::insert(const PhoneBookRecord &entry)
     return area.isEmpty() ? int(Vmx::BadHandle) : m_file.insert(entry.key, area);
 }
 
+int PhoneBook::remove(const QString &customerKey)
+{
+    return m_file.remove(customerKey);
+}
+
+int PhoneBook::greatestCustomerKey(qint64 &key)
+{
+    key = 0;
+    // Ten digits sort by their number; other keys may sort among them ("99")
+    // or after them, so the walk goes back from the greatest possible key.
+    const QString last = customerKeyText(9999999999LL);
+    QString indexKey;
+    QString recordKey;
+    int status = m_file.get(0, Vmx::OpFindKeyOnly, last, indexKey, recordKey, m_area);
+    if (status == Vmx::Ok) {
+        key = 9999999999LL;
+        return status;
+    }
+    while (status == Vmx::NotFound || status == Vmx::Ok) {
+        status = m_file.get(0, Vmx::OpPrevious, QString(), indexKey, recordKey, m_area);
+        if (status != Vmx::Ok)
+            break;
+        if (const std::optional<qint64> number = customerKeyNumber(recordKey)) {
+            key = *number;
+            return Vmx::Ok;
+        }
+    }
+    return status == Vmx::NotFound ? int(Vmx::Ok) : status;
+}
+
 QList<PhoneBookRecord> PhoneBook::entries(int *result)
 {
     QList<PhoneBookRecord> list;
