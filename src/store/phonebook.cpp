@@ -145,13 +145,16 @@ QStringList PhoneBook::overlayMenuCaptions(int *result)
 
 RecordArea PhoneBook::emptyArea() const
 {
-    RecordArea area;
+    // Every telephone book has the one layout: its empty area is made once,
+    // not for each of an import's entries.
+    if (!m_emptyArea.isEmpty())
+        return m_emptyArea;
     const Layout *layout = m_file.layout();
     if (!layout)
-        return area;
+        return RecordArea();
     for (int i = 1; i <= layout->fieldCount(); ++i)
-        area.append(layout->emptyValue(i));
-    return area;
+        m_emptyArea.append(layout->emptyValue(i));
+    return m_emptyArea;
 }
 
 RecordArea PhoneBook::areaOf(const PhoneBookRecord &entry) const

@@ -93,4 +93,5 @@ private:
 
     RecordFile m_file;
     RecordArea m_area;
+    mutable RecordArea m_emptyArea;
 };
