@@ -22,13 +22,14 @@ endfunction()
 set(QUILLMARK_TEST_SERVER_DIR ${CMAKE_BINARY_DIR}/tests/pg-server)
 set(QUILLMARK_TEST_SERVER_FILE ${QUILLMARK_TEST_SERVER_DIR}/connection)
 
-# quillmark_add_server_test(NAME TARGET)
+# quillmark_add_server_test(NAME TARGET [TEST_FUNCTION...])
 # Runs the test executable TARGET once more, as the test NAME, against the
 # throwaway server: QUILLMARK_TEST_SERVER_FILE names the file that holds
 # the connection string. The server is started before and stopped after
-# every test that needs it, also when they fail.
+# every test that needs it, also when they fail. Test functions named after
+# TARGET are the only ones run there.
 function(quillmark_add_server_test name target)
-    add_test(NAME ${name} COMMAND ${target})
+    add_test(NAME ${name} COMMAND ${target} ${ARGN})
     quillmark_test_environment(${name} environment)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "${environment};QUILLMARK_TEST_SERVER_FILE=${QUILLMARK_TEST_SERVER_FILE}"

@@ -1,6 +1,7 @@
 // quillmark-export: the opportunity list from a shell or a scheduled job.
 #include "exportcommand.h"
 
+#include <common/showntext.h>
 #include <store/readsnapshot.h>
 
 #include <QGuiApplication>
@@ -24,7 +25,7 @@ int main(int argc, char *argv[])
     QString error;
     const std::optional<ExportCommand::Options> options = ExportCommand::parse(arguments, error);
     if (!options) {
-        err << "quillmark-export: " << error << "\n\n" << ExportCommand::Usage;
+        err << "quillmark-export: " << shownText(error) << "\n\n" << ExportCommand::Usage;
         return 1;
     }
     QGuiApplication app(argc, argv);
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     ReadSnapshot::removeOwnCopiesOnSignal();
     const QString failure = ExportCommand::run(*options);
     if (!failure.isEmpty()) {
-        err << "quillmark-export: " << failure << Qt::endl;
+        err << "quillmark-export: " << shownText(failure) << Qt::endl;
         return 1;
     }
     return 0;

@@ -2,6 +2,8 @@
 // telephone book. Creates or extends "~phone.isd" and lists its entries.
 #include "phonebookimport.h"
 
+#include <common/showntext.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -17,17 +19,28 @@ const char Usage[] =
     "Creates or extends the telephone book \"~phone.isd\" in DATA_DIR from FILE, a UTF-8\n"
     "CSV or vCard (3.0 or 4.0) file, and lists the entries of a telephone book.\n"
     "\n"
-    "CSV: the first row names the columns LastName, FirstName, Company and Overlay,\n"
-    "and optionally Key, in any order and letter case; other columns are ignored.\n"
-    "Fields holding commas, quotes or line breaks are quoted, quotes doubled.\n"
+    "CSV: the first row names the columns, in any order and letter case, with or\n"
+    "without spaces: the last name (LastName, Last Name, Family Name or Surname),\n"
+    "the first name (FirstName, First Name or Given Name), the company (Company or\n"
+    "Organization), and optionally Overlay and Key; other columns are ignored.\n"
+    "Without an Overlay column the entries have no overlay. Fields holding commas,\n"
+    "quotes or line breaks are quoted, quotes doubled.\n"
     "vCard: N gives last and first name, ORG the company, the first of CATEGORIES\n"
-    "the overlay; FN stands in for the last name of a card without N and ORG.\n"
+    "the overlay; FN stands in for the last name of a card without N and ORG. A\n"
+    "card with no name and no company is refused.\n"
     "\n"
-    "Keys are ten digits. Entries without one get the next free key after the\n"
-    "greatest in the book, or the lowest free key once 9999999999 is taken. An\n"
-    "import goes in whole or not at all: on any error nothing is written and the\n"
-    "exit status is 1. FILE may be a pipe (/dev/stdin); more than 64 MiB, far\n"
-    "more than a telephone book holds, is refused.\n"
+    "Keys are ten digits. A key that the file gives twice, or that the book holds\n"
+    "already, is refused. Entries without one get the next free key after the\n"
+    "greatest in the book or given on an earlier line, or the lowest free key once\n"
+    "9999999999 is taken. Imports into one book at the same time take turns, each\n"
+    "with keys of its own.\n"
+    "\n"
+    "The file is read piece by piece and written as it is read, in the same small\n"
+    "memory whatever its size. An import goes in whole or not at all: on any error\n"
+    "nothing is written and the exit status is 1. FILE may be a pipe (/dev/stdin).\n"
+    "More than 64 MiB, far more than a telephone book holds, a line or field longer\n"
+    "than 1 MiB, and a NUL character are refused. Control characters of a file name or field are\n"
+    "shown as \\xHH in messages.\n"
     "\n"
     "list prints one entry a line: key, last name, first name, company, overlay,\n"
     "separated by tabs.\n";
@@ -48,7 +61,7 @@ int list(const QString &dataDirectory)
     const QString path = QDir(dataDirectory).filePath(PhoneBook::fileName());
     PhoneBook book;
     if (book.open(path) != Vmx::Ok) {
-        err << path << ": " << book.errorText() << Qt::endl;
+        err << shownText(path) << ": " << book.errorText() << Qt::endl;
         return 1;
     }
     int read = Vmx::Ok;
@@ -60,7 +73,7 @@ int list(const QString &dataDirectory)
     out.flush();
     if (read != Vmx::Ok) {
         // What was listed is only part of the book.
-        err << path << ": " << book.errorText() << Qt::endl;
+        err << shownText(path) << ": " << book.errorText() << Qt::endl;
         return 1;
     }
     return 0;
@@ -82,7 +95,7 @@ int main(int argc, char *argv[])
         int imported = 0;
         const QString failure = PhoneBookImport::importFile(args[1], args[2], &imported);
         if (!failure.isEmpty()) {
-            err << "quillmark-phonebook: " << failure << Qt::endl;
+            err << "quillmark-phonebook: " << shownText(failure) << Qt::endl;
             return 1;
         }
         out << imported << " entries imported" << Qt::endl;

@@ -145,13 +145,16 @@ QStringList PhoneBook::overlayMenuCaptions(int *result)
 
 RecordArea PhoneBook::emptyArea() const
 {
-    RecordArea area;
+    // Every telephone book has the one layout: its empty area is made once,
+    // not for each of an import's entries.
+    if (!m_emptyArea.isEmpty())
+        return m_emptyArea;
     const Layout *layout = m_file.layout();
     if (!layout)
-        return area;
+        return RecordArea();
     for (int i = 1; i <= layout->fieldCount(); ++i)
-        area.append(layout->emptyValue(i));
-    return area;
+        m_emptyArea.append(layout->emptyValue(i));
+    return m_emptyArea;
 }
 
 RecordArea PhoneBook::areaOf(const PhoneBookRecord &entry) const
@@ -176,6 +179,36 @@ int PhoneBook::insert(const PhoneBookRecord &entry)
 {
     const RecordArea area = areaOf(entry);
     return area.isEmpty() ? int(Vmx::BadHandle) : m_file.insert(entry.key, area);
+}
+
+int PhoneBook::remove(const QString &customerKey)
+{
+    return m_file.remove(customerKey);
+}
+
+int PhoneBook::greatestCustomerKey(qint64 &key)
+{
+    key = 0;
+    // Ten digits sort by their number; other keys may sort among them ("99")
+    // or after them, so the walk goes back from the greatest possible key.
+    const QString last = customerKeyText(9999999999LL);
+    QString indexKey;
+    QString recordKey;
+    int status = m_file.get(0, Vmx::OpFindKeyOnly, last, indexKey, recordKey, m_area);
+    if (status == Vmx::Ok) {
+        key = 9999999999LL;
+        return status;
+    }
+    while (status == Vmx::NotFound || status == Vmx::Ok) {
+        status = m_file.get(0, Vmx::OpPrevious, QString(), indexKey, recordKey, m_area);
+        if (status != Vmx::Ok)
+            break;
+        if (const std::optional<qint64> number = customerKeyNumber(recordKey)) {
+            key = *number;
+            return Vmx::Ok;
+        }
+    }
+    return status == Vmx::NotFound ? int(Vmx::Ok) : status;
 }
 
 QList<PhoneBookRecord> PhoneBook::entries(int *result)

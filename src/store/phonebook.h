@@ -72,6 +72,10 @@ public:
     int openForWriting(const QString &path);
     int put(const PhoneBookRecord &entry);
     int insert(const PhoneBookRecord &entry); // never replaces an entry
+    int remove(const QString &customerKey);
+    // The greatest ten-digit key in the book (0 in a book without one); keys
+    // of another form are passed over.
+    int greatestCustomerKey(qint64 &key);
     // Many puts at once (the host's side), or many reads of one state of the
     // book (the list looks up every customer it shows).
     int beginBatch() { return m_file.beginBatch(); }
@@ -89,4 +93,5 @@ private:
 
     RecordFile m_file;
     RecordArea m_area;
+    mutable RecordArea m_emptyArea;
 };

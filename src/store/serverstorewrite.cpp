@@ -340,6 +340,19 @@ int ServerStore::beginBatch()
     // one state of the tables.
     if (!m_server->command(m_readOnly ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN", m_error))
         return m_readOnly ? Vmx::ReadError : Vmx::CannotWrite;
+    // A writing batch takes this file's writers' turn at once, as a writing
+    // batch on a SQLite file does: what it reads before its first write (the
+    // free keys) stays true until it commits.
+    if (!m_readOnly) {
+        PGresult *turn = run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
+        if (!turn) {
+            m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+            QString ignored;
+            m_server->command("ROLLBACK", ignored);
+            return Vmx::CannotWrite;
+        }
+        PQclear(turn);
+    }
     m_server->inBatch = true;
     m_server->batchLost = false;
     m_ownBatch = true;

@@ -551,6 +551,11 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         sqlite3_close(db);
         return Vmx::NotPossible;
     }
+    // A statement inside a batch keeps what it would undo (its statement
+    // journal, some pages) in memory rather than in a file in /var/tmp: a
+    // long import no longer writes every insert's pages there once more.
+    // The log, not this journal, is what survives a crash.
+    sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     // Every put is durable when it returns, also across a power loss.
     if (!exec(db, QStringLiteral("PRAGMA synchronous=FULL"), error)) {
         sqlite3_close(db);

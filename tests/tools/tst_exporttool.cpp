@@ -154,6 +154,10 @@ void TestExportTool::refusals_data()
     QTest::newRow("both") << QStringList{"DATA", "--all", "--customer", "0000000001", "--format", "csv", "--output", "OUT"}
                           << "--all";
     QTest::newRow("bad key") << QStringList{"DATA", "--customer", "12", "--format", "csv", "--output", "OUT"} << "\"12\"";
+    // An escape sequence (clear the screen) is shown, not sent to the terminal.
+    QTest::newRow("escape sequence in a key")
+        << QStringList{"DATA", "--customer", "\x1b[2J\x1b]0;x\x07", "--format", "csv", "--output", "OUT"}
+        << "\"\\x1b[2J\\x1b]0;x\\x07\"";
     QTest::newRow("unknown customer") << QStringList{"DATA", "--customer", "0000000099", "--format", "csv", "--output", "OUT"}
                                       << "0000000099";
     QTest::newRow("bad date") << QStringList{"DATA", "--all", "--from", "3/1/2026", "--format", "csv", "--output", "OUT"}
@@ -184,6 +188,8 @@ void TestExportTool::refusals()
     const Run run = runTool(arguments);
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    for (const QChar c : run.err)
+        QVERIFY2(c == u'\n' || c.category() != QChar::Other_Control, qPrintable(run.err.toUtf8().toPercentEncoding()));
     QVERIFY(!QFile::exists(output));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(snapshot(m_data->path()), before);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,10 @@ private Q_SLOTS:
 
     void csvImport();
     void vCardImport();
+    void exportedCaptionsImport_data();
+    void exportedCaptionsImport();
+    void keyGivenLaterMovesANewEntry();
+    void controlCharactersAreShownEscaped();
     void badInputChangesNothing_data();
     void badInputChangesNothing();
     void importWhileTheProgramReads();
@@ -91,6 +96,9 @@ void TestPhoneBookTool::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
+    // The run against the database server takes only the tests that hold
+    // for both kinds of folder (see CMakeLists.txt).
+    Fixtures::useServerIfAsked(m_dir->path());
 }
 
 void TestPhoneBookTool::csvImport()
@@ -107,12 +115,14 @@ void TestPhoneBookTool::csvImport()
 
     const QList<PhoneBookRecord> book = entries();
     QCOMPARE(book.size(), 3);
-    // New keys follow the greatest one in the book, given keys stay.
-    QCOMPARE(book[0], (PhoneBookRecord{QStringLiteral("9876543210"), QStringLiteral("O\"Brien"),
-                                       QStringLiteral("Two\nlines"), QString(), QStringLiteral("Pat")}));
-    QCOMPARE(book[1], (PhoneBookRecord{QStringLiteral("9876543211"), QStringLiteral("Smith"),
+    // New keys follow the greatest one in the book or given on an earlier
+    // line; given keys stay.
+    QCOMPARE(book[0], (PhoneBookRecord{QStringLiteral("0000000001"), QStringLiteral("Smith"),
                                        QStringLiteral("Acme, Inc."), QStringLiteral("Sales"),
                                        QStringLiteral("John")}));
+    QCOMPARE(book[1], (PhoneBookRecord{QStringLiteral("9876543210"), QStringLiteral("O\"Brien"),
+                                       QStringLiteral("Two\nlines"), QString(), QStringLiteral("Pat")}));
+    QCOMPARE(book[2].key, QStringLiteral("9876543211"));
     QCOMPARE(book[2].lastName, QString::fromUtf8("Müller"));
     QCOMPARE(book[2].company, QStringLiteral("|\ttab"));
 
@@ -123,7 +133,7 @@ void TestPhoneBookTool::csvImport()
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 4);
-    QCOMPARE(lines.last(), QStringLiteral("9876543213\tLee\tAnn\t\t"));
+    QCOMPARE(lines.last(), QStringLiteral("9876543212\tLee\tAnn\t\t"));
 }
 
 void TestPhoneBookTool::vCardImport()
@@ -135,6 +145,9 @@ void TestPhoneBookTool::vCardImport()
                              "FN:John Smith\r\n"
                              "ORG:Acme\\, Inc.;Sales dept\r\n"
                              "CATEGORIES:Key accounts,Other\r\n"
+                             "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQ\r\n"
+                             " AAAQABAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkS\r\n"
+                             " Ew8UHRofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PT\r\n"
                              "END:VCARD\r\n"
                              "BEGIN:VCARD\n"
                              "VERSION:4.0\n"
@@ -156,24 +169,94 @@ void TestPhoneBookTool::vCardImport()
     QCOMPARE(book[2].lastName, QStringLiteral("Only A Name"));
 }
 
+void TestPhoneBookTool::exportedCaptionsImport_data()
+{
+    // Smith, John of Acme, as address books export them.
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("spaced captions, no overlay")
+        << QByteArray("\"First Name\",\"Middle Name\",\"Last Name\",\"Company\",\"E-mail Address\"\r\n"
+                      "John,Q,Smith,Acme,j@acme.example\r\n");
+    QTest::newRow("given and family name, organization")
+        << QByteArray("Given Name,Family Name,Organization 1 - Name,Group Membership\nJohn,Smith,Acme,* myContacts\n");
+    QTest::newRow("surname, any case") << QByteArray("first name,SURNAME,organization\nJohn,Smith,Acme\n");
+}
+
+void TestPhoneBookTool::exportedCaptionsImport()
+{
+    QFETCH(QByteArray, content);
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), file(QStringLiteral("export.csv"), content)});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QCOMPARE(entries(), (QList<PhoneBookRecord>{{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                                 QStringLiteral("Acme"), QString(), QStringLiteral("John")}}));
+}
+
+void TestPhoneBookTool::keyGivenLaterMovesANewEntry()
+{
+    // The first entry gets key 1 before the file gives 1 to the second: the
+    // given key is kept and the new entry takes the next free one.
+    const QString csv = file(QStringLiteral("keys.csv"), "LastName,FirstName,Company,Overlay,Key\n"
+                                                         "New,,,,\nGiven,,,,0000000001\nLater,,,,\n");
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QList<PhoneBookRecord> book = entries();
+    QCOMPARE(book.size(), 3);
+    QCOMPARE(book[0], (PhoneBookRecord{QStringLiteral("0000000001"), QStringLiteral("Given"), {}, {}, {}}));
+    QCOMPARE(book[1], (PhoneBookRecord{QStringLiteral("0000000002"), QStringLiteral("New"), {}, {}, {}}));
+    QCOMPARE(book[2], (PhoneBookRecord{QStringLiteral("0000000003"), QStringLiteral("Later"), {}, {}, {}}));
+}
+
+void TestPhoneBookTool::controlCharactersAreShownEscaped()
+{
+    // A file name and a field holding escape sequences (clear the screen,
+    // set the window title) reach the terminal as text.
+    const QString csv = file(QStringLiteral("a\x1b[2Jb.csv"),
+                             "LastName,FirstName,Company,Overlay,Key\nA,,,,\x1b]0;owned\x07\n");
+    const Run run = runTool({QStringLiteral("import"), m_dir->path(), csv});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(!run.err.contains(QChar(0x1b)) && !run.err.contains(QChar(7)), qPrintable(run.err.toUtf8().toPercentEncoding()));
+    QVERIFY2(run.err.contains(QStringLiteral("a\\x1b[2Jb.csv:2: the key \"\\x1b]0;owned\\x07\" is not ten digits")),
+             qPrintable(run.err));
+}
+
 void TestPhoneBookTool::badInputChangesNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("where"); // expected in the message after the file name
     QTest::addColumn<bool>("foreignBook");
+    QTest::addColumn<QString>("message"); // expected in the message too, when not empty
     const QByteArray header = "LastName,FirstName,Company,Overlay,Key\n";
-    QTest::newRow("missing file") << QByteArray() << QString() << false;
+    QTest::newRow("missing file") << QByteArray() << QString() << false << QString();
     QTest::newRow("too few fields") << header + "A,B,C,D,\n\"Two\nlines\",B,C,D,\nE,F,G\n"
-                                    << ":5:" << false;
-    QTest::newRow("key not ten digits") << header + "A,B,C,D,12345\n" << ":2:" << false;
+                                    << ":5:" << false << QString();
+    QTest::newRow("key not ten digits") << header + "A,B,C,D,12345\n" << ":2:" << false << QString();
     QTest::newRow("duplicate key in file")
-        << header + "A,B,C,D,0000000005\nE,F,G,H,0000000005\n" << ":3:" << false;
-    QTest::newRow("key in the book already") << header + "A,B,C,D,0000000001\n" << ":2:" << false;
-    QTest::newRow("no header column") << QByteArray("LastName,Company\nA,B\n") << ":1:" << false;
-    QTest::newRow("open quote") << header + "\"A,B,C,D,\n" << ":2:" << false;
-    QTest::newRow("not UTF-8") << header + "A,B,C,D,\nM\xfcller,B,C,D,\n" << ":3:" << false;
-    QTest::newRow("card not closed") << QByteArray("BEGIN:VCARD\nN:A;B\n") << ":1:" << false;
-    QTest::newRow("book is not a store") << header + "A,B,C,D,\n" << QString() << true;
+        << header + "A,B,C,D,0000000005\nI,,,,\nE,F,G,H,0000000005\n" << ":4:" << false
+        << "the key 0000000005 is repeated in the file, on lines 2 and 4";
+    QTest::newRow("key in the book already")
+        << header + "A,B,C,D,0000000001\n" << ":2:" << false << "in the telephone book already";
+    QTest::newRow("no header column") << QByteArray("LastName,Company\nA,B\n") << ":1:" << false
+                                      << QString();
+    QTest::newRow("no last name column")
+        << QByteArray("Name,E-mail,Company\nA,b,c\n") << ":1:" << false
+        << "no column for the last name (\"LastName\", \"Last Name\", \"Family Name\" or \"Surname\"); "
+           "its columns are \"Name\", \"E-mail\", \"Company\"";
+    QTest::newRow("open quote") << header + "\"A,B,C,D,\n" << ":2:" << false << QString();
+    QTest::newRow("not UTF-8") << header + "A,B,C,D,\nM\xfcller,B,C,D,\n" << ":3:" << false << QString();
+    QTest::newRow("UTF-16") << QByteArrayLiteral("\xff\xfeL\0a\0s\0t\0") << ":1:" << false << "UTF-16";
+    QTest::newRow("card not closed") << QByteArray("BEGIN:VCARD\nN:A;B\n") << ":1:" << false << QString();
+    QTest::newRow("empty card")
+        << QByteArray("BEGIN:VCARD\nN:A;B\nEND:VCARD\n\nBEGIN:VCARD\nVERSION:3.0\nEND:VCARD\n") << ":5:"
+        << false << "a card without a name or a company (it ends on line 7)";
+    QTest::newRow("NUL in a field") << header + QByteArrayLiteral("A,B,C,D,\nA\0B,C,D,E,\n") << ":3:" << false << "NUL";
+    QTest::newRow("line over the field limit")
+        << header + QByteArray((1 << 20) + 1, 'x') + ",B,C,D,\n" << ":2:" << false
+        << "a line longer than 1 MiB, longer than any field of a contact";
+    QByteArray longField = header + "A,\"";
+    for (int i = 0; i < 1100; ++i)
+        longField += QByteArray(1000, 'y') + "\n";
+    QTest::newRow("field over the limit")
+        << longField + "\",C,D,\n" << ":2:" << false << "a field longer than 1 MiB; no contact has one that long";
+    QTest::newRow("book is not a store") << header + "A,B,C,D,\n" << QString() << true << QString();
 }
 
 void TestPhoneBookTool::badInputChangesNothing()
@@ -181,6 +264,9 @@ void TestPhoneBookTool::badInputChangesNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, where);
     QFETCH(bool, foreignBook);
+    QFETCH(QString, message);
+    if (foreignBook && Fixtures::onServer())
+        QSKIP("a server folder has no book file");
     if (foreignBook)
         Fixtures::writeAll(bookPath(), QByteArray(5000, 'z'));
     else
@@ -195,7 +281,9 @@ void TestPhoneBookTool::badInputChangesNothing()
     QCOMPARE(run.exitCode, 1);
     const QString named = foreignBook ? bookPath() : input + where;
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
-    QCOMPARE(Fixtures::readAll(bookPath()), before);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    if (!Fixtures::onServer())
+        QCOMPARE(Fixtures::readAll(bookPath()), before);
     if (!foreignBook)
         QCOMPARE(entries().size(), 1);
 }
@@ -218,21 +306,34 @@ void TestPhoneBookTool::importWhileTheProgramReads()
 
 void TestPhoneBookTool::simultaneousImportsKeepEveryEntry()
 {
+    // Both imports start on a book that has entries; each takes keys of its
+    // own inside its write, whichever writes first. Also on a server folder.
+    Fixtures::writePhoneBook(m_dir->path(), {{QStringLiteral("0000000007"), QStringLiteral("Kept"), {}, {}, {}}});
+    constexpr int Each = 2000;
     QByteArray a = "LastName,FirstName,Company,Overlay\n";
     QByteArray b = a;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < Each; ++i) {
         a += "A" + QByteArray::number(i) + ",,,\n";
         b += "B" + QByteArray::number(i) + ",,,\n";
     }
     const QStringList inputs{file(QStringLiteral("a.csv"), a), file(QStringLiteral("b.csv"), b)};
-    QProcess tools[2];
-    for (int i = 0; i < 2; ++i)
-        tools[i].start(QStringLiteral(PHONEBOOK_TOOL), {QStringLiteral("import"), m_dir->path(), inputs[i]});
-    for (QProcess &tool : tools) {
-        QVERIFY(tool.waitForFinished(30000));
-        QCOMPARE(tool.exitCode(), 0);
+    for (int round = 0; round < 2; ++round) {
+        QProcess tools[2];
+        for (int i = 0; i < 2; ++i)
+            tools[i].start(QStringLiteral(PHONEBOOK_TOOL), {QStringLiteral("import"), m_dir->path(), inputs[i]});
+        for (QProcess &tool : tools) {
+            QVERIFY(tool.waitForFinished(60000));
+            QVERIFY2(tool.exitCode() == 0, tool.readAllStandardError().constData());
+        }
     }
-    QCOMPARE(entries().size(), 100);
+    const QList<PhoneBookRecord> book = entries();
+    QCOMPARE(book.size(), 1 + 4 * Each);
+    QSet<QString> names;
+    for (const PhoneBookRecord &entry : book)
+        names.insert(entry.lastName);
+    QCOMPARE(names.size(), 1 + 2 * Each);
+    QCOMPARE(book.first().key, QStringLiteral("0000000007"));
+    QCOMPARE(book.last().key, customerKeyText(7 + 4 * Each));
 }
 
 void TestPhoneBookTool::freeKeyBelowTheLastOne()
@@ -293,13 +394,16 @@ void TestPhoneBookTool::helpAndUsage()
 void TestPhoneBookTool::inputLargerThanAnyBookIsRefused_data()
 {
     QTest::addColumn<QString>("input"); // BIG stands for a file one byte over the limit
-    QTest::newRow("endless device") << "/dev/zero";
-    QTest::newRow("file one byte over") << "BIG";
+    QTest::addColumn<QString>("message");
+    // An endless device meets the limit of a line long before the file's.
+    QTest::newRow("endless device") << "/dev/zero" << ":1: a line longer than 1 MiB, longer than any field of a contact";
+    QTest::newRow("file one byte over") << "BIG" << ": more than 64 MiB, larger than any telephone book; nothing was imported";
 }
 
 void TestPhoneBookTool::inputLargerThanAnyBookIsRefused()
 {
     QFETCH(QString, input);
+    QFETCH(QString, message);
     if (input == u"BIG") {
         // Sparse: it takes no room on the disk.
         input = file(QStringLiteral("big.csv"), "LastName,FirstName,Company,Overlay\n");
@@ -308,9 +412,7 @@ void TestPhoneBookTool::inputLargerThanAnyBookIsRefused()
     }
     const Run run = runTool({QStringLiteral("import"), m_dir->path(), input});
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.contains(QStringLiteral("%1: more than 64 MiB, larger than any telephone book; nothing was imported")
-                                  .arg(input)),
-             qPrintable(run.err));
+    QVERIFY2(run.err.contains(input + message), qPrintable(run.err));
     QVERIFY(!QFile::exists(bookPath()));
 }
 
