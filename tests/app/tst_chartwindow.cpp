@@ -145,6 +145,8 @@ private Q_SLOTS:
     void barChosenByKeyboard_data();
     void barChosenByKeyboard();
     void escapeCloses();
+    void closedChartIsQuiet();
+    void noNamelessStops();
 
 private:
     std::unique_ptr<Running> startWithChart();
@@ -578,6 +580,57 @@ void TestChartWindow::escapeCloses()
     // Opened again, it takes the focus again.
     app->report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
     QTRY_COMPARE(QApplication::focusWidget(), chart->byStatusTable());
+}
+
+namespace {
+QList<QObject *> toldOf;
+void recordEvent(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus || event->type() == QAccessible::NameChanged)
+        toldOf.append(event->object());
+}
+} // namespace
+
+// Closed, the chart says nothing while the list is read again; shown again,
+// it shows the list as it is.
+void TestChartWindow::closedChartIsQuiet()
+{
+    auto app = startWithChart();
+    Report *report = app->report.get();
+    PipelineChart *chart = report->pipelineChart();
+    QVERIFY(chart);
+    chart->close();
+    QVERIFY(!chart->isVisible());
+    const bool wasActive = QAccessible::isActive();
+    QAccessible::setActive(true);
+    toldOf.clear();
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(recordEvent);
+    report->RefreshList();
+    report->filterFrame()->dateOption(ListFilter::Future)->click();
+    QAccessible::installUpdateHandler(before);
+    QAccessible::setActive(wasActive);
+    for (QObject *object : std::as_const(toldOf)) {
+        auto *widget = qobject_cast<QWidget *>(object);
+        QVERIFY2(!widget || widget->window() != chart, qPrintable(object->objectName()));
+    }
+    report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
+    settle(chart);
+    QCOMPARE(chart->sums().total, SumPipeline(*report->grid()).total);
+}
+
+// Every stop of the chart window's tab order is named for a reader.
+void TestChartWindow::noNamelessStops()
+{
+    auto app = startWithChart();
+    PipelineChart *chart = app->report->pipelineChart();
+    QVERIFY(chart);
+    const QList<QWidget *> widgets = chart->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(chart) || widget->focusProxy())
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(face && !face->text(QAccessible::Name).isEmpty(), widget->metaObject()->className());
+    }
 }
 
 QTEST_MAIN(TestChartWindow)
