@@ -243,12 +243,12 @@ Open a data folder you have, make a new one with a demo telephone book to try Qu
         <translation>Kommentar</translation>
     </message>
     <message>
-        <source>Save Record</source>
-        <translation>Datensatz speichern</translation>
+        <source>Save &amp;Record</source>
+        <translation>Datensatz s&amp;peichern</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>Cance&amp;l</source>
+        <translation>Abbre&amp;chen</translation>
     </message>
     <message>
         <source>Customer, Prospect</source>
@@ -659,16 +659,16 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <translation>Suche leeren</translation>
     </message>
     <message>
-        <source>New Opportunity</source>
-        <translation>Neue Chance</translation>
+        <source>&amp;New Opportunity</source>
+        <translation>&amp;Neue Chance</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>Ed&amp;it</source>
+        <translation>Bearbe&amp;iten</translation>
     </message>
     <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
+        <source>&amp;Print</source>
+        <translation>D&amp;rucken</translation>
     </message>
     <message>
         <source>Sales Opportunity - New</source>

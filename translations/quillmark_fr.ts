@@ -243,12 +243,12 @@ Ouvrez un dossier de données existant, créez-en un nouveau avec un annuaire de
         <translation>Commentaire</translation>
     </message>
     <message>
-        <source>Save Record</source>
-        <translation>Enregistrer</translation>
+        <source>Save &amp;Record</source>
+        <translation>En&amp;registrer</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
+        <source>Cance&amp;l</source>
+        <translation>Ann&amp;uler</translation>
     </message>
     <message>
         <source>Customer, Prospect</source>
@@ -659,16 +659,16 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <translation>Effacer la recherche</translation>
     </message>
     <message>
-        <source>New Opportunity</source>
-        <translation>Nouvelle</translation>
+        <source>&amp;New Opportunity</source>
+        <translation>&amp;Nouvelle</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Modifier</translation>
+        <source>Ed&amp;it</source>
+        <translation>&amp;Modifier</translation>
     </message>
     <message>
-        <source>Print</source>
-        <translation>Imprimer</translation>
+        <source>&amp;Print</source>
+        <translation>Im&amp;primer</translation>
     </message>
     <message>
         <source>Sales Opportunity - New</source>
