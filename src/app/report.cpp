@@ -254,6 +254,8 @@ void Report::buildPanels()
     m_listStatus = new QLabel(this);
     m_listStatus->setObjectName(QStringLiteral("ListStatus"));
     m_listStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Read by a reader's status-bar key, not a stop of its own.
+    m_listStatus->setFocusPolicy(Qt::NoFocus);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setAccessibleName(tr("Status"));
     statusBar()->setSizeGripEnabled(false);
@@ -262,6 +264,7 @@ void Report::buildPanels()
     m_serverStatus->setObjectName(QStringLiteral("ServerStatus"));
     m_serverStatus->setAccessibleName(tr("Server"));
     m_serverStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_serverStatus->setFocusPolicy(Qt::NoFocus);
     m_serverStatus->hide();
     statusBar()->addPermanentWidget(m_serverStatus);
     applyLayout();
