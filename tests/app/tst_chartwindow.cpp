@@ -582,40 +582,25 @@ void TestChartWindow::escapeCloses()
     QTRY_COMPARE(QApplication::focusWidget(), chart->byStatusTable());
 }
 
-namespace {
-QList<QObject *> toldOf;
-void recordEvent(QAccessibleEvent *event)
-{
-    if (event->type() == QAccessible::Focus || event->type() == QAccessible::NameChanged)
-        toldOf.append(event->object());
-}
-} // namespace
-
-// Closed, the chart says nothing while the list is read again; shown again,
-// it shows the list as it is.
+// Closed, the chart does nothing while the list is read again (its tables
+// would tell a reader of rows nobody sees); shown again, it shows the list
+// as it is.
 void TestChartWindow::closedChartIsQuiet()
 {
     auto app = startWithChart();
     Report *report = app->report.get();
     PipelineChart *chart = report->pipelineChart();
     QVERIFY(chart);
+    const qint64 allDates = chart->sums().total;
     chart->close();
     QVERIFY(!chart->isVisible());
-    const bool wasActive = QAccessible::isActive();
-    QAccessible::setActive(true);
-    toldOf.clear();
-    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(recordEvent);
-    report->RefreshList();
-    report->filterFrame()->dateOption(ListFilter::Future)->click();
-    QAccessible::installUpdateHandler(before);
-    QAccessible::setActive(wasActive);
-    for (QObject *object : std::as_const(toldOf)) {
-        auto *widget = qobject_cast<QWidget *>(object);
-        QVERIFY2(!widget || widget->window() != chart, qPrintable(object->objectName()));
-    }
+    report->filterFrame()->dateOption(ListFilter::Past)->click();
+    const qint64 past = SumPipeline(*report->grid()).total;
+    QVERIFY(past != allDates);
+    QCOMPARE(chart->sums().total, allDates);
     report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
     settle(chart);
-    QCOMPARE(chart->sums().total, SumPipeline(*report->grid()).total);
+    QCOMPARE(chart->sums().total, past);
 }
 
 // Every stop of the chart window's tab order is named for a reader.
