@@ -14,6 +14,9 @@ PickListField::PickListField(QWidget *parent) : QComboBox(parent)
     setCompleter(nullptr);
     // The text is what counts; leaving the field must not pick an entry for it.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // An entry chosen from the list shows whole and selected, as Tab shows
+    // it: Delete then means the entry, not a character of it.
+    connect(this, &QComboBox::activated, this, [this] { lineEdit()->selectAll(); });
 }
 
 QStringList PickListField::entries() const

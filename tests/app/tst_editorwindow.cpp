@@ -650,11 +650,14 @@ void TestEditorWindow::deleteInAPickListField()
     QVERIFY(!editor->isVisible());
     QCOMPARE(ListFile::read(path), before);
 
-    // Chosen whole (selected as Tab leaves it): Delete forgets it, and says so.
+    // Chosen from the list (shown whole and selected, as Tab shows it):
+    // Delete forgets it, and says so.
     report->OpenEditorNew();
     pick->setFocus();
-    pick->setEditText(entry);
-    pick->lineEdit()->selectAll();
+    pick->setEditText(QString());
+    QTest::keyClick(pick, Qt::Key_Down);
+    QCOMPARE(pick->currentText(), entry);
+    QCOMPARE(pick->lineEdit()->selectedText(), entry);
     QTest::keyClick(pick, Qt::Key_Delete);
     QStringList without = before;
     without.removeOne(entry);
