@@ -316,9 +316,11 @@ void EditorPanel::loadLists(const QStringList &projectIds)
     m_itemCode->setFile(data.filePath(QStringLiteral("activit.dat")));
     m_rate->setFile(data.filePath(QStringLiteral("rates.dat")));
     m_status->setFile(data.filePath(QStringLiteral("status.dat")));
-    m_itemCode->load();
-    m_rate->load();
-    m_status->load();
+    for (PickListField *field : {m_itemCode, m_rate, m_status}) {
+        field->load();
+        // Ctrl+Z brings back what was forgotten while the editor is open.
+        field->clearForgotten();
+    }
 }
 
 void EditorPanel::OpenEditorNew(const QString &customerText, const QStringList &projectIds)

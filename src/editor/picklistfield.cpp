@@ -48,7 +48,6 @@ void PickListField::load()
     QStringList list = ListFile::read(m_path);
     ListFile::sort(list);
     setEntries(list);
-    m_forgotten.clear();
 }
 
 void PickListField::write()

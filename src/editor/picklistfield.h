@@ -20,9 +20,10 @@ public:
     QString file() const { return m_path; }
     QStringList entries() const;
 
-    // Empties the list and reads the file into it (the loaders). What was
-    // forgotten can no longer be brought back after it.
+    // Empties the list and reads the file into it (the loaders).
     void load();
+    // What was forgotten can no longer be brought back (the editor opens anew).
+    void clearForgotten() { m_forgotten.clear(); }
     // Enter and focus loss: adds the text shown when new, then writes the file.
     bool learn();
     // Delete: removes the first entry equal to the text shown, then writes the file.

@@ -665,7 +665,11 @@ void TestEditorWindow::deleteInAPickListField()
     QCOMPARE(pick->currentText(), entry);
     QVERIFY2(report->listStatus()->text().contains(entry), qPrintable(report->listStatus()->text()));
     QVERIFY(report->listStatus()->text().contains(QStringLiteral("removed")));
-    // Ctrl+Z in the field puts it back (and not the last deleted opportunity).
+    // Ctrl+Z in the field puts it back (and not the last deleted
+    // opportunity), even after the list was read again as it dropped down.
+    pick->showPopup();
+    pick->hidePopup();
+    QCOMPARE(pick->currentText(), entry);
     QTest::keyClick(pick, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(ListFile::read(path), before);
     QCOMPARE(pick->entries(), before);
