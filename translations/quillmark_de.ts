@@ -54,6 +54,10 @@
         <source>Overlay: %1</source>
         <translation>Gruppe: %1</translation>
     </message>
+    <message>
+        <source>Overlay menu</source>
+        <translation>Gruppenmenü</translation>
+    </message>
 </context>
 <context>
     <name>DataFilesNotice</name>
@@ -221,14 +225,6 @@ Open a data folder you have, make a new one with a demo telephone book to try Qu
         <translation>Verkaufschance bearbeiten</translation>
     </message>
     <message>
-        <source>Click the Drop Down Arrow to Select a date.</source>
-        <translation>Klicken Sie auf den Pfeil, um ein Datum zu wählen.</translation>
-    </message>
-    <message>
-        <source>Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it.</source>
-        <translation>Geben Sie einen PREIS ein.  EINGABE SPEICHERT ihn für später, ENTF ENTFERNT ihn.</translation>
-    </message>
-    <message>
         <source>Billable Amount</source>
         <translation>Abrechenbarer Betrag</translation>
     </message>
@@ -243,12 +239,12 @@ Open a data folder you have, make a new one with a demo telephone book to try Qu
         <translation>Kommentar</translation>
     </message>
     <message>
-        <source>Save Record</source>
-        <translation>Datensatz speichern</translation>
+        <source>Save &amp;Record</source>
+        <translation>Datensatz s&amp;peichern</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Abbrechen</translation>
+        <source>Cance&amp;l</source>
+        <translation>Abbre&amp;chen</translation>
     </message>
     <message>
         <source>Customer, Prospect</source>
@@ -325,6 +321,26 @@ Meine behalten speichert Ihre Eingaben über seine Änderung; Seine zeigen lädt
     <message>
         <source>Show Theirs</source>
         <translation>Seine zeigen</translation>
+    </message>
+    <message>
+        <source>Type the first letters of a name or press Alt+Down to choose from the telephone book.</source>
+        <translation>Geben Sie die ersten Buchstaben eines Namens ein oder drücken Sie Alt+Pfeil nach unten, um aus dem Telefonbuch zu wählen.</translation>
+    </message>
+    <message>
+        <source>Enter, or leaving the field, adds a new text to this list. Delete, with the whole entry selected, removes it; Ctrl+Z brings it back.</source>
+        <translation>Eingabe oder das Verlassen des Feldes nimmt einen neuen Text in diese Liste auf. Entf bei ganz markiertem Eintrag entfernt ihn; Strg+Z holt ihn zurück.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was removed from the %2 list. Ctrl+Z in the field puts it back.</source>
+        <translation>„%1“ wurde aus der Liste %2 entfernt. Strg+Z im Feld holt es zurück.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is back in the %2 list.</source>
+        <translation>„%1“ ist wieder in der Liste %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not in the telephone book. Choose the customer from the list (Alt+Down opens it).</source>
+        <translation>„%1“ steht nicht im Telefonbuch. Wählen Sie den Kunden aus der Liste (Alt+Pfeil nach unten öffnet sie).</translation>
     </message>
 </context>
 <context>
@@ -573,6 +589,10 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <source>Item Total by month of the estimated sale date</source>
         <translation>Positionssumme nach Monat des voraussichtlichen Verkaufsdatums</translation>
     </message>
+    <message>
+        <source>Charts</source>
+        <translation>Diagramme</translation>
+    </message>
 </context>
 <context>
     <name>PrefsDialog</name>
@@ -659,16 +679,16 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <translation>Suche leeren</translation>
     </message>
     <message>
-        <source>New Opportunity</source>
-        <translation>Neue Chance</translation>
+        <source>&amp;New Opportunity</source>
+        <translation>&amp;Neue Chance</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Bearbeiten</translation>
+        <source>Ed&amp;it</source>
+        <translation>Bearbe&amp;iten</translation>
     </message>
     <message>
-        <source>Print</source>
-        <translation>Drucken</translation>
+        <source>&amp;Print</source>
+        <translation>D&amp;rucken</translation>
     </message>
     <message>
         <source>Sales Opportunity - New</source>
@@ -912,6 +932,18 @@ Im Editor wieder öffnen?</translation>
         <source>Not connected: %1. Trying again by itself; saving waits until then.</source>
         <translation>Nicht verbunden: %1. Neue Versuche laufen von selbst; gespeichert werden kann erst danach.</translation>
     </message>
+    <message>
+        <source>Closed without saving. Edit &gt; Reopen Unsaved Entry brings back what you typed.</source>
+        <translation>Ohne Speichern geschlossen. Bearbeiten &gt; Ungespeicherte Eingabe wieder öffnen holt Ihre Eingaben zurück.</translation>
+    </message>
+    <message>
+        <source>No unsaved entry is kept.</source>
+        <translation>Keine ungespeicherte Eingabe vorhanden.</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen Unsaved Entry</source>
+        <translation>Ungespeicherte Eingabe wieder &amp;öffnen</translation>
+    </message>
 </context>
 <context>
     <name>ReportPreview</name>
@@ -970,6 +1002,10 @@ Im Editor wieder öffnen?</translation>
     <message>
         <source>Page %1 of %2</source>
         <translation>Seite %1 von %2</translation>
+    </message>
+    <message>
+        <source>Page view</source>
+        <translation>Seitenansicht</translation>
     </message>
 </context>
 <context>

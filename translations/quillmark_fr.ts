@@ -54,6 +54,10 @@
         <source>Overlay: %1</source>
         <translation>Groupe : %1</translation>
     </message>
+    <message>
+        <source>Overlay menu</source>
+        <translation>Menu des groupes</translation>
+    </message>
 </context>
 <context>
     <name>DataFilesNotice</name>
@@ -221,14 +225,6 @@ Ouvrez un dossier de données existant, créez-en un nouveau avec un annuaire de
         <translation>Modifier l’opportunité de vente</translation>
     </message>
     <message>
-        <source>Click the Drop Down Arrow to Select a date.</source>
-        <translation>Cliquez sur la flèche pour choisir une date.</translation>
-    </message>
-    <message>
-        <source>Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it.</source>
-        <translation>Saisissez un PRIX.  ENTRÉE l’ENREGISTRE pour plus tard, SUPPR le RETIRE.</translation>
-    </message>
-    <message>
         <source>Billable Amount</source>
         <translation>Montant facturable</translation>
     </message>
@@ -243,12 +239,12 @@ Ouvrez un dossier de données existant, créez-en un nouveau avec un annuaire de
         <translation>Commentaire</translation>
     </message>
     <message>
-        <source>Save Record</source>
-        <translation>Enregistrer</translation>
+        <source>Save &amp;Record</source>
+        <translation>En&amp;registrer</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annuler</translation>
+        <source>Cance&amp;l</source>
+        <translation>Ann&amp;uler</translation>
     </message>
     <message>
         <source>Customer, Prospect</source>
@@ -325,6 +321,26 @@ Garder la mienne enregistre votre saisie par-dessus sa modification ; Voir la si
     <message>
         <source>Show Theirs</source>
         <translation>Voir la sienne</translation>
+    </message>
+    <message>
+        <source>Type the first letters of a name or press Alt+Down to choose from the telephone book.</source>
+        <translation>Tapez les premières lettres d'un nom ou appuyez sur Alt+Bas pour choisir dans l'annuaire.</translation>
+    </message>
+    <message>
+        <source>Enter, or leaving the field, adds a new text to this list. Delete, with the whole entry selected, removes it; Ctrl+Z brings it back.</source>
+        <translation>Entrée, ou la sortie du champ, ajoute un nouveau texte à cette liste. Suppr, l'entrée entière sélectionnée, la retire ; Ctrl+Z la rétablit.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was removed from the %2 list. Ctrl+Z in the field puts it back.</source>
+        <translation>« %1 » a été retiré de la liste %2. Ctrl+Z dans le champ le rétablit.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is back in the %2 list.</source>
+        <translation>« %1 » est de nouveau dans la liste %2.</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not in the telephone book. Choose the customer from the list (Alt+Down opens it).</source>
+        <translation>« %1 » n'est pas dans l'annuaire. Choisissez le client dans la liste (Alt+Bas l'ouvre).</translation>
     </message>
 </context>
 <context>
@@ -573,6 +589,10 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <source>Item Total by month of the estimated sale date</source>
         <translation>Total par mois de la date de vente estimée</translation>
     </message>
+    <message>
+        <source>Charts</source>
+        <translation>Graphiques</translation>
+    </message>
 </context>
 <context>
     <name>PrefsDialog</name>
@@ -659,16 +679,16 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <translation>Effacer la recherche</translation>
     </message>
     <message>
-        <source>New Opportunity</source>
-        <translation>Nouvelle</translation>
+        <source>&amp;New Opportunity</source>
+        <translation>&amp;Nouvelle</translation>
     </message>
     <message>
-        <source>Edit</source>
-        <translation>Modifier</translation>
+        <source>Ed&amp;it</source>
+        <translation>&amp;Modifier</translation>
     </message>
     <message>
-        <source>Print</source>
-        <translation>Imprimer</translation>
+        <source>&amp;Print</source>
+        <translation>Im&amp;primer</translation>
     </message>
     <message>
         <source>Sales Opportunity - New</source>
@@ -912,6 +932,18 @@ La rouvrir dans l’éditeur ?</translation>
         <source>Not connected: %1. Trying again by itself; saving waits until then.</source>
         <translation>Non connecté : %1. Nouvel essai automatique ; l’enregistrement attend jusque-là.</translation>
     </message>
+    <message>
+        <source>Closed without saving. Edit &gt; Reopen Unsaved Entry brings back what you typed.</source>
+        <translation>Fermé sans enregistrer. Édition &gt; Rouvrir la saisie non enregistrée rétablit ce que vous avez tapé.</translation>
+    </message>
+    <message>
+        <source>No unsaved entry is kept.</source>
+        <translation>Aucune saisie non enregistrée n'est gardée.</translation>
+    </message>
+    <message>
+        <source>&amp;Reopen Unsaved Entry</source>
+        <translation>&amp;Rouvrir la saisie non enregistrée</translation>
+    </message>
 </context>
 <context>
     <name>ReportPreview</name>
@@ -970,6 +1002,10 @@ La rouvrir dans l’éditeur ?</translation>
     <message>
         <source>Page %1 of %2</source>
         <translation>Page %1 sur %2</translation>
+    </message>
+    <message>
+        <source>Page view</source>
+        <translation>Vue de la page</translation>
     </message>
 </context>
 <context>

@@ -32,23 +32,60 @@ const char Help[] =
     "folder the user chooses, makes with demo data or makes for contacts to\n"
     "import; the list then shows every customer's opportunities.\n";
 
+// Why the window system could not be reached, from Qt's own warnings while
+// it tried; Qt's fatal message after them says only that it failed.
+QByteArray displayProblem;
+bool startingDisplay = true;
+
+void sayNoDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (startingDisplay && type == QtWarningMsg && context.category
+        && std::strncmp(context.category, "qt.qpa", 6) == 0 && displayProblem.isEmpty())
+        displayProblem = message.toLocal8Bit();
+    if (!startingDisplay || type != QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+        return;
+    }
+    const char *display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    QByteArray reason = displayProblem;
+    if ((!display || !*display) && (!wayland || !*wayland))
+        reason = "DISPLAY is not set";
+    else if (reason.isEmpty())
+        reason = message.section(u'\n', 0, 0).toLocal8Bit();
+    std::fprintf(stderr, "quillmark: No display could be reached (%s)\n", reason.constData());
+    std::_Exit(1);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    const ProgramRequest request = ReadProgramArguments(arguments);
     // Answered without a display and without touching any file.
-    if (request.kind == ProgramRequest::Version) {
-        std::printf("quillmark %s\n", QUILLMARK_VERSION);
-        return 0;
+    bool anyText = false;
+    for (int i = 1; i < argc; ++i)
+        anyText = anyText || *argv[i];
+    if (!anyText)
+        return 0; // started without a command line: nothing to do
+    if (argc == 2) {
+        const ProgramRequest asked = ReadProgramArguments({QString::fromLocal8Bit(argv[1])});
+        if (asked.kind == ProgramRequest::Version) {
+            std::printf("quillmark %s\n", QUILLMARK_VERSION);
+            return 0;
+        }
+        if (asked.kind == ProgramRequest::Help) {
+            std::fputs(Help, stdout);
+            return 0;
+        }
     }
-    if (request.kind == ProgramRequest::Help) {
-        std::fputs(Help, stdout);
-        return 0;
-    }
+
+    // Qt takes its own options (-style, -stylesheet, -platform ...) first;
+    // the rest is the host's command line.
+    const QtMessageHandler qtHandler = qInstallMessageHandler(sayNoDisplay);
+    QApplication app(argc, argv);
+    startingDisplay = false;
+    qInstallMessageHandler(qtHandler);
+    const ProgramRequest request = ReadProgramArguments(QCoreApplication::arguments().mid(1));
     // The arguments joined by single blanks are the host's one command line.
     CommandLine commandLine = request.host;
     if (request.kind == ProgramRequest::Host && commandLine.kind == CommandLine::Empty)
@@ -58,7 +95,6 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmark"));
     QApplication::setDesktopFileName(QStringLiteral(QUILLMARK_APP_ID));
     QApplication::setWindowIcon(Report::programIcon());

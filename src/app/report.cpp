@@ -164,8 +164,9 @@ void Report::buildPanels()
 
     m_bottom = new QFrame(client);
     m_bottom->setObjectName(QStringLiteral("BottomFrame"));
-    const char *captions[3] = {QT_TR_NOOP("New Opportunity"), QT_TR_NOOP("Edit"),
-                               QT_TR_NOOP("Print")};
+    // Access keys apart from the menus' (F, E, C, S, V, H, O).
+    const char *captions[3] = {QT_TR_NOOP("&New Opportunity"), QT_TR_NOOP("Ed&it"),
+                               QT_TR_NOOP("&Print")};
     const int lefts[3] = {120, 1800, 3000};
     const int widths[3] = {1575, 1095, 1095};
     for (int i = 0; i < 3; ++i) {
@@ -233,6 +234,10 @@ void Report::buildPanels()
     });
     // Another change to the file: the last delete stays as it is.
     connect(m_editor, &EditorPanel::saved, this, [this] { setUndoable({}); });
+    connect(m_editor, &EditorPanel::told, this, &Report::sayStatus);
+    connect(m_editor, &EditorPanel::droppedTypingKept, this, [this] {
+        sayStatus(tr("Closed without saving. Edit > Reopen Unsaved Entry brings back what you typed."));
+    });
     connect(m_editor, &EditorPanel::closed, this, [this](bool saved) {
         lockForEditor(false);
         setWindowTitle(m_session.programTitle);
@@ -250,6 +255,8 @@ void Report::buildPanels()
     m_listStatus = new QLabel(this);
     m_listStatus->setObjectName(QStringLiteral("ListStatus"));
     m_listStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Read by a reader's status-bar key, not a stop of its own.
+    m_listStatus->setFocusPolicy(Qt::NoFocus);
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setAccessibleName(tr("Status"));
     statusBar()->setSizeGripEnabled(false);
@@ -258,6 +265,7 @@ void Report::buildPanels()
     m_serverStatus->setObjectName(QStringLiteral("ServerStatus"));
     m_serverStatus->setAccessibleName(tr("Server"));
     m_serverStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_serverStatus->setFocusPolicy(Qt::NoFocus);
     m_serverStatus->hide();
     statusBar()->addPermanentWidget(m_serverStatus);
     applyLayout();

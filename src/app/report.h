@@ -81,6 +81,11 @@ public:
     void ShowPipelineChart();
     PipelineChart *pipelineChart() const { return m_chart; }
     void UndoDelete();
+    // Opens the editor on the typing last dropped by Cancel or Escape.
+    void ReopenDroppedEntry();
+    // A status text in the status bar, told to a screen reader; the list's
+    // count and total come back with the next refresh.
+    void sayStatus(const QString &text);
     // The printed report of the list as shown, laid out for `device`;
     // `progress` may stop the layout (ReportPainter::Progress).
     std::unique_ptr<ReportPainter> reportFor(QPagedPaintDevice &device,
@@ -195,5 +200,8 @@ private:
     // What the last delete removed, for Undo Delete: until another change.
     QList<QPair<QString, OpportunityRecord>> m_deleted;
     QAction *m_undoDelete = nullptr;
+    QAction *m_reopenDropped = nullptr;
+    // Shortcuts of the menus locked while the editor is open, locked with them.
+    QList<QAction *> m_lockedShortcuts;
     void setUndoable(QList<QPair<QString, OpportunityRecord>> deleted);
 };

@@ -162,9 +162,24 @@ void Report::lockForEditor(bool locked)
             m->menuAction()->setEnabled(!locked);
     }
     // A disabled menu leaves its items' shortcuts alive: Ctrl+G must not
-    // open the chart over the editor either.
-    if (QAction *chart = findChild<QAction *>(QStringLiteral("mPipelineChart")))
-        chart->setEnabled(!locked);
+    // open the chart over the editor, nor Ctrl+Z undo a delete there.
+    if (locked) {
+        for (const char *menu : {"mFile", "MEdit", "MSort", "mView"}) {
+            QMenu *m = findChild<QMenu *>(QLatin1String(menu));
+            const QList<QAction *> items = m ? m->findChildren<QAction *>() : QList<QAction *>();
+            for (QAction *item : items) {
+                if (!item->shortcut().isEmpty() && item->isEnabled() && !m_lockedShortcuts.contains(item)) {
+                    item->setEnabled(false);
+                    m_lockedShortcuts.append(item);
+                }
+            }
+        }
+    } else {
+        for (QAction *item : std::as_const(m_lockedShortcuts))
+            item->setEnabled(true);
+        m_lockedShortcuts.clear();
+        setUndoable(m_deleted); // what is undoable now, after saves meanwhile
+    }
     // The chart shows the list as it stands, but chooses no filter meanwhile.
     if (m_chart)
         m_chart->setLocked(locked);
@@ -205,8 +220,27 @@ void Report::OpenEditorEdit()
 void Report::setUndoable(QList<QPair<QString, OpportunityRecord>> deleted)
 {
     m_deleted = std::move(deleted);
-    if (m_undoDelete)
-        m_undoDelete->setEnabled(!m_deleted.isEmpty());
+    if (!m_undoDelete)
+        return;
+    // Locked with its menu while the editor is open.
+    m_lockedShortcuts.removeAll(m_undoDelete);
+    m_undoDelete->setEnabled(!m_deleted.isEmpty() && !m_editor->isOpen());
+}
+
+void Report::ReopenDroppedEntry()
+{
+    if (m_editor->isOpen())
+        return;
+    if (!m_editor->reopenDropped(projectIds()))
+        sayStatus(tr("No unsaved entry is kept."));
+}
+
+void Report::sayStatus(const QString &text)
+{
+    m_listStatus->setText(text);
+    // The same text again is told again, as the answer to the new key.
+    QAccessibleEvent told(m_listStatus, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&told);
 }
 
 void Report::UndoDelete()

@@ -2,6 +2,7 @@
 // the Columns and Overlay menus built from the grid and the telephone book.
 #include "report.h"
 
+#include <editor/editordraft.h>
 #include <list/customerframe.h>
 #include <list/gridmodel.h>
 
@@ -65,6 +66,13 @@ void Report::buildMenus()
     m_undoDelete->setShortcut(QKeySequence::Undo);
     m_undoDelete->setEnabled(false);
     connect(m_undoDelete, &QAction::triggered, this, &Report::UndoDelete);
+    // Typing thrown away by Cancel or Escape is one more command away.
+    m_reopenDropped = addItem(edit, tr("&Reopen Unsaved Entry"), "mReopenEntry");
+    connect(m_reopenDropped, &QAction::triggered, this, &Report::ReopenDroppedEntry);
+    connect(edit, &QMenu::aboutToShow, this, [this] {
+        const std::optional<EditorDraft> kept = EditorDraft::load(m_session.dataPath);
+        m_reopenDropped->setEnabled(kept && kept->dropped);
+    });
 
     m_columnsMenu = addMenu(bar, tr("&Columns"), "mColumns");
     // The check marks follow the grid each time the menu opens.

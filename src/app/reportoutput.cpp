@@ -234,8 +234,12 @@ void Report::ShowPipelineChart()
     if (!m_chart) {
         m_chart = new PipelineChart(this);
         m_chart->setWindowIcon(windowIcon());
-        // It follows every refresh of the list.
-        connect(this, &Report::listRefreshed, m_chart, [this] { m_chart->showSums(SumPipeline(*m_grid)); });
+        // It follows every refresh of the list while it shows; closed, it
+        // is quiet, and catches up when it is shown again.
+        connect(this, &Report::listRefreshed, m_chart, [this] {
+            if (m_chart->isVisible())
+                m_chart->showSums(SumPipeline(*m_grid));
+        });
         connect(m_chart, &PipelineChart::statusChosen, this, [this](const QString &status) {
             m_session.filter.statusFilterText = status;
             LoadStatusFilter();

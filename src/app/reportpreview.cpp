@@ -88,6 +88,9 @@ ReportPreview::ReportPreview(std::unique_ptr<ReportPainter> report, const QPrint
     m_view->setAlignment(Qt::AlignCenter);
     m_view->setAccessibleName(tr("Page"));
     m_scroll = new QScrollArea(this);
+    // It scrolls a zoomed page by the arrow keys: a stop worth its name.
+    m_scroll->setObjectName(QStringLiteral("PreviewScroll"));
+    m_scroll->setAccessibleName(tr("Page view"));
     m_scroll->setWidget(m_view);
     m_scroll->setWidgetResizable(true);
     m_scroll->setAlignment(Qt::AlignCenter);

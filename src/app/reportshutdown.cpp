@@ -33,7 +33,8 @@ void Report::endSession()
 void Report::offerDraft()
 {
     const std::optional<EditorDraft> draft = EditorDraft::load(m_session.dataPath);
-    if (!draft)
+    // Typing the user dropped waits in the Edit menu instead.
+    if (!draft || draft->dropped)
         return;
     const QString what =
         draft->isNew() ? tr("a new opportunity") : tr("a change to an opportunity");

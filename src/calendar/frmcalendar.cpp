@@ -26,6 +26,13 @@ const QColor LightGrey(192, 192, 192);
 const QColor Grey(128, 128, 128);
 const QColor White(255, 255, 255);
 
+double luminance(const QColor &colour)
+{
+    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
+}
+
 int roundHalfEven(double value)
 {
     return int(std::nearbyint(value));
@@ -113,6 +120,31 @@ FrmCalendar *FrmCalendar::instance()
     return sharedInstance;
 }
 
+double ContrastRatio(const QColor &a, const QColor &b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor &wanted, const QColor &background)
+{
+    if (ContrastRatio(wanted, background) >= 4.5)
+        return wanted;
+    // Towards white on a dark background, towards black on a light one.
+    const QColor toward = luminance(background) < 0.18 ? White : Black;
+    const QColor from = wanted.toRgb();
+    for (int step = 1; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(float(from.redF() + (toward.redF() - from.redF()) * t),
+                                              float(from.greenF() + (toward.greenF() - from.greenF()) * t),
+                                              float(from.blueF() + (toward.blueF() - from.blueF()) * t));
+        if (ContrastRatio(mixed, background) >= 4.5)
+            return mixed;
+    }
+    return toward;
+}
+
 void FrmCalendar::setTodayProvider(std::function<QDate()> today)
 {
     todayProvider = std::move(today);
@@ -184,6 +216,9 @@ FrmCalendar::FrmCalendar(QWidget *owner)
         });
         connect(image, &StepImage::released, this, &FrmCalendar::DrawMonth);
     }
+    m_monthCaption = new QLabel(this);
+    m_monthCaption->setObjectName(QStringLiteral("MonthCaption"));
+    m_monthCaption->setAlignment(Qt::AlignCenter);
     m_grid = new DayGrid(this);
     m_grid->setObjectName(QStringLiteral("pic"));
     // The keys reach the picker through the grid, which a reader follows.
@@ -226,8 +261,10 @@ void FrmCalendar::load(const QString &startText)
     // A band for the weekday letters above the days, so that a user sees
     // which column is Sunday.
     m_weekdayBand = Twips::fromPixelsY(this, metrics.height() + 4);
+    m_monthBand = Twips::fromPixelsY(this, metrics.height() + 4);
     // The design sizes the whole window, title bar and borders included.
-    m_outerTwips = QSize(roundHalfEven(15.25 * colUnit), roundHalfEven(6.75 * m_rowUnit) + m_weekdayBand);
+    m_outerTwips = QSize(roundHalfEven(15.25 * colUnit),
+                         roundHalfEven(6.75 * m_rowUnit) + m_weekdayBand + m_monthBand);
     applySize();
     m_month.start(DateFormats::parse(startText));
     DrawMonth();
@@ -243,7 +280,9 @@ void FrmCalendar::applySize()
         return;
     setFixedSize(client);
     placeButtons();
-    m_grid->setGeometry(px(40), pyPixels(315), client.width() - px(40), client.height() - pyPixels(315));
+    const int gridTop = pyPixels(315 + m_monthBand);
+    m_monthCaption->setGeometry(0, pyPixels(300), client.width(), gridTop - pyPixels(300));
+    m_grid->setGeometry(px(40), gridTop, client.width() - px(40), client.height() - gridTop);
     DrawMonth();
 }
 
@@ -279,7 +318,9 @@ void FrmCalendar::retarget(QComboBox *combo)
 
 void FrmCalendar::updateTitle()
 {
-    setWindowTitle(DateFormats::monthYear(QDate(m_month.year(), m_month.month(), 1)));
+    const QString month = DateFormats::monthYear(QDate(m_month.year(), m_month.month(), 1));
+    setWindowTitle(month);
+    m_monthCaption->setText(month);
 }
 
 void FrmCalendar::DrawMonth()
@@ -402,8 +443,13 @@ void DayGrid::paintEvent(QPaintEvent *)
         return QRect(QPoint(m_calendar->px(twips.left()), m_calendar->pyPixels(twips.top()) + top),
                      QPoint(m_calendar->px(twips.right()), m_calendar->pyPixels(twips.bottom()) + top));
     };
-    // The weekday letters, one over each column, Sunday first.
-    p.setPen(Grey);
+    // The weekday letters, one over each column, Sunday first. The colours
+    // are the design's where they read on the palette's background, and
+    // shades of them that do where they would not (a dark palette).
+    const QColor background = palette().window().color();
+    const QColor dayText = ReadableOn(palette().windowText().color(), background);
+    const QColor todayText = ReadableOn(Red, background);
+    p.setPen(ReadableOn(Grey, background));
     for (int c = 1; c <= 7; ++c) {
         const QRect column = toPixels(month.cellRect(c));
         p.drawText(QRect(column.left(), 0, column.width(), top), Qt::AlignCenter,
@@ -432,7 +478,7 @@ void DayGrid::paintEvent(QPaintEvent *)
         const int x = r.left() + (r.width() - metrics.horizontalAdvance(text)) / 2;
         const int y = r.top() + (r.height() - metrics.height()) / 2;
         p.setFont(today ? bold : plain);
-        p.setPen(today ? Red : Black);
+        p.setPen(today ? todayText : dayText);
         p.drawText(QRect(x, y, metrics.horizontalAdvance(text) + 2, metrics.height()),
                    Qt::AlignLeft | Qt::AlignTop, text);
     };

@@ -11,6 +11,13 @@
 class StepImage;
 class DayGrid;
 
+// The contrast ratio of two colours (1 to 21), by their relative luminance.
+double ContrastRatio(const QColor &a, const QColor &b);
+// `wanted`, or the nearest shade of it that reads on `background` with a
+// contrast of at least 4.5:1 (lightened on a dark background, darkened on a
+// light one).
+QColor ReadableOn(const QColor &wanted, const QColor &background);
+
 // The date picker: a small tool window over a date combo box showing one
 // month; a click on a day writes the date into the combo box and closes it.
 // One shared instance; handing it another combo box while it is open
@@ -31,6 +38,9 @@ public:
     DayGrid *dayGrid() const { return m_grid; }
     StepImage *stepButton(int index) const; // 1 Previous Month, 2 Next Month, 3 Previous Year, 4 Next Year
     StepImage *todayButton() const { return m_todayButton; }
+    // The month on display, in the picker itself: a narrow title bar cuts
+    // the window title short.
+    QLabel *monthCaption() const { return m_monthCaption; }
 
     // Twips to the grid's pixels and back, for the grid and for tests.
     QPoint cellCentre(int cell) const;
@@ -63,6 +73,8 @@ private:
     DayGrid *m_grid = nullptr;
     StepImage *m_steps[5] = {};
     StepImage *m_todayButton = nullptr;
+    QLabel *m_monthCaption = nullptr;
+    int m_monthBand = 0; // twips under the steps for the month's name
     int m_rowUnit = 0;
     QSize m_outerTwips; // the whole window, frame included
     int m_weekdayBand = 0; // twips above the grid for the weekday letters

@@ -196,6 +196,9 @@ PipelineChart::PipelineChart(QWidget *owner) : QWidget(owner, Qt::Window)
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("Charts"));
     scroll->setFrameShape(QFrame::NoFrame);
+    // Only a frame around the charts: the tables in it take the keys.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->setAccessibleName(QCoreApplication::translate("PipelineChart", "Charts"));
     scroll->setWidgetResizable(true);
     scroll->setWidget(charts);
 
@@ -239,6 +242,9 @@ void PipelineChart::fillTables(const QLocale &locale)
         const int current = table->currentRow();
         const QString kept = current >= 0 ? table->item(current, 0)->data(Qt::UserRole).toString() : QString();
         const QSignalBlocker quiet(table);
+        // Refilled under a reader elsewhere, the table does not say it took the
+        // focus: only the table the user stands in follows its row aloud.
+        const QSignalBlocker unannounced(table->hasFocus() ? nullptr : table->selectionModel());
         table->clearContents();
         table->setRowCount(int(keys.size()));
         for (int i = 0; i < keys.size(); ++i) {

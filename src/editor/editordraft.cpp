@@ -39,6 +39,8 @@ void EditorDraft::save(const QString &dataDirectory) const
     s.setValue(QStringLiteral("Data Directory"), QDir(dataDirectory).absolutePath());
     s.setValue(QStringLiteral("Record Key"), recordKey);
     s.setValue(QStringLiteral("Customer Key"), customerKey);
+    if (dropped)
+        s.setValue(QStringLiteral("Kept At"), QStringLiteral("Cancel"));
     OpportunityForm copy = form;
     for (int i = 0; i < int(std::size(FormKeys)); ++i)
         s.setValue(QLatin1String(FormKeys[i]), *formField(copy, i));
@@ -61,6 +63,7 @@ std::optional<EditorDraft> EditorDraft::load(const QString &dataDirectory)
     EditorDraft draft;
     draft.recordKey = s.value(QStringLiteral("Record Key")).toString();
     draft.customerKey = s.value(QStringLiteral("Customer Key")).toString();
+    draft.dropped = s.value(QStringLiteral("Kept At")).toString() == u"Cancel";
     for (int i = 0; i < int(std::size(FormKeys)); ++i)
         *formField(draft.form, i) = s.value(QLatin1String(FormKeys[i])).toString();
     if (!draft.isNew()) {

@@ -100,6 +100,7 @@ void EditorPanel::showPanel(const QStringList &projectIds)
     const QString heading = m_isNew ? tr("New Sales Opportunity") : tr("Edit Sales Opportunity");
     m_caption->setText(heading);
     setAccessibleName(heading);
+    showCustomerChoice(m_isNew && m_newCustomerText == u"~All~");
     show();
     raise();
     loadLists(projectIds);
@@ -120,12 +121,21 @@ void EditorPanel::buildFields()
     m_phoneList = new QLineEdit(this);
     m_phoneList->setObjectName(QStringLiteral("PhoneList"));
     m_phoneList->setReadOnly(true); // the customer comes from the selection, never from typing
+    // Listing all prospects, the selector names no customer: a new
+    // opportunity's is chosen here then, from the telephone book.
+    m_customerChoice = new QComboBox(this);
+    m_customerChoice->setObjectName(QStringLiteral("CustomerChoice"));
+    m_customerChoice->setEditable(true);
+    m_customerChoice->setInsertPolicy(QComboBox::NoInsert);
+    m_customerChoice->setAccessibleName(tr("Customer, Prospect"));
+    m_customerChoice->setToolTip(tr("Type the first letters of a name or press Alt+Down to choose from the "
+                                    "telephone book."));
+    m_customerChoice->hide();
     m_projectId = new QComboBox(this);
     m_projectId->setObjectName(QStringLiteral("ProjID"));
     m_projectId->setEditable(true);
     m_projectId->setInsertPolicy(QComboBox::NoInsert);
     m_projectId->setCompleter(nullptr);
-    m_projectId->setToolTip(tr("Click the Drop Down Arrow to Select a date."));
     m_projectId->installEventFilter(this);
     m_status = new PickListField(this);
     m_status->setObjectName(QStringLiteral("Status"));
@@ -135,9 +145,22 @@ void EditorPanel::buildFields()
     m_qty->setObjectName(QStringLiteral("Qty"));
     m_rate = new PickListField(this);
     m_rate->setObjectName(QStringLiteral("RateField"));
-    m_rate->setToolTip(
-        tr("Type in a RATE.  Click ENTER to SAVE it for future use. DELETE to REMOVE it."));
     m_rate->installEventFilter(this);
+    // What the three lists do, as the keys really do it.
+    const QString listHint = tr("Enter, or leaving the field, adds a new text to this list. Delete, with "
+                                "the whole entry selected, removes it; Ctrl+Z brings it back.");
+    const QList<QPair<PickListField *, QString>> lists = {
+        {m_status, tr("Sales Status")}, {m_itemCode, tr("Item Being Sold")}, {m_rate, tr("Unit Price")}};
+    for (const auto &[field, caption] : lists) {
+        field->setToolTip(listHint);
+        connect(field, &PickListField::forgotten, this, [this, caption](const QString &entry) {
+            Q_EMIT told(tr("\"%1\" was removed from the %2 list. Ctrl+Z in the field puts it back.")
+                            .arg(entry, caption));
+        });
+        connect(field, &PickListField::restored, this, [this, caption](const QString &entry) {
+            Q_EMIT told(tr("\"%1\" is back in the %2 list.").arg(entry, caption));
+        });
+    }
     m_dollar = new QLineEdit(QStringLiteral("0.00"), this);
     m_dollar->setObjectName(QStringLiteral("DollarField"));
     m_dollar->setToolTip(tr("Billable Amount"));
@@ -146,20 +169,27 @@ void EditorPanel::buildFields()
     m_date->setToolTip(tr("Click the Drop Down Arrow to Select a date.\n") + DateCombo::keyHint());
     m_comment = new QLineEdit(this);
     m_comment->setObjectName(tr("Comment"));
-    m_save = new QPushButton(tr("Save Record"), this);
+    // Access keys apart from the menus' (F, E, C, S, V, H, O), which are
+    // locked while the panel is open but stay what a user reaches for.
+    m_save = new QPushButton(tr("Save &Record"), this);
     m_save->setObjectName(QStringLiteral("Command4"));
     m_save->setAutoDefault(false);
-    m_cancel = new QPushButton(tr("Cancel"), this);
+    m_cancel = new QPushButton(tr("Cance&l"), this);
     m_cancel->setObjectName(QStringLiteral("Command5"));
     m_cancel->setAutoDefault(false);
+    // Typing left for Cancel is thrown away, not offered in the lists next time.
+    for (PickListField *field : {m_status, m_itemCode, m_rate})
+        field->leaveUnlearntTo(m_cancel);
 
     // Three rows: customer and project; status, item, quantity, price and
     // amount; date and comment. The buttons at the bottom right.
     auto *grid = new QGridLayout(this);
     grid->addWidget(m_caption, 0, 0, 1, 5);
-    grid->addWidget(captionFor(m_phoneList, tr("Customer, Prospect"), this), 1, 0, 1, 3);
+    m_customerCaption = captionFor(m_phoneList, tr("Customer, Prospect"), this);
+    grid->addWidget(m_customerCaption, 1, 0, 1, 3);
     grid->addWidget(captionFor(m_projectId, tr("Project ID"), this), 1, 3, 1, 2);
     grid->addWidget(m_phoneList, 2, 0, 1, 3);
+    grid->addWidget(m_customerChoice, 2, 0, 1, 3);
     grid->addWidget(m_projectId, 2, 3, 1, 2);
     const QList<QPair<QWidget *, QString>> middle = {{m_status, tr("Sales Status")},
                                                      {m_itemCode, tr("Item Being Sold")},
@@ -200,7 +230,7 @@ void EditorPanel::buildFields()
     for (int column = 0; column < 5; ++column)
         grid->setColumnStretch(column, column == 1 ? 2 : 1);
 
-    QWidget *order[] = {m_phoneList, m_projectId, m_status, m_itemCode, m_qty, m_rate,
+    QWidget *order[] = {m_phoneList, m_customerChoice, m_projectId, m_status, m_itemCode, m_qty, m_rate,
                         m_dollar,    m_date,      m_comment, m_save,    m_cancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
@@ -265,7 +295,9 @@ bool EditorPanel::eventFilter(QObject *watched, QEvent *event)
             m_rate->learn();
             return true;
         }
-        const QChar c = text.isEmpty() ? QChar() : text.at(0);
+        // Keys with Ctrl or Alt are commands (Ctrl+Z, Ctrl+A), not typing.
+        const bool command = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        const QChar c = text.isEmpty() || command ? QChar() : text.at(0);
         if (c.isPrint() && !isPriceCharacter(c))
             return true;
     }
@@ -284,9 +316,11 @@ void EditorPanel::loadLists(const QStringList &projectIds)
     m_itemCode->setFile(data.filePath(QStringLiteral("activit.dat")));
     m_rate->setFile(data.filePath(QStringLiteral("rates.dat")));
     m_status->setFile(data.filePath(QStringLiteral("status.dat")));
-    m_itemCode->load();
-    m_rate->load();
-    m_status->load();
+    for (PickListField *field : {m_itemCode, m_rate, m_status}) {
+        field->load();
+        // Ctrl+Z brings back what was forgotten while the editor is open.
+        field->clearForgotten();
+    }
 }
 
 void EditorPanel::OpenEditorNew(const QString &customerText, const QStringList &projectIds)
@@ -296,7 +330,7 @@ void EditorPanel::OpenEditorNew(const QString &customerText, const QStringList &
     m_editRecordKey.clear();
     m_newCustomerText = customerText;
     showPanel(projectIds);
-    m_projectId->setFocus();
+    (choosingCustomer() ? static_cast<QWidget *>(m_customerChoice) : m_projectId)->setFocus();
     Q_EMIT opened(true);
 }
 
@@ -344,6 +378,8 @@ void EditorPanel::showForm(const OpportunityForm &f)
 {
     const QSignalBlocker quiet(m_qty); // showing a record is not typing a quantity
     m_phoneList->setText(f.customer);
+    if (choosingCustomer())
+        m_customerChoice->setEditText(f.customer == u"~All~" ? QString() : f.customer);
     m_projectId->setEditText(f.projectId);
     m_status->setEditText(f.status);
     m_itemCode->setEditText(f.item);
@@ -357,7 +393,7 @@ void EditorPanel::showForm(const OpportunityForm &f)
 OpportunityForm EditorPanel::form() const
 {
     OpportunityForm f;
-    f.customer = m_phoneList->text();
+    f.customer = choosingCustomer() ? m_customerChoice->currentText() : m_phoneList->text();
     f.projectId = m_projectId->currentText();
     f.status = m_status->currentText();
     f.item = m_itemCode->currentText();
@@ -373,7 +409,7 @@ QWidget *EditorPanel::fieldWidget(OpportunityForm::Field field) const
 {
     switch (field) {
     case OpportunityForm::Customer:
-        return m_phoneList;
+        return choosingCustomer() ? static_cast<QWidget *>(m_customerChoice) : m_phoneList;
     case OpportunityForm::SaleDate:
         return m_date;
     case OpportunityForm::Item:
@@ -407,7 +443,17 @@ void EditorPanel::SaveOpportunity()
         return;
     }
 
-    const QString customerKey = m_context.currentCustomerKey;
+    QString customerKey = m_context.currentCustomerKey;
+    if (choosingCustomer()) {
+        customerKey = chosenCustomerKey(f.customer);
+        if (customerKey.isEmpty()) {
+            refuse(tr("\"%1\" is not in the telephone book. Choose the customer from the list "
+                      "(Alt+Down opens it).")
+                       .arg(f.customer),
+                   m_customerChoice);
+            return;
+        }
+    }
     if (!m_context.names.contains(customerKey)) {
         PhoneBookRecord entry;
         if (m_context.phoneBook.read(customerKey, entry) && !m_context.names.contains(entry.key))
@@ -487,44 +533,4 @@ std::optional<int> EditorPanel::settleConflict(int result, QString &key, const O
         TransTypeCode();
     }
     return std::nullopt;
-}
-
-std::optional<EditorDraft> EditorPanel::draft() const
-{
-    if (!isOpen())
-        return std::nullopt;
-    const OpportunityForm typed = form();
-    if (typed == m_shownForm)
-        return std::nullopt;
-    EditorDraft draft;
-    draft.recordKey = m_isNew ? QString() : m_editRecordKey;
-    draft.customerKey = m_context.currentCustomerKey;
-    draft.form = typed;
-    if (!m_isNew)
-        draft.asRead = m_buffer;
-    return draft;
-}
-
-void EditorPanel::openDraft(const EditorDraft &draft, const QStringList &projectIds)
-{
-    Q_EMIT opening();
-    m_isNew = draft.isNew();
-    m_editRecordKey = draft.recordKey;
-    m_context.currentCustomerKey = draft.customerKey;
-    m_newCustomerText = draft.form.customer;
-    // The record as it was read then: saving checks it against the file as
-    // it is now, and asks when someone changed or deleted it meanwhile.
-    m_buffer = draft.asRead;
-    showPanel(projectIds);
-    showForm(draft.form);
-    m_projectId->setFocus();
-    Q_EMIT opened(m_isNew);
-}
-
-void EditorPanel::CloseEditor()
-{
-    m_isNew = false;
-    m_editRecordKey.clear();
-    hide();
-    Q_EMIT closed(false);
 }

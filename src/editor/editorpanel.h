@@ -53,6 +53,9 @@ public:
     std::optional<EditorDraft> draft() const;
     // Opens on a draft kept from an earlier run, its typing in the fields.
     void openDraft(const EditorDraft &draft, const QStringList &projectIds);
+    // Opens on the typing kept when the editor was last closed unsaved (by
+    // Cancel or Escape); false when none is kept.
+    bool reopenDropped(const QStringList &projectIds);
 
     bool isOpen() const { return isVisible(); }
     bool editorIsNew() const { return m_isNew; }
@@ -60,6 +63,9 @@ public:
 
     // The fields, by their names.
     QLineEdit *phoneList() const { return m_phoneList; }
+    // A new opportunity from the list of all prospects: its customer is
+    // chosen here, from the telephone book.
+    QComboBox *customerChoice() const { return m_customerChoice; }
     QComboBox *projectId() const { return m_projectId; }
     PickListField *status() const { return m_status; }
     PickListField *itemCode() const { return m_itemCode; }
@@ -77,6 +83,10 @@ Q_SIGNALS:
     void saved();
     // The panel closed; after a save the list wants reading again.
     void closed(bool saved);
+    // A status text for a screen reader: what a key did besides typing.
+    void told(const QString &text);
+    // Typing dropped by Cancel or Escape was kept, for reopenDropped.
+    void droppedTypingKept();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -94,6 +104,12 @@ private:
     QWidget *fieldWidget(OpportunityForm::Field field) const;
     // Shows the panel under `heading`, named by it for a screen reader.
     void showPanel(const QStringList &projectIds);
+    // The customer chooser instead of the fixed customer, when the new
+    // opportunity has none yet.
+    void showCustomerChoice(bool choosing);
+    bool choosingCustomer() const;
+    // The chooser's entry for `name`, its key; empty when it names none.
+    QString chosenCustomerKey(const QString &name) const;
 
     EditorContext m_context;
     bool m_isNew = false;
@@ -104,6 +120,8 @@ private:
 
     QLabel *m_caption = nullptr;
     QLineEdit *m_phoneList = nullptr;
+    QComboBox *m_customerChoice = nullptr;
+    QLabel *m_customerCaption = nullptr;
     QComboBox *m_projectId = nullptr;
     PickListField *m_status = nullptr;
     PickListField *m_itemCode = nullptr;

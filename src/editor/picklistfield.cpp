@@ -3,6 +3,7 @@
 #include "listfile.h"
 #include "picklist.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -13,6 +14,9 @@ PickListField::PickListField(QWidget *parent) : QComboBox(parent)
     setCompleter(nullptr);
     // The text is what counts; leaving the field must not pick an entry for it.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // An entry chosen from the list shows whole and selected, as Tab shows
+    // it: Delete then means the entry, not a character of it.
+    connect(this, &QComboBox::activated, this, [this] { lineEdit()->selectAll(); });
 }
 
 QStringList PickListField::entries() const
@@ -27,11 +31,16 @@ void PickListField::setEntries(const QStringList &entries)
 {
     const QString text = currentText();
     const int cursor = lineEdit()->cursorPosition();
+    const int selectionStart = lineEdit()->selectionStart();
+    const int selectionLength = int(lineEdit()->selectedText().size());
     clear();
     addItems(entries);
     setCurrentIndex(-1);
     setEditText(text);
-    lineEdit()->setCursorPosition(cursor);
+    if (selectionStart >= 0 && selectionLength > 0)
+        lineEdit()->setSelection(selectionStart, selectionLength);
+    else
+        lineEdit()->setCursorPosition(cursor);
 }
 
 void PickListField::load()
@@ -60,9 +69,37 @@ bool PickListField::learn()
 void PickListField::forget()
 {
     QStringList list = entries();
-    if (PickList::RemoveFirst(list, currentText()))
+    const QString text = currentText();
+    if (PickList::RemoveFirst(list, text)) {
         setEntries(list);
+        m_forgotten.append(text);
+        write();
+        Q_EMIT forgotten(text);
+        return;
+    }
     write(); // written even when nothing matched
+}
+
+bool PickListField::restoreForgotten()
+{
+    if (m_forgotten.isEmpty())
+        return false;
+    const QString entry = m_forgotten.takeLast();
+    QStringList list = entries();
+    if (PickList::AddIfNew(list, entry)) {
+        setEntries(list);
+        write();
+    }
+    Q_EMIT restored(entry);
+    return true;
+}
+
+bool PickListField::entryIsSelected() const
+{
+    // Selected text that is no entry is deleted as text.
+    const QLineEdit *edit = lineEdit();
+    return !edit->text().isEmpty() && edit->selectedText() == edit->text() &&
+           findText(edit->text(), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
 }
 
 void PickListField::showPopup()
@@ -74,10 +111,21 @@ void PickListField::showPopup()
 void PickListField::keyPressEvent(QKeyEvent *event)
 {
     // The keys reach the combo box (its line edit's focus proxy) first.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         learn();
-    else if (event->key() == Qt::Key_Delete)
+    } else if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier &&
+               entryIsSelected()) {
+        // The text stays as it was: the entry, selected, goes from the list only.
         forget();
+        event->accept();
+        return;
+    } else if (event->matches(QKeySequence::Undo) && !m_forgotten.isEmpty() &&
+               (currentText() == m_forgotten.last() || !lineEdit()->isUndoAvailable())) {
+        // Undoes the forgetting when nothing was typed since.
+        restoreForgotten();
+        event->accept();
+        return;
+    }
     QComboBox::keyPressEvent(event);
 }
 
@@ -86,8 +134,13 @@ void PickListField::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     // A popup of our own list is not leaving the field, and switching to
     // another program is not either: a half-typed entry is not learnt then.
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    // Nor is leaving for Cancel, or the panel closing unsaved: what was
+    // typed there is being thrown away, not offered for next time.
+    QWidget *to = QApplication::focusWidget();
+    const bool unlearnt = m_learningHeld || (to && m_unlearntTargets.contains(to));
+    if (!unlearnt)
         learn();
-        Q_EMIT focusLost();
-    }
+    Q_EMIT focusLost();
 }

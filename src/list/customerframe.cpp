@@ -36,6 +36,8 @@ CustomerFrame::CustomerFrame(QWidget *parent) : QGroupBox(tr("Customer, Prospect
     m_arrow->setObjectName(QStringLiteral("Label1"));
     m_arrow->setGeometry(Twips::toPixels(this, 2520, 660, 240, 240));
     m_arrow->setCursor(Qt::PointingHandCursor);
+    // A drawn arrow, not text: a reader hears what it opens.
+    m_arrow->setAccessibleName(tr("Overlay menu"));
     m_arrow->installEventFilter(this);
 
     m_allClients = new QCheckBox(tr("Show All Opportunities for All Prospects"), this);

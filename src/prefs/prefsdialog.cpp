@@ -82,6 +82,23 @@ PrefsDialog::PrefsDialog(SettingsStore &store, Options &options, UserPrompts &pr
     closedLabel->setBuddy(m_closedStatuses);
     m_closedStatuses->setAccessibleName(tr("Closed statuses"));
 
+    // The design places leave the captions room in the design font only: in
+    // a wider face (or a translation) the dialog grows until they show whole.
+    int extra = 0;
+    for (QCheckBox *option : m_behavior)
+        extra = std::max(extra, option->sizeHint().width() - option->width());
+    for (QRadioButton *option : m_display)
+        extra = std::max(extra, option->sizeHint().width() - option->width());
+    if (extra > 0) {
+        for (QWidget *wider : std::initializer_list<QWidget *>{top, behaviorFrame, displayFrame, m_closedStatuses,
+                                                              m_behavior[0], m_behavior[1], m_display[0],
+                                                              m_display[1]})
+            wider->resize(wider->width() + extra, wider->height());
+        for (QWidget *right : {applyButton, cancelButton})
+            right->move(right->x() + extra, right->y());
+        setFixedSize(width() + extra, height());
+    }
+
     const PreferenceChoices choices = LoadPreferences(m_store, m_options);
     m_closedStatuses->setText(choices.closedStatuses.split(u'|', Qt::SkipEmptyParts).join(QStringLiteral(", ")));
     m_printSubTotals->setChecked(choices.printSubTotals);

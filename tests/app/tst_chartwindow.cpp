@@ -145,6 +145,8 @@ private Q_SLOTS:
     void barChosenByKeyboard_data();
     void barChosenByKeyboard();
     void escapeCloses();
+    void closedChartIsQuiet();
+    void noNamelessStops();
 
 private:
     std::unique_ptr<Running> startWithChart();
@@ -578,6 +580,42 @@ void TestChartWindow::escapeCloses()
     // Opened again, it takes the focus again.
     app->report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
     QTRY_COMPARE(QApplication::focusWidget(), chart->byStatusTable());
+}
+
+// Closed, the chart does nothing while the list is read again (its tables
+// would tell a reader of rows nobody sees); shown again, it shows the list
+// as it is.
+void TestChartWindow::closedChartIsQuiet()
+{
+    auto app = startWithChart();
+    Report *report = app->report.get();
+    PipelineChart *chart = report->pipelineChart();
+    QVERIFY(chart);
+    const qint64 allDates = chart->sums().total;
+    chart->close();
+    QVERIFY(!chart->isVisible());
+    report->filterFrame()->dateOption(ListFilter::Past)->click();
+    const qint64 past = SumPipeline(*report->grid()).total;
+    QVERIFY(past != allDates);
+    QCOMPARE(chart->sums().total, allDates);
+    report->findChild<QAction *>(QStringLiteral("mPipelineChart"))->trigger();
+    settle(chart);
+    QCOMPARE(chart->sums().total, past);
+}
+
+// Every stop of the chart window's tab order is named for a reader.
+void TestChartWindow::noNamelessStops()
+{
+    auto app = startWithChart();
+    PipelineChart *chart = app->report->pipelineChart();
+    QVERIFY(chart);
+    const QList<QWidget *> widgets = chart->findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(chart) || widget->focusProxy())
+            continue;
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY2(face && !face->text(QAccessible::Name).isEmpty(), widget->metaObject()->className());
+    }
 }
 
 QTEST_MAIN(TestChartWindow)

@@ -27,7 +27,10 @@
 #include <QClipboard>
 #include <QFocusEvent>
 
+#include <QCheckBox>
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSet>
 #include <QSettings>
 
@@ -64,6 +67,13 @@ private Q_SLOTS:
     void pricesTypedInTheLocale_data();
     void pricesTypedInTheLocale();
     void fieldsFitAndKeepTheirPlace();
+    void deleteInAPickListField_data();
+    void deleteInAPickListField();
+    void droppedTypingCanBeReopened_data();
+    void droppedTypingCanBeReopened();
+    void newForAllProspectsChoosesTheCustomer();
+    void undoDeleteIsLockedWithItsMenu();
+    void accessKeysAndTrueHints();
 
 private:
     std::unique_ptr<Running> startOn(const QString &customer = QStringLiteral("0000000001"), bool answer = true)
@@ -184,14 +194,16 @@ void TestEditorWindow::refusalsInOrder()
     QCOMPARE(records().size(), 5);
     QVERIFY(editor->isVisible());
 
-    // "~All~" as the customer is refused before anything else.
+    // With "~All~" in the selector no customer is chosen yet: refused before
+    // anything else, in the field where one is chosen.
     editor->CloseEditor();
     report->customerFrame()->customerCombo()->setEditText(QStringLiteral("~All~"));
     report->OpenEditorNew();
-    QCOMPARE(editor->phoneList()->text(), QStringLiteral("~All~"));
+    QVERIFY(editor->customerChoice()->isVisible());
+    QCOMPARE(editor->customerChoice()->currentText(), QString());
     editor->SaveOpportunity();
     QCOMPARE(app->prompts.messages.last(), QStringLiteral("Customer, Prospect must be supplied."));
-    QVERIFY(editor->phoneList()->hasFocus());
+    QVERIFY(editor->customerChoice()->hasFocus());
 }
 
 void TestEditorWindow::pipeAndLettersAreRefused()
@@ -337,9 +349,11 @@ void TestEditorWindow::pickListsLearn()
     report->OpenEditorNew();
     QCOMPARE(editor->status()->count(), 2);
 
-    // Delete forgets the entry shown; leaving the field with it shown learns it back.
+    // Delete forgets the entry shown whole and selected; leaving the field
+    // with it shown learns it back.
     editor->status()->setFocus();
     editor->status()->setEditText(QStringLiteral("Lead"));
+    editor->status()->lineEdit()->selectAll();
     QTest::keyClick(editor->status(), Qt::Key_Delete);
     QCOMPARE(ListFile::read(statusFile), QStringList{"Won"});
     editor->comment()->setFocus();
@@ -363,12 +377,12 @@ void TestEditorWindow::pickListsLearn()
     QApplication::sendEvent(editor->status(), &tabbedAway);
     QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Negotiation", "Won"}));
 
-    // A value typed before a click on Cancel is learnt all the same.
+    // A value typed before a click on Cancel is thrown away with the rest.
     editor->status()->setFocus();
     editor->status()->setEditText(QStringLiteral("Proposal"));
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Command5")), Qt::LeftButton);
     QVERIFY(!editor->isVisible());
-    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Negotiation", "Proposal", "Won"}));
+    QCOMPARE(ListFile::read(statusFile), (QStringList{"Lead", "Negotiation", "Won"}));
 }
 
 void TestEditorWindow::failedSaveKeepsEverything()
@@ -590,6 +604,286 @@ void TestEditorWindow::newTransAutoOpensTheEditor()
     QVERIFY(app->report->editor()->editorIsNew());
     QCOMPARE(app->report->editor()->phoneList()->text(), QStringLiteral("Smith, John"));
     QVERIFY(!app->session.startingUp);
+}
+
+void TestEditorWindow::deleteInAPickListField_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("Item Being Sold") << "ItemCode" << "activit.dat" << "Training day";
+    QTest::newRow("Sales Status") << "Status" << "status.dat" << "Lead";
+    QTest::newRow("Unit Price") << "RateField" << "rates.dat" << "125.00";
+}
+
+// Delete erases a character where the caret is; only the entry shown whole
+// and selected is forgotten, said so, and brought back by Ctrl+Z. Escape
+// learns nothing.
+void TestEditorWindow::deleteInAPickListField()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, file);
+    QFETCH(QString, entry);
+    const QString path = QDir(m_data->path()).filePath(file);
+    QStringList before = ListFile::read(path);
+    if (!before.contains(entry))
+        before << entry;
+    ListFile::sort(before);
+    ListFile::write(path, before);
+    auto app = startOn();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    EditorPanel *editor = report->editor();
+    report->OpenEditorNew();
+    auto *pick = editor->findChild<PickListField *>(field);
+    QVERIFY(pick);
+
+    // The caret at the start: one character goes, the list stays.
+    pick->setFocus();
+    pick->setEditText(entry);
+    QTest::keyClick(pick, Qt::Key_Home);
+    QTest::keyClick(pick, Qt::Key_Delete);
+    QCOMPARE(pick->currentText(), entry.mid(1));
+    QCOMPARE(ListFile::read(path), before);
+    // Escape throws the half-edited text away; the list learns nothing.
+    QTest::keyClick(pick, Qt::Key_Escape);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(ListFile::read(path), before);
+
+    // Chosen from the list (shown whole and selected, as Tab shows it):
+    // Delete forgets it, and says so.
+    report->OpenEditorNew();
+    pick->setFocus();
+    pick->setEditText(QString());
+    QTest::keyClick(pick, Qt::Key_Down);
+    QCOMPARE(pick->currentText(), entry);
+    QCOMPARE(pick->lineEdit()->selectedText(), entry);
+    QTest::keyClick(pick, Qt::Key_Delete);
+    QStringList without = before;
+    without.removeOne(entry);
+    QCOMPARE(ListFile::read(path), without);
+    QCOMPARE(pick->currentText(), entry);
+    QVERIFY2(report->listStatus()->text().contains(entry), qPrintable(report->listStatus()->text()));
+    QVERIFY(report->listStatus()->text().contains(QStringLiteral("removed")));
+    // Ctrl+Z in the field puts it back (and not the last deleted
+    // opportunity), even after the list was read again as it dropped down.
+    pick->showPopup();
+    pick->hidePopup();
+    QCOMPARE(pick->currentText(), entry);
+    QTest::keyClick(pick, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(ListFile::read(path), before);
+    QCOMPARE(pick->entries(), before);
+    QVERIFY(report->listStatus()->text().contains(QStringLiteral("back")));
+    QCOMPARE(records().size(), 5);
+}
+
+void TestEditorWindow::droppedTypingCanBeReopened_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::addColumn<bool>("isNew");
+    QTest::newRow("Escape, new") << true << true;
+    QTest::newRow("Cancel, edit") << false << false;
+}
+
+// Escape and Cancel close without saving, but what was typed can be opened
+// again from the Edit menu, in this run and the next, without a question at
+// the start.
+void TestEditorWindow::droppedTypingCanBeReopened()
+{
+    QFETCH(bool, byEscape);
+    QFETCH(bool, isNew);
+    const auto before = records();
+    QString key;
+    {
+        auto app = startOn();
+        Report *report = app->report.get();
+        EditorPanel *editor = report->editor();
+        auto *reopen = report->findChild<QAction *>(QStringLiteral("mReopenEntry"));
+        QVERIFY(reopen);
+        auto *edit = report->findChild<QMenu *>(QStringLiteral("MEdit"));
+        Q_EMIT edit->aboutToShow();
+        QVERIFY(!reopen->isEnabled());
+        if (isNew) {
+            report->OpenEditorNew();
+        } else {
+            clickRow(report, 1);
+            key = report->grid()->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
+            report->OpenEditorEdit();
+        }
+        // Closing what was not changed keeps nothing.
+        editor->CloseEditor();
+        Q_EMIT edit->aboutToShow();
+        QVERIFY(!reopen->isEnabled());
+        isNew ? report->OpenEditorNew() : report->OpenEditorEdit();
+        editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+        editor->itemCode()->setEditText(QStringLiteral("Kite"));
+        editor->comment()->setFocus();
+        editor->comment()->setText(QStringLiteral("typed, then dropped"));
+        if (byEscape)
+            QTest::keyClick(editor->comment(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("Command5")), Qt::LeftButton);
+        QVERIFY(!editor->isVisible());
+        QCOMPARE(records(), before);
+        QVERIFY(report->listStatus()->text().contains(QStringLiteral("Reopen Unsaved Entry")));
+        Q_EMIT edit->aboutToShow();
+        QVERIFY(reopen->isEnabled());
+        reopen->trigger();
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->comment()->text(), QStringLiteral("typed, then dropped"));
+        QCOMPARE(editor->editorIsNew(), isNew);
+        QCOMPARE(editor->editRecordKey(), key);
+        QTest::keyClick(editor->comment(), Qt::Key_Escape);
+        QVERIFY(!editor->isVisible());
+    }
+    // The next start asks nothing; the Edit menu still has it.
+    auto app = startOn();
+    QVERIFY(app->prompts.messages.isEmpty());
+    Report *report = app->report.get();
+    QVERIFY(!report->editor()->isVisible());
+    report->findChild<QAction *>(QStringLiteral("mReopenEntry"))->trigger();
+    EditorPanel *editor = report->editor();
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->comment()->text(), QStringLiteral("typed, then dropped"));
+    save(report);
+    QVERIFY(!editor->isVisible());
+    QCOMPARE(records().size(), before.size() + (isNew ? 1 : 0));
+    bool saved = false;
+    for (const auto &[k, record] : records())
+        saved = saved || record.commentText == u"typed, then dropped";
+    QVERIFY(saved);
+    // Saved, it is offered no more.
+    auto *edit = report->findChild<QMenu *>(QStringLiteral("MEdit"));
+    Q_EMIT edit->aboutToShow();
+    QVERIFY(!report->findChild<QAction *>(QStringLiteral("mReopenEntry"))->isEnabled());
+}
+
+// Listing all prospects, New Opportunity chooses its customer in the editor,
+// by keyboard, from the telephone book.
+void TestEditorWindow::newForAllProspectsChoosesTheCustomer()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->customerFrame()->allClients()->click();
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    report->OpenEditorNew();
+    EditorPanel *editor = report->editor();
+    QComboBox *choice = editor->customerChoice();
+    QVERIFY(choice->isVisible());
+    QVERIFY(!editor->phoneList()->isVisible());
+    QVERIFY(choice->hasFocus());
+    QCOMPARE(choice->accessibleName(), QStringLiteral("Customer, Prospect"));
+    QCOMPARE(choice->count(), 2);
+    editor->dateField()->setEditText(QStringLiteral("3/20/2026"));
+    editor->itemCode()->setEditText(QStringLiteral("Kite"));
+
+    // None chosen: refused, and the focus is where it can be chosen.
+    save(report);
+    QCOMPARE(app->prompts.messages.size(), 1);
+    QCOMPARE(app->prompts.messages.last(), QStringLiteral("Customer, Prospect must be supplied."));
+    QVERIFY(choice->hasFocus());
+    QCOMPARE(records().size(), 5);
+
+    // A name typed in part completes to the entry.
+    QTest::keyClicks(choice, QStringLiteral("Jo"));
+    QCOMPARE(choice->currentText(), QStringLiteral("Jones, Ann"));
+    save(report);
+    QVERIFY(!editor->isVisible());
+    bool found = false;
+    for (const auto &[key, record] : records()) {
+        if (record.itemSold == u"Kite") {
+            found = true;
+            QCOMPARE(record.customerKey, QStringLiteral("0000000002"));
+        }
+    }
+    QVERIFY(found);
+    QCOMPARE(report->customerFrame()->customerCombo()->currentText(), QStringLiteral("~All~"));
+    QVERIFY(column(report->grid(), GridModel::Item).contains(QStringLiteral("Kite")));
+
+    // With a customer chosen in the selector, the field is fixed as before.
+    QComboBox *selector = report->customerFrame()->customerCombo();
+    selector->setFocus();
+    selector->setCurrentIndex(selector->findText(QStringLiteral("Smith, John")));
+    report->OpenEditorNew();
+    QVERIFY(!choice->isVisible());
+    QCOMPARE(editor->phoneList()->text(), QStringLiteral("Smith, John"));
+}
+
+// The Edit menu is locked while the editor is open, and so is its Ctrl+Z:
+// it reaches the field instead of undoing a delete under the panel.
+void TestEditorWindow::undoDeleteIsLockedWithItsMenu()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    clickRow(report, 1);
+    report->DeleteSelected();
+    QCOMPARE(records().size(), 4);
+    auto *undo = report->findChild<QAction *>(QStringLiteral("mUndoDelete"));
+    QVERIFY(undo->isEnabled());
+
+    report->OpenEditorNew();
+    EditorPanel *editor = report->editor();
+    QVERIFY(!undo->isEnabled());
+    auto *saveButton = editor->findChild<QPushButton *>(QStringLiteral("Command4"));
+    saveButton->setFocus();
+    QTest::keyClick(saveButton, Qt::Key_Z, Qt::ControlModifier);
+    editor->comment()->setFocus();
+    QTest::keyClicks(editor->comment(), QStringLiteral("ab"));
+    QTest::keyClick(editor->comment(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(records().size(), 4);
+    QVERIFY(editor->isVisible());
+
+    editor->comment()->clear();
+    editor->CloseEditor();
+    QVERIFY(undo->isEnabled());
+    report->gridView()->setFocus();
+    QTest::keyClick(report->gridView(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(records().size(), 5);
+    QVERIFY(!undo->isEnabled());
+}
+
+// The buttons have access keys of their own, apart from the menus'; the
+// hints say only what is true.
+void TestEditorWindow::accessKeysAndTrueHints()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    EditorPanel *editor = report->editor();
+    auto mnemonic = [](const QString &text) {
+        const qsizetype at = text.indexOf(u'&');
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+    };
+    QSet<QChar> taken;
+    const QList<QAction *> menus = report->menuBar()->actions();
+    for (const QAction *menu : menus)
+        taken.insert(mnemonic(menu->text()));
+    for (const char *name : {"Command1", "Command2", "Command3"}) {
+        auto *button = report->bottomFrame()->findChild<QPushButton *>(QLatin1String(name));
+        const QChar key = mnemonic(button->text());
+        QVERIFY2(!key.isNull() && !taken.contains(key), name);
+        taken.insert(key);
+    }
+    for (const char *name : {"Command4", "Command5"}) {
+        auto *button = editor->findChild<QPushButton *>(QLatin1String(name));
+        const QChar key = mnemonic(button->text());
+        QVERIFY2(!key.isNull() && !taken.contains(key), name);
+        taken.insert(key);
+    }
+    // Alt+N opens the editor, Alt+L closes it.
+    QVERIFY(QTest::qWaitForWindowActive(report));
+    report->gridView()->setFocus();
+    QTest::keyClick(report, Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(editor->isVisible());
+    QTest::keyClick(editor, Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(!editor->isVisible());
+
+    QVERIFY(editor->projectId()->toolTip().isEmpty());
+    for (QWidget *field : std::initializer_list<QWidget *>{editor->status(), editor->itemCode(), editor->rateField()}) {
+        QVERIFY2(!field->toolTip().contains(QStringLiteral("SAVE")), qPrintable(field->toolTip()));
+        QVERIFY2(field->toolTip().contains(QStringLiteral("Delete")), qPrintable(field->toolTip()));
+    }
 }
 
 QTEST_MAIN(TestEditorWindow)

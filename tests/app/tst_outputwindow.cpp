@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QApplication>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QProgressDialog>
 #include <QPrinter>
@@ -136,6 +137,7 @@ private Q_SLOTS:
     void csvFromTheWindow();
     void outputsNeverReplaceTheStore_data();
     void outputsNeverReplaceTheStore();
+    void noNamelessStops();
 
 private:
     std::unique_ptr<Running> startOn() { return start(m_data->path() + QStringLiteral("|0000000001||")); }
@@ -493,6 +495,31 @@ void TestOutputWindow::dialogItemsAnswerAtOnce()
     QVERIFY(opened.isEmpty());
     QTimer::singleShot(0, report, closeDialog);
     QTRY_VERIFY(!opened.isEmpty());
+}
+
+// Every stop of Print Preview's tab order is named for a reader, and the
+// main window's status texts are read, not stopped at.
+void TestOutputWindow::noNamelessStops()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    QCOMPARE(report->listStatus()->focusPolicy(), Qt::NoFocus);
+    // The overlay's arrow is named for what it opens, not read as "▾".
+    QCOMPARE(report->findChild<QLabel *>(QStringLiteral("Label1"))->accessibleName(), QStringLiteral("Overlay menu"));
+    QStringList nameless;
+    onPreview(report, [&](ReportPreview *preview) {
+        const QList<QWidget *> widgets = preview->findChildren<QWidget *>();
+        for (QWidget *widget : widgets) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(preview) || widget->focusProxy())
+                continue;
+            QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+            if (!face || face->text(QAccessible::Name).isEmpty())
+                nameless << QLatin1String(widget->metaObject()->className());
+        }
+        preview->close();
+    });
+    choose(report, "mPrintPreview");
+    QVERIFY2(nameless.isEmpty(), qPrintable(nameless.join(u' ')));
 }
 
 QTEST_MAIN(TestOutputWindow)

@@ -97,6 +97,7 @@ private Q_SLOTS:
     void damagedFileIsReportedOnce();
     void helpOpensOnlyAnExistingFile();
     void newTransAutoOpensTheEditorOnce();
+    void preferenceCaptionsShowWhole();
 
 private:
     std::unique_ptr<Running> start(const QString &commandLine = QString())
@@ -651,6 +652,23 @@ void TestReport::dateFieldsNameTheirKeys()
         QCOMPARE(FrmCalendar::instance()->target(), from);
         FrmCalendar::instance()->close();
         QTRY_VERIFY(!FrmCalendar::instance());
+    }
+}
+
+// Every caption of Preferences shows whole, inside its frame and the dialog.
+void TestReport::preferenceCaptionsShowWhole()
+{
+    auto app = start();
+    Session &s = app->session;
+    PrefsDialog dialog(s.settings, s.options, app->prompts, s.programTitle, app->report.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (QAbstractButton *option : std::initializer_list<QAbstractButton *>{
+             dialog.behavior(0), dialog.behavior(1), dialog.displayOption(0), dialog.displayOption(1)}) {
+        QVERIFY2(option->width() >= option->sizeHint().width(), qPrintable(option->text()));
+        const QRect inDialog(option->mapTo(&dialog, QPoint(0, 0)), option->size());
+        QVERIFY2(dialog.rect().contains(inDialog), qPrintable(option->text()));
+        QVERIFY2(option->parentWidget()->rect().contains(option->geometry()), qPrintable(option->text()));
     }
 }
 

@@ -32,6 +32,9 @@ private Q_SLOTS:
     void signalEndsTheProgramAsACloseDoes_data();
     void signalEndsTheProgramAsACloseDoes();
     void helpSaysWhatAnEmptyCustomerKeyLists();
+    void noDisplaySaysSo_data();
+    void noDisplaySaysSo();
+    void qtTakesItsOwnOptions();
     void settingDefaults();
     void settingValues_data();
     void settingValues();
@@ -183,9 +186,11 @@ void TestStartupCore::programRefusesBadStarts()
     QFETCH(int, status);
     // Ends before any window, file or setting is touched.
     QTemporaryDir config;
+    QTemporaryDir runtime; // as a session has one: Qt would warn without
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QUILLMARK_EXE), arguments);
@@ -230,6 +235,64 @@ void TestStartupCore::signalEndsTheProgramAsACloseDoes()
     QVERIFY2(Fixtures::readAll(settings).contains("ScreenWidth"), qPrintable(settings));
     const QStringList left = QDir(data.path()).entryList(QDir::Files | QDir::Hidden);
     QCOMPARE(left, (QStringList{OpportunityFile::fileName(), PhoneBook::fileName()}));
+}
+
+void TestStartupCore::noDisplaySaysSo_data()
+{
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("DISPLAY not set") << "" << "(DISPLAY is not set)";
+    QTest::newRow("no server on the display named") << ":97" << "(";
+}
+
+// Without a display the program says so and ends with status 1, not with
+// Qt's abort and a core dump.
+void TestStartupCore::noDisplaySaysSo()
+{
+    QFETCH(QString, display);
+    QFETCH(QString, reason);
+    QTemporaryDir config;
+    QTemporaryDir data;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("DISPLAY"));
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLMARK_EXE), {data.path() + QStringLiteral("|0000000001||")});
+    QVERIFY(program.waitForFinished(20000));
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QVERIFY2(err.contains(QStringLiteral("quillmark: No display could be reached ") + reason), qPrintable(err));
+}
+
+// Qt's own options are Qt's: what is left is the host's command line.
+void TestStartupCore::qtTakesItsOwnOptions()
+{
+    QTemporaryDir config;
+    QTemporaryDir data;
+    Fixtures::writePhoneBook(data.path(), {{"0000000001", "Smith", "Acme", "", "John"}});
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLMARK_EXE), {QStringLiteral("-style"), QStringLiteral("fusion"),
+                                                 data.path() + QStringLiteral("|0000000001||")});
+    QVERIFY(program.waitForStarted());
+    // The files opened in the folder named: no message about a folder
+    // called "-style fusion ..." stands in the way.
+    const QString log = QDir(data.path()).filePath(OpportunityFile::fileName() + QStringLiteral("-wal"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(log), 20000);
+    QTest::qWait(500);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(20000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void TestStartupCore::settingDefaults()

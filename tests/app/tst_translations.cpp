@@ -108,7 +108,7 @@ void TestTranslations::germanWindow()
     QCOMPARE(report->findChild<QAction *>(QStringLiteral("mPrint"))->text(),
              QStringLiteral("&Drucken..."));
     QCOMPARE(report->findChild<QPushButton *>(QStringLiteral("Command1"))->text(),
-             QStringLiteral("Neue Chance"));
+             QStringLiteral("&Neue Chance"));
     QCOMPARE(report->grid()
                  ->headerData(GridModel::ItemTotal, Qt::Horizontal, Qt::DisplayRole)
                  .toString(),
@@ -141,9 +141,9 @@ void TestTranslations::germanWindow()
     QStringList buttonTexts;
     for (const QPushButton *button : buttons)
         buttonTexts << button->text();
-    QVERIFY2(buttonTexts.contains(QStringLiteral("Datensatz speichern")),
+    QVERIFY2(buttonTexts.contains(QStringLiteral("Datensatz s&peichern")),
              qPrintable(buttonTexts.join(u'|')));
-    QVERIFY2(buttonTexts.contains(QStringLiteral("Abbrechen")), qPrintable(buttonTexts.join(u'|')));
+    QVERIFY2(buttonTexts.contains(QStringLiteral("Abbre&chen")), qPrintable(buttonTexts.join(u'|')));
 }
 
 void TestTranslations::englishNeedsNone()

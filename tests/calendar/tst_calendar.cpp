@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QAccessibleActionInterface>
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void readerChoosesADay();
     void retargetWhileOpen();
     void buttonsCentredOnTheClientArea();
+    void monthShownInThePicker();
+    void readableColours_data();
+    void readableColours();
 
 private:
     QWidget *m_window = nullptr;
@@ -382,6 +386,45 @@ void TestCalendar::readerChoosesADay()
     QCOMPARE(changes.size(), 1);
     QCOMPARE(m_combo->currentText(), QStringLiteral("2/20/2026"));
     QTRY_VERIFY(!FrmCalendar::instance());
+}
+
+// The month is in the picker itself, not only in a title bar that may cut it.
+void TestCalendar::monthShownInThePicker()
+{
+    m_combo->setEditText(QStringLiteral("3/31/2026"));
+    FrmCalendar *picker = FrmCalendar::ComboBox_Control(m_combo);
+    QVERIFY(picker->monthCaption()->isVisibleTo(picker));
+    QCOMPARE(picker->monthCaption()->text(), QStringLiteral("March 2026"));
+    QVERIFY(picker->monthCaption()->width() >= picker->monthCaption()->sizeHint().width());
+    QVERIFY(!picker->monthCaption()->geometry().intersects(picker->dayGrid()->geometry()));
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(!picker->monthCaption()->geometry().intersects(picker->stepButton(i)->geometry()));
+    QTest::mouseClick(picker->stepButton(2), Qt::LeftButton);
+    QCOMPARE(picker->monthCaption()->text(), QStringLiteral("April 2026"));
+    QCOMPARE(picker->windowTitle(), QStringLiteral("April 2026"));
+}
+
+void TestCalendar::readableColours_data()
+{
+    QTest::addColumn<QColor>("wanted");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("dark red on light grey") << QColor(128, 0, 0) << QColor(240, 240, 240) << true;
+    QTest::newRow("dark red on dark grey") << QColor(128, 0, 0) << QColor(53, 53, 53) << false;
+    QTest::newRow("grey on light grey") << QColor(128, 128, 128) << QColor(240, 240, 240) << false;
+    QTest::newRow("white on black") << QColor(255, 255, 255) << QColor(0, 0, 0) << true;
+}
+
+// Today's date and the weekday letters keep a contrast of 4.5:1 on any palette.
+void TestCalendar::readableColours()
+{
+    QFETCH(QColor, wanted);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+    const QColor shown = ReadableOn(wanted, background);
+    QVERIFY2(ContrastRatio(shown, background) >= 4.5, qPrintable(shown.name()));
+    QCOMPARE(shown == wanted, kept);
+    QVERIFY(std::abs(ContrastRatio(Qt::white, Qt::black) - 21.0) < 0.01);
 }
 
 QTEST_MAIN(TestCalendar)
