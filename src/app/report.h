@@ -139,7 +139,6 @@ private:
     void buildColumnsMenu();
     void buildOverlayMenu();
     void restoreWindowPlace();
-    void setMinimumClientSize();
     void onGridPressed(int gridRow, int column);
     void toggleColumn(int column);
     void lockForEditor(bool locked);

@@ -234,49 +234,28 @@ QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex
     return QTableView::selectionCommand(index, event);
 }
 
-void GridView::fitDefaultWidths(const QStringList &statuses, int gridTwips)
+void GridView::fitDefaultWidths()
 {
     const QFontMetrics cells = fontMetrics();
     const QFontMetrics captions = horizontalHeader()->fontMetrics();
     const int padding = cellPadding();
     const QLocale locale;
     constexpr qint64 Largest = 99999999900; // 9,999,999.99
-    const QStringList samples[GridModel::ColumnCount] = {
-        {},
-        {},
-        {},
-        statuses,
-        {DateFormats::shortDate(QDate(2026, 12, 28), locale), DateFormats::shortDate(QDate(2026, 9, 30), locale)},
-        {},
-        {},
-        {},
-        {Money::formatPlain(Largest, locale)},
-        {Money::formatCurrency(Largest, locale)},
+    // Only a date and the amounts are measured: cut, they would misread.
+    // The text columns keep their design widths.
+    const std::pair<int, QStringList> measured[] = {
+        {GridModel::Date,
+         {DateFormats::shortDate(QDate(2026, 12, 28), locale), DateFormats::shortDate(QDate(2026, 9, 30), locale)}},
+        {GridModel::UnitPrice, {Money::formatPlain(Largest, locale)}},
+        {GridModel::ItemTotal, {Money::formatCurrency(Largest, locale)}},
     };
-    int total = 0;
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
-        // Only the columns measured by their values show their whole caption
-        // too: the others keep their design widths, Comments excepted.
-        int pixels = samples[c].isEmpty()
-                         ? 0
-                         : captions.horizontalAdvance(m_grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        for (const QString &text : samples[c])
+    for (int c = 1; c < GridModel::ColumnCount; ++c)
+        m_grid->setColumnWidth(c, GridModel::designWidth(c));
+    for (const auto &[c, samples] : measured) {
+        int pixels = captions.horizontalAdvance(m_grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (const QString &text : samples)
             pixels = std::max(pixels, cells.horizontalAdvance(text));
-        pixels = std::min(pixels, cells.averageCharWidth() * 24); // a status of a whole sentence
-        const int twips = std::max(GridModel::designWidth(c), Twips::fromPixelsX(this, pixels + padding));
-        m_grid->setColumnWidth(c, twips);
-        total += twips;
-    }
-    // Comments gives way first, then the names and the item, down to a few
-    // characters each; Comments takes any room left.
-    int spare = gridTwips - total - Twips::fromPixelsX(this, style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-    for (const auto &[column, floor] : {std::pair{int(GridModel::Comments), 600}, {int(GridModel::Customer), 1200},
-                                       {int(GridModel::Item), 1000}, {int(GridModel::ProjectId), 700}}) {
-        const int width = m_grid->columnWidth(column);
-        const int fitted = spare > 0 && column == GridModel::Comments ? width + spare
-                                                                       : std::max(floor, width + std::min(spare, 0));
-        spare -= fitted - width;
-        m_grid->setColumnWidth(column, fitted);
+        m_grid->setColumnWidth(c, std::max(GridModel::designWidth(c), Twips::fromPixelsX(this, pixels + padding)));
     }
 }
 

@@ -16,11 +16,10 @@ public:
     explicit GridView(GridModel *model, QWidget *parent = nullptr);
     GridModel *grid() const { return m_grid; }
 
-    // Widens the model's columns from their design widths so that the values
-    // users read fit in this font and locale: a four-digit-year date, amounts
-    // up to 9,999,999.99, the longest of `statuses`. Comments gives way to
-    // them, and takes what is left of `gridTwips`. Saved widths come after.
-    void fitDefaultWidths(const QStringList &statuses, int gridTwips);
+    // Sets the model's columns to their design widths, the date and the
+    // amounts widened so that a four-digit-year date and amounts up to
+    // 9,999,999.99 fit in this font and locale. Saved widths come after.
+    void fitDefaultWidths();
 
     // Widens Qty, Unit Price and Item Total to their widest text, the caption
     // and the total row included, so that no amount is cut. A column is never
