@@ -4,6 +4,7 @@
 
 #include <list/customerframe.h>
 #include <list/gridmodel.h>
+#include <list/gridview.h>
 
 #include <QLabel>
 #include <QActionGroup>
@@ -57,8 +58,13 @@ void Report::buildMenus()
     connect(addItem(file, tr("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = addMenu(bar, tr("&Edit"), "MEdit");
-    connect(addItem(edit, tr("Copy to Clipboard"), "mCopy"), &QAction::triggered, this,
-            &Report::CopyToClipboard);
+    QAction *copy = addItem(edit, tr("Copy to Clipboard"), "mCopy");
+    // Ctrl+C copies the rows while the grid has the focus; a text field
+    // keeps its own.
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    m_gridView->addAction(copy);
+    connect(copy, &QAction::triggered, this, &Report::CopyToClipboard);
     openLater(addItem(edit, tr("Delete"), "mDel"), this, &Report::DeleteSelected);
     // A delete confirmed by mistake is never final within the session.
     m_undoDelete = addItem(edit, tr("&Undo Delete"), "mUndoDelete");

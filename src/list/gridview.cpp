@@ -90,15 +90,38 @@ void GridView::applyColumn(int column)
     if (!m_grid->isColumnHidden(column))
         setColumnWidth(column, Twips::toPixelsX(this, m_grid->columnWidth(column)));
     m_applying = false;
+    if (m_grid->isColumnHidden(column) && currentIndex().column() == column)
+        showCurrentCell();
+}
+
+int GridView::shownColumnNear(int column) const
+{
+    const QHeaderView *header = horizontalHeader();
+    const int visual = header->visualIndex(column);
+    if (visual < 0)
+        return -1;
+    auto shown = [this, header](int at) {
+        const int c = header->logicalIndex(at);
+        return c != GridModel::RecordRef && !isColumnHidden(c) ? c : -1;
+    };
+    for (int step = 0; step < header->count(); ++step) {
+        for (const int at : {visual - step, visual + step}) {
+            if (at >= 0 && at < header->count() && shown(at) >= 0)
+                return shown(at);
+        }
+    }
+    return -1;
 }
 
 void GridView::showCurrentCell()
 {
-    const QModelIndex index = model()->index(m_grid->currentRow() - 1, m_grid->currentColumn());
+    // A hidden column cannot hold the cursor: a shown one beside it stands in.
+    const int column = shownColumnNear(m_grid->currentColumn());
+    const QModelIndex index = model()->index(m_grid->currentRow() - 1, column >= 0 ? column : m_grid->currentColumn());
     if (index.isValid() && index != currentIndex()) {
-        // The sort leaves the current cell on the total; the view stays where
-        // the user had scrolled it, and a screen reader is not sent there
-        // (currentChanged below).
+        // The list moved its current cell itself (a sort, a refresh): the
+        // view stays where the user had scrolled it, and a screen reader is
+        // not sent there (currentChanged below).
         m_applying = true;
         setAutoScroll(false);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -117,6 +140,37 @@ void GridView::tellReader(QAccessible::Event type, const QModelIndex &index)
     QAccessibleEvent event(this, type);
     event.setChild(child);
     QAccessible::updateAccessibility(&event);
+}
+
+void GridView::moveTo(int gridRow, int column)
+{
+    const int shown = shownColumnNear(column);
+    const QModelIndex index = model()->index(gridRow - 1, shown >= 0 ? shown : column);
+    if (!index.isValid())
+        return;
+    const bool told = hasFocus();
+    const bool moving = index != currentIndex();
+    m_applying = !told;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_applying = false;
+    m_grid->setCurrentCell(gridRow, column);
+    if (told && !moving)
+        tellReader(QAccessible::Focus, index);
+    scrollTo(index);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The grid's own focus is told to a reader after this; the cell the
+    // keyboard is on follows it, so that the cell is what the reader says.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                tellReader(QAccessible::Focus, currentIndex());
+        },
+        Qt::QueuedConnection);
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -32,6 +32,13 @@ public:
     // The grid rows selected, in grid numbering.
     QList<int> selectedGridRows() const;
 
+    // Makes the cell current and its row the selection, as a keyboard move
+    // does: in sight, and told to a screen reader while the grid has the focus.
+    void moveTo(int gridRow, int column);
+    // `column`, or where it is hidden the nearest shown column, left first;
+    // -1 when none shows.
+    int shownColumnNear(int column) const;
+
 Q_SIGNALS:
     void gridPressed(int gridRow, int column);
     void deletePressed();
@@ -41,6 +48,7 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
