@@ -3,6 +3,7 @@
 #include <store/serverconfig.h>
 
 #include "accessiblecombo.h"
+#include "accessiblemenuitems.h"
 #include "datafilesnotice.h"
 
 #include <common/dateformats.h>
@@ -45,6 +46,7 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     setObjectName(QStringLiteral("Report"));
     setWindowIcon(programIcon());
     installAccessibleCombos();
+    installAccessibleMenuItems();
     // The layout is laid out in twips for its design font, MS Sans Serif 8.25
     // point bold. Where that face is missing, faces of about its width stand
     // in, so that the captions still fit their design places.

@@ -84,6 +84,10 @@ void Report::buildMenus()
     m_descending = addItem(sort, tr("&Descending"), "mDescending");
     m_ascending->setCheckable(true);
     m_descending->setCheckable(true);
+    // One of the two is checked, as a pair of radio buttons.
+    auto *direction = new QActionGroup(sort);
+    direction->addAction(m_ascending);
+    direction->addAction(m_descending);
     connect(m_ascending, &QAction::triggered, this, [this] { SortMenu(SortAscending); });
     connect(m_descending, &QAction::triggered, this, [this] { SortMenu(SortDescending); });
 

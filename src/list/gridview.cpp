@@ -17,6 +17,13 @@
 #include <array>
 #include <vector>
 
+namespace {
+
+// Past this many rows, a change of selection is told of the rows in sight.
+constexpr int MostRowsTold = 64;
+
+} // namespace
+
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
     setObjectName(tr("Grid"));
@@ -188,20 +195,29 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void GridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    // A row is told of by its first shown cell (the first of all is the
-    // hidden record column).
-    auto firstShown = [this](const QItemSelection &selection) {
-        for (const QItemSelectionRange &range : selection) {
-            for (int column = range.left(); column <= range.right(); ++column) {
-                const QModelIndex index = model()->index(range.top(), column);
-                if (GridAccessible::childIndex(this, index) >= 0)
-                    return index;
+    // A row is told of by each of its shown cells. Of a selection of very
+    // many rows (Ctrl+Shift+End on a long list), the rows in sight and the
+    // current one are told; a reader asks the table for the rest.
+    if (QAccessible::isActive()) {
+        const int firstInSight = rowAt(0);
+        const int lastInSight = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1
+                                                                     : rowAt(viewport()->height() - 1);
+        auto tell = [&](QAccessible::Event type, const QItemSelection &selection) {
+            int told = 0;
+            for (const QItemSelectionRange &range : selection) {
+                for (int row = range.top(); row <= range.bottom(); ++row) {
+                    const bool inSight = row >= firstInSight && row <= lastInSight;
+                    if (told >= MostRowsTold && !inSight && row != currentIndex().row())
+                        continue;
+                    ++told;
+                    for (int column = range.left(); column <= range.right(); ++column)
+                        tellReader(type, model()->index(row, column));
+                }
             }
-        }
-        return QModelIndex();
-    };
-    tellReader(QAccessible::SelectionAdd, firstShown(selected));
-    tellReader(QAccessible::SelectionRemove, firstShown(deselected));
+        };
+        tell(QAccessible::SelectionAdd, selected);
+        tell(QAccessible::SelectionRemove, deselected);
+    }
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 
