@@ -3,6 +3,7 @@
 #include <store/serverconfig.h>
 
 #include "accessiblecombo.h"
+#include "accessiblemenuitems.h"
 #include "datafilesnotice.h"
 
 #include <common/dateformats.h>
@@ -46,6 +47,7 @@ Report::Report(Session &session, UserPrompts &prompts, QWidget *parent)
     setObjectName(QStringLiteral("Report"));
     setWindowIcon(programIcon());
     installAccessibleCombos();
+    installAccessibleMenuItems();
     // The layout is laid out in twips for its design font, MS Sans Serif 8.25
     // point bold. Where that face is missing, faces of about its width stand
     // in, so that the captions still fit their design places.
@@ -312,14 +314,9 @@ void Report::startUp(const CommandLine &commandLine)
     m_descending->setChecked(descending);
     m_ascending->setChecked(!descending);
 
-    setMinimumClientSize();
     restoreWindowPlace();
     m_grid->setColumnHidden(GridModel::RecordRef, true);
-    // The statuses LoadStatusFilter read above, "~All~" aside.
-    QStringList statuses;
-    for (int i = 1; i < m_filters->statusCombo()->count(); ++i)
-        statuses << m_filters->statusCombo()->itemText(i);
-    m_gridView->fitDefaultWidths(statuses, m_layout.grid.width());
+    m_gridView->fitDefaultWidths();
     for (int c = 1; c < GridModel::ColumnCount; ++c) {
         m_grid->setColumnWidth(c, s.settings.columnWidth(c).value_or(m_grid->columnWidth(c)));
         m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));
@@ -523,15 +520,6 @@ void Report::onGridPressed(int gridRow, int column)
     }
     // A new order is read from its top.
     m_gridView->scrollToTop();
-}
-
-void Report::setMinimumClientSize()
-{
-    // Small enough for a small screen, large enough that every control shows
-    // and none covers another: the filters whole, a few rows of the grid.
-    const int width = m_filters->x() + m_filters->neededWidth() + Twips::toPixelsX(this, 40);
-    const int height = Twips::toPixelsY(this, m_layout.grid.y() + 1200 + 40 + m_layout.bottomFrame.height());
-    centralWidget()->setMinimumSize(width, height);
 }
 
 void Report::LayoutOnResize()

@@ -144,7 +144,6 @@ private:
     void buildColumnsMenu();
     void buildOverlayMenu();
     void restoreWindowPlace();
-    void setMinimumClientSize();
     void onGridPressed(int gridRow, int column);
     void toggleColumn(int column);
     void lockForEditor(bool locked);
@@ -158,6 +157,9 @@ private:
     void noteReadResult(const QString &fileName, int result, const QString &detail);
     // Tells the list's count and total in the status bar, announced to a screen reader.
     void showListSummary();
+    // Says `text` in the status bar's line (until the list changes), to a
+    // screen reader too, the same text again included.
+    void showStatus(const QString &text);
     // Where the user was when the editor opened, and the way back there.
     void rememberPlaceBeforeEditor();
     void returnFromEditor();

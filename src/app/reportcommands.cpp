@@ -84,16 +84,33 @@ void Report::StartWithAllProspects()
 
 void Report::DeleteSelected()
 {
+    // Nothing to delete, nothing to ask: the status text says so (the total
+    // row alone is never deleted).
+    const int current = m_grid->currentRow();
+    if (RowsToDelete(*m_grid, m_gridView->selectedGridRows(), current).isEmpty()) {
+        showStatus(NothingSelectedText());
+        return;
+    }
     // With nothing selected the current row goes: it is selected first, so
     // that the question is about a row the user sees marked.
-    const int current = m_grid->currentRow();
-    if (m_gridView->selectedGridRows().isEmpty() && current >= 1 && current < m_grid->gridRowCount() - 1)
+    if (m_gridView->selectedGridRows().isEmpty())
         m_gridView->selectionModel()->select(m_grid->index(current - 1, 0),
                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
     if (!m_prompts.confirm(QCoreApplication::applicationName(), DeleteQuestion(), true))
         return;
     OpportunityFile &file = m_session.files.opportunities;
     const QList<int> rows = RowsToDelete(*m_grid, m_gridView->selectedGridRows(), m_grid->currentRow());
+    // The user goes on from the opportunity below the topmost one deleted
+    // (above the lowest, when they were the last), in the column they were in.
+    const int column = m_grid->currentColumn();
+    const int totalRow = m_grid->gridRowCount() - 1;
+    QString neighbour;
+    for (int row = rows.last() + 1; neighbour.isEmpty() && row < totalRow; ++row) {
+        if (!rows.contains(row))
+            neighbour = m_grid->cellText(row, GridModel::RecordRef);
+    }
+    for (int row = rows.last() - 1; neighbour.isEmpty() && row >= 1; --row)
+        neighbour = m_grid->cellText(row, GridModel::RecordRef);
     int refused = 0;
     QString reason;
     QList<QPair<QString, OpportunityRecord>> deleted;
@@ -122,6 +139,15 @@ void Report::DeleteSelected()
     m_grid->removeRow(m_grid->gridRowCount() - 1);
     AddTotalRow(*m_grid);
     RefreshList();
+    const int listed = m_grid->gridRowCount() - 1;
+    int place = std::min(rows.last(), listed - 1);
+    for (int row = 1; !neighbour.isEmpty() && row < listed; ++row) {
+        if (m_grid->cellText(row, GridModel::RecordRef) == neighbour) {
+            place = row;
+            break;
+        }
+    }
+    m_gridView->moveTo(place >= 1 ? place : listed, column);
     if (refused > 0) {
         m_prompts.information(m_session.programTitle,
                               tr("%1 of the %2 selected opportunities could not be deleted: %3")
@@ -135,9 +161,11 @@ void Report::CopyToClipboard()
 {
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    const QString text = CopyRowsText(*m_grid, m_gridView->selectedGridRows());
+    const QList<int> rows = m_gridView->selectedGridRows();
+    const QString text = CopyRowsText(*m_grid, rows);
     if (!text.isEmpty())
         clipboard->setText(text);
+    showStatus(CopySummary(*m_grid, rows));
 }
 
 QStringList Report::projectIds() const
@@ -266,11 +294,15 @@ void Report::UndoDelete()
 
 void Report::showListSummary()
 {
-    const QString summary = ListSummary(*m_grid);
-    const bool same = m_listStatus->text() == summary;
-    m_listStatus->setText(summary);
+    showStatus(ListSummary(*m_grid));
+}
+
+void Report::showStatus(const QString &text)
+{
+    const bool same = m_listStatus->text() == text;
+    m_listStatus->setText(text);
     // A label tells a screen reader of a new text itself; the same text
-    // after another refresh is told again, as the answer to the change.
+    // after another command is told again, as the answer to it.
     if (same) {
         QAccessibleEvent told(m_listStatus, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&told);
@@ -343,7 +375,7 @@ void Report::catchUpList()
         const int sortedOrder = m_grid->sortedOrder();
         fillAndSort(m_listedCustomerKey);
         if (sortedColumn >= 0 && (sortedColumn != m_grid->sortedColumn() || sortedOrder != m_grid->sortedOrder())) {
-            m_grid->setCurrentCell(1, sortedColumn);
+            m_grid->setCurrentCell(m_grid->gridRowCount() - 1, sortedColumn);
             SortThem(*m_grid, sortedOrder);
         }
         for (int row = 1; !current.isEmpty() && row < m_grid->gridRowCount() - 1; ++row) {

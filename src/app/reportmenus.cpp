@@ -5,6 +5,7 @@
 #include <editor/editordraft.h>
 #include <list/customerframe.h>
 #include <list/gridmodel.h>
+#include <list/gridview.h>
 
 #include <QLabel>
 #include <QActionGroup>
@@ -58,8 +59,13 @@ void Report::buildMenus()
     connect(addItem(file, tr("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
 
     QMenu *edit = addMenu(bar, tr("&Edit"), "MEdit");
-    connect(addItem(edit, tr("Copy to Clipboard"), "mCopy"), &QAction::triggered, this,
-            &Report::CopyToClipboard);
+    QAction *copy = addItem(edit, tr("Copy to Clipboard"), "mCopy");
+    // Ctrl+C copies the rows while the grid has the focus; a text field
+    // keeps its own.
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    m_gridView->addAction(copy);
+    connect(copy, &QAction::triggered, this, &Report::CopyToClipboard);
     openLater(addItem(edit, tr("Delete"), "mDel"), this, &Report::DeleteSelected);
     // A delete confirmed by mistake is never final within the session.
     m_undoDelete = addItem(edit, tr("&Undo Delete"), "mUndoDelete");
@@ -86,6 +92,10 @@ void Report::buildMenus()
     m_descending = addItem(sort, tr("&Descending"), "mDescending");
     m_ascending->setCheckable(true);
     m_descending->setCheckable(true);
+    // One of the two is checked, as a pair of radio buttons.
+    auto *direction = new QActionGroup(sort);
+    direction->addAction(m_ascending);
+    direction->addAction(m_descending);
     connect(m_ascending, &QAction::triggered, this, [this] { SortMenu(SortAscending); });
     connect(m_descending, &QAction::triggered, this, [this] { SortMenu(SortDescending); });
 

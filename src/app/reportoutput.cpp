@@ -75,16 +75,28 @@ void Report::PrintReport()
         printer.setOutputFileName(file);
     }
 
-    std::unique_ptr<ReportPainter> report = reportFor(printer);
-    ReportPainter &painter = *report;
-
-    QProgressDialog progress(tr("Printing..."), tr("Cancel"), 0, painter.pageCount(), this);
+    // Laid out and printed under one progress window, either stopped by Cancel.
+    QProgressDialog progress(tr("Composing pages..."), tr("Cancel"), 0, 1, this);
     progress.setWindowTitle(tr("Printing..."));
     progress.setMinimumDuration(300);
-    const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
-                                                              : QDir::toNativeSeparators(printer.outputFileName());
     // Taken as it happens: the dialog forgets a Cancel once it is reset.
     bool cancelled = false;
+    std::unique_ptr<ReportPainter> report = reportFor(printer, [&](qint64 done, qint64 total) {
+        progress.setMaximum(int(std::min<qint64>(total, INT_MAX)));
+        progress.setValue(int(std::min<qint64>(done, INT_MAX)));
+        QCoreApplication::processEvents(); // the window stays responsive
+        cancelled = progress.wasCanceled();
+        return !cancelled;
+    });
+    // The report reads every cell up to the last one of the total row.
+    auto readToTheEnd = qScopeGuard(
+        [this] { m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal); });
+    if (cancelled || report->wasStopped())
+        return; // nothing was begun on the printer
+    ReportPainter &painter = *report;
+    progress.setRange(0, painter.pageCount());
+    const QString where = printer.outputFileName().isEmpty() ? printer.printerName()
+                                                              : QDir::toNativeSeparators(printer.outputFileName());
     const bool printed = painter.paint(
         [&](int page, int pages) {
             progress.setLabelText(
@@ -102,8 +114,6 @@ void Report::PrintReport()
     } else if (!printed) {
         m_prompts.information(m_session.programTitle, tr("The report could not be printed."));
     }
-    // The report read every cell up to the last one of the total row.
-    m_grid->setCurrentCell(m_grid->gridRowCount() - 1, GridModel::ItemTotal);
 }
 
 std::unique_ptr<ReportPainter> Report::reportFor(QPagedPaintDevice &device,

@@ -144,20 +144,6 @@ void FilterFrame::layoutFields()
     }
 }
 
-int FilterFrame::neededWidth() const
-{
-    const int margin = Twips::toPixelsX(this, 120);
-    const int gap = Twips::toPixelsX(this, 80);
-    const int fields = margin + 2 * (std::max(Twips::toPixelsX(this, 1300), dateFieldWidth()) + gap)
-                       + 2 * (Twips::toPixelsX(this, 800) + gap) + margin;
-    const QRadioButton *last = m_options[3];
-    // The caption, and a box as wide as the name of a short preset.
-    const int presets = m_presetsLabel->sizeHint().width() + gap
-                        + QFontMetrics(m_presets->font()).horizontalAdvance(DatePresets::caption(DatePresets::Overdue))
-                        + 40;
-    return std::max(fields, last->x() + last->sizeHint().width() + gap + presets + margin);
-}
-
 void FilterFrame::resizeEvent(QResizeEvent *event)
 {
     QGroupBox::resizeEvent(event);

@@ -41,9 +41,6 @@ public:
     void setProjectIds(const QStringList &ids, const QString &shown);
     void setStatuses(const QStringList &statuses, const QString &shown);
 
-    // The width at which every option and field shows whole.
-    int neededWidth() const;
-
     // The date filter values as the list query reads them.
     void fillDateFilter(ListFilter &filter) const;
 

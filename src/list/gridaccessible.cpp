@@ -37,8 +37,9 @@ bool isTotalRow(const GridView *view, int row)
     return row >= 0 && row == view->model()->rowCount() - 1;
 }
 
-// A cell, or the caption cell of a column (row -1).
-class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterface
+// A cell, or the caption cell of a column (row -1). Its text is offered
+// as read-only text too, so that a reader can spell it or read it by word.
+class GridCell : public QAccessibleInterface, public QAccessibleTableCellInterface, public QAccessibleTextInterface
 {
 public:
     GridCell(GridView *view, int row, int column) : m_view(view), m_row(row), m_column(column) {}
@@ -110,7 +111,59 @@ public:
     {
         if (type == QAccessible::TableCellInterface)
             return static_cast<QAccessibleTableCellInterface *>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
         return nullptr;
+    }
+
+    // QAccessibleTextInterface: the cell's text, read only, no caret.
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString all = text(QAccessible::Name);
+        if (startOffset < 0 || endOffset < startOffset || startOffset > all.size())
+            return {};
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(text(QAccessible::Name).size()); }
+    QRect characterRect(int offset) const override
+    {
+        const QString all = text(QAccessible::Name);
+        if (offset < 0 || offset >= all.size())
+            return {};
+        const QFontMetrics metrics = m_row < 0 ? m_view->horizontalHeader()->fontMetrics() : m_view->fontMetrics();
+        const QRect cell = rect();
+        const int margin = m_view->cellPadding() / 2;
+        // As the cell draws it: amounts from the right edge, the rest from the left.
+        const int left = GridModel::alignment(m_column) & Qt::AlignRight
+                             ? cell.right() - margin - metrics.horizontalAdvance(all)
+                             : cell.left() + margin;
+        return QRect(left + metrics.horizontalAdvance(all.left(offset)), cell.top(),
+                     metrics.horizontalAdvance(all.at(offset)), cell.height());
+    }
+    int offsetAtPoint(const QPoint &point) const override
+    {
+        for (int i = 0; i < characterCount(); ++i) {
+            if (characterRect(i).contains(point))
+                return i;
+        }
+        return -1;
+    }
+    void scrollToSubstring(int, int) override
+    {
+        if (isValid() && m_row >= 0)
+            m_view->scrollTo(index());
+    }
+    QString attributes(int offset, int *startOffset, int *endOffset) const override
+    {
+        *startOffset = *endOffset = offset;
+        return {};
     }
 
     // QAccessibleTableCellInterface
@@ -151,6 +204,15 @@ public:
     ~GridTable() override { forgetCells(); }
 
     GridView *view() const { return static_cast<GridView *>(widget()); }
+
+    QAccessible::State state() const override
+    {
+        // Shift and Ctrl with the arrows select several rows.
+        QAccessible::State s = QAccessibleWidget::state();
+        s.multiSelectable = view()->selectionMode() != QAbstractItemView::SingleSelection;
+        s.extSelectable = view()->selectionMode() == QAbstractItemView::ExtendedSelection;
+        return s;
+    }
 
     // Children: the caption cells, then each row's cells.
     int childCount() const override { return int(shownColumns(view()).size()) * (view()->model()->rowCount() + 1); }

@@ -17,6 +17,13 @@
 #include <array>
 #include <vector>
 
+namespace {
+
+// Past this many rows, a change of selection is told of the rows in sight.
+constexpr int MostRowsTold = 64;
+
+} // namespace
+
 GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_grid(model)
 {
     setObjectName(tr("Grid"));
@@ -90,15 +97,38 @@ void GridView::applyColumn(int column)
     if (!m_grid->isColumnHidden(column))
         setColumnWidth(column, Twips::toPixelsX(this, m_grid->columnWidth(column)));
     m_applying = false;
+    if (m_grid->isColumnHidden(column) && currentIndex().column() == column)
+        showCurrentCell();
+}
+
+int GridView::shownColumnNear(int column) const
+{
+    const QHeaderView *header = horizontalHeader();
+    const int visual = header->visualIndex(column);
+    if (visual < 0)
+        return -1;
+    auto shown = [this, header](int at) {
+        const int c = header->logicalIndex(at);
+        return c != GridModel::RecordRef && !isColumnHidden(c) ? c : -1;
+    };
+    for (int step = 0; step < header->count(); ++step) {
+        for (const int at : {visual - step, visual + step}) {
+            if (at >= 0 && at < header->count() && shown(at) >= 0)
+                return shown(at);
+        }
+    }
+    return -1;
 }
 
 void GridView::showCurrentCell()
 {
-    const QModelIndex index = model()->index(m_grid->currentRow() - 1, m_grid->currentColumn());
+    // A hidden column cannot hold the cursor: a shown one beside it stands in.
+    const int column = shownColumnNear(m_grid->currentColumn());
+    const QModelIndex index = model()->index(m_grid->currentRow() - 1, column >= 0 ? column : m_grid->currentColumn());
     if (index.isValid() && index != currentIndex()) {
-        // The sort leaves the current cell on the total; the view stays where
-        // the user had scrolled it, and a screen reader is not sent there
-        // (currentChanged below).
+        // The list moved its current cell itself (a sort, a refresh): the
+        // view stays where the user had scrolled it, and a screen reader is
+        // not sent there (currentChanged below).
         m_applying = true;
         setAutoScroll(false);
         selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
@@ -119,6 +149,37 @@ void GridView::tellReader(QAccessible::Event type, const QModelIndex &index)
     QAccessible::updateAccessibility(&event);
 }
 
+void GridView::moveTo(int gridRow, int column)
+{
+    const int shown = shownColumnNear(column);
+    const QModelIndex index = model()->index(gridRow - 1, shown >= 0 ? shown : column);
+    if (!index.isValid())
+        return;
+    const bool told = hasFocus();
+    const bool moving = index != currentIndex();
+    m_applying = !told;
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_applying = false;
+    m_grid->setCurrentCell(gridRow, column);
+    if (told && !moving)
+        tellReader(QAccessible::Focus, index);
+    scrollTo(index);
+}
+
+void GridView::focusInEvent(QFocusEvent *event)
+{
+    QTableView::focusInEvent(event);
+    // The grid's own focus is told to a reader after this; the cell the
+    // keyboard is on follows it, so that the cell is what the reader says.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                tellReader(QAccessible::Focus, currentIndex());
+        },
+        Qt::QueuedConnection);
+}
+
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     // QTableView's own would tell the reader of the cell by its count of
@@ -134,20 +195,29 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
 
 void GridView::selectionChanged(const QItemSelection &selected, const QItemSelection &deselected)
 {
-    // A row is told of by its first shown cell (the first of all is the
-    // hidden record column).
-    auto firstShown = [this](const QItemSelection &selection) {
-        for (const QItemSelectionRange &range : selection) {
-            for (int column = range.left(); column <= range.right(); ++column) {
-                const QModelIndex index = model()->index(range.top(), column);
-                if (GridAccessible::childIndex(this, index) >= 0)
-                    return index;
+    // A row is told of by each of its shown cells. Of a selection of very
+    // many rows (Ctrl+Shift+End on a long list), the rows in sight and the
+    // current one are told; a reader asks the table for the rest.
+    if (QAccessible::isActive()) {
+        const int firstInSight = rowAt(0);
+        const int lastInSight = rowAt(viewport()->height() - 1) < 0 ? model()->rowCount() - 1
+                                                                     : rowAt(viewport()->height() - 1);
+        auto tell = [&](QAccessible::Event type, const QItemSelection &selection) {
+            int told = 0;
+            for (const QItemSelectionRange &range : selection) {
+                for (int row = range.top(); row <= range.bottom(); ++row) {
+                    const bool inSight = row >= firstInSight && row <= lastInSight;
+                    if (told >= MostRowsTold && !inSight && row != currentIndex().row())
+                        continue;
+                    ++told;
+                    for (int column = range.left(); column <= range.right(); ++column)
+                        tellReader(type, model()->index(row, column));
+                }
             }
-        }
-        return QModelIndex();
-    };
-    tellReader(QAccessible::SelectionAdd, firstShown(selected));
-    tellReader(QAccessible::SelectionRemove, firstShown(deselected));
+        };
+        tell(QAccessible::SelectionAdd, selected);
+        tell(QAccessible::SelectionRemove, deselected);
+    }
     QAbstractItemView::selectionChanged(selected, deselected);
 }
 
@@ -234,49 +304,28 @@ QItemSelectionModel::SelectionFlags GridView::selectionCommand(const QModelIndex
     return QTableView::selectionCommand(index, event);
 }
 
-void GridView::fitDefaultWidths(const QStringList &statuses, int gridTwips)
+void GridView::fitDefaultWidths()
 {
     const QFontMetrics cells = fontMetrics();
     const QFontMetrics captions = horizontalHeader()->fontMetrics();
     const int padding = cellPadding();
     const QLocale locale;
     constexpr qint64 Largest = 99999999900; // 9,999,999.99
-    const QStringList samples[GridModel::ColumnCount] = {
-        {},
-        {},
-        {},
-        statuses,
-        {DateFormats::shortDate(QDate(2026, 12, 28), locale), DateFormats::shortDate(QDate(2026, 9, 30), locale)},
-        {},
-        {},
-        {},
-        {Money::formatPlain(Largest, locale)},
-        {Money::formatCurrency(Largest, locale)},
+    // Only a date and the amounts are measured: cut, they would misread.
+    // The text columns keep their design widths.
+    const std::pair<int, QStringList> measured[] = {
+        {GridModel::Date,
+         {DateFormats::shortDate(QDate(2026, 12, 28), locale), DateFormats::shortDate(QDate(2026, 9, 30), locale)}},
+        {GridModel::UnitPrice, {Money::formatPlain(Largest, locale)}},
+        {GridModel::ItemTotal, {Money::formatCurrency(Largest, locale)}},
     };
-    int total = 0;
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
-        // Only the columns measured by their values show their whole caption
-        // too: the others keep their design widths, Comments excepted.
-        int pixels = samples[c].isEmpty()
-                         ? 0
-                         : captions.horizontalAdvance(m_grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
-        for (const QString &text : samples[c])
+    for (int c = 1; c < GridModel::ColumnCount; ++c)
+        m_grid->setColumnWidth(c, GridModel::designWidth(c));
+    for (const auto &[c, samples] : measured) {
+        int pixels = captions.horizontalAdvance(m_grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());
+        for (const QString &text : samples)
             pixels = std::max(pixels, cells.horizontalAdvance(text));
-        pixels = std::min(pixels, cells.averageCharWidth() * 24); // a status of a whole sentence
-        const int twips = std::max(GridModel::designWidth(c), Twips::fromPixelsX(this, pixels + padding));
-        m_grid->setColumnWidth(c, twips);
-        total += twips;
-    }
-    // Comments gives way first, then the names and the item, down to a few
-    // characters each; Comments takes any room left.
-    int spare = gridTwips - total - Twips::fromPixelsX(this, style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
-    for (const auto &[column, floor] : {std::pair{int(GridModel::Comments), 600}, {int(GridModel::Customer), 1200},
-                                       {int(GridModel::Item), 1000}, {int(GridModel::ProjectId), 700}}) {
-        const int width = m_grid->columnWidth(column);
-        const int fitted = spare > 0 && column == GridModel::Comments ? width + spare
-                                                                       : std::max(floor, width + std::min(spare, 0));
-        spare -= fitted - width;
-        m_grid->setColumnWidth(column, fitted);
+        m_grid->setColumnWidth(c, std::max(GridModel::designWidth(c), Twips::fromPixelsX(this, pixels + padding)));
     }
 }
 

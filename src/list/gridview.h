@@ -16,11 +16,10 @@ public:
     explicit GridView(GridModel *model, QWidget *parent = nullptr);
     GridModel *grid() const { return m_grid; }
 
-    // Widens the model's columns from their design widths so that the values
-    // users read fit in this font and locale: a four-digit-year date, amounts
-    // up to 9,999,999.99, the longest of `statuses`. Comments gives way to
-    // them, and takes what is left of `gridTwips`. Saved widths come after.
-    void fitDefaultWidths(const QStringList &statuses, int gridTwips);
+    // Sets the model's columns to their design widths, the date and the
+    // amounts widened so that a four-digit-year date and amounts up to
+    // 9,999,999.99 fit in this font and locale. Saved widths come after.
+    void fitDefaultWidths();
 
     // Widens Qty, Unit Price and Item Total to their widest text, the caption
     // and the total row included, so that no amount is cut. A column is never
@@ -33,6 +32,13 @@ public:
     // The grid rows selected, in grid numbering.
     QList<int> selectedGridRows() const;
 
+    // Makes the cell current and its row the selection, as a keyboard move
+    // does: in sight, and told to a screen reader while the grid has the focus.
+    void moveTo(int gridRow, int column);
+    // `column`, or where it is hidden the nearest shown column, left first;
+    // -1 when none shows.
+    int shownColumnNear(int column) const;
+
 Q_SIGNALS:
     void gridPressed(int gridRow, int column);
     void deletePressed();
@@ -42,6 +48,7 @@ Q_SIGNALS:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;

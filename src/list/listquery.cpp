@@ -203,7 +203,9 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
         sources.phoneBook.endBatch(true);
     cache.layout = records.layout();
     cache.revision = records.revision();
-    grid.setCurrentCell(1, GridModel::Customer);
+    // Column 1 current, on the placeholder: no opportunity is stood on yet,
+    // and the sort that follows starts on the first.
+    grid.setCurrentCell(grid.gridRowCount() - 1, GridModel::Customer);
     return projectIds;
 }
 

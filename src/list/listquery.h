@@ -26,7 +26,7 @@ struct ListSources {
 
 // Lists the opportunities of one customer ("*.*": all) that pass the filter
 // into the grid, one row per opportunity plus an empty last row, and makes
-// column 1 current. Returns the Project ID filter list: "~All~", then every
+// column 1 of that last row current. Returns the Project ID filter list: "~All~", then every
 // project ID met in the scan, filtered or not.
 QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QString &customerSelector,
                                 const QString &projectFilter, const ListFilter &filter);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QCoreApplication>
+#include <QLocale>
 
 QString DeleteQuestion()
 {
@@ -27,6 +28,36 @@ QString CopyRowsText(const GridModel &grid, QList<int> selectedRows)
         text += QStringLiteral("\r\n");
     }
     return text;
+}
+
+QString CopySummary(const GridModel &grid, const QList<int> &selectedRows)
+{
+    const int totalRow = grid.gridRowCount() - 1;
+    int opportunities = 0;
+    bool total = false;
+    QList<int> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : std::as_const(rows)) {
+        if (row >= 1 && row < totalRow)
+            ++opportunities;
+        total = total || (row == totalRow && row >= 1);
+    }
+    if (opportunities == 0 && !total)
+        return NothingSelectedText();
+    const QString count = QLocale().toString(opportunities);
+    if (total) {
+        return opportunities == 1
+                   ? QCoreApplication::translate("RowCommands", "1 opportunity and the total row copied")
+                   : QCoreApplication::translate("RowCommands", "%1 opportunities and the total row copied").arg(count);
+    }
+    return opportunities == 1 ? QCoreApplication::translate("RowCommands", "1 opportunity copied")
+                              : QCoreApplication::translate("RowCommands", "%1 opportunities copied").arg(count);
+}
+
+QString NothingSelectedText()
+{
+    return QCoreApplication::translate("RowCommands", "No opportunity is selected");
 }
 
 QList<int> RowsToDelete(const GridModel &grid, const QList<int> &selectedRows, int currentRow)

@@ -15,6 +15,13 @@ QString DeleteQuestion();
 // is copied when selected; the caption row never.
 QString CopyRowsText(const GridModel &grid, QList<int> selectedRows);
 
+// What the status text says after a copy of `selectedRows`: "3
+// opportunities copied" (the total row, when selected, said apart), or
+// that nothing was selected.
+QString CopySummary(const GridModel &grid, const QList<int> &selectedRows);
+// What Delete and Copy say when no opportunity is selected.
+QString NothingSelectedText();
+
 // The rows Delete removes, last first: the selected rows, or the current
 // row when none is selected; never the caption or the total row.
 QList<int> RowsToDelete(const GridModel &grid, const QList<int> &selectedRows, int currentRow);

@@ -163,6 +163,11 @@ bool before(const SortKey &a, const SortKey &b, int order)
 
 void SortThem(GridModel &grid, int order)
 {
+    // The opportunity the user stands on stays current wherever it goes;
+    // from the total row (or the placeholder a fill leaves) the first one
+    // becomes current, so that the keyboard starts on an opportunity.
+    const int dataRows = grid.gridRowCount() - 2;
+    int standing = grid.currentRow() >= 1 && grid.currentRow() <= dataRows ? grid.currentRow() : 0;
     grid.removeRow(grid.gridRowCount() - 1);
     const int column = grid.currentColumn();
     const bool descending = order == SortDescending;
@@ -192,6 +197,8 @@ void SortThem(GridModel &grid, int order)
             placedAt[i] = start[rankOfRow(i)]++;
         for (size_t i = 0; i < refs.size(); ++i)
             sorted[placedAt[i]] = refs[i];
+        if (standing > 0)
+            standing = int(placedAt[size_t(standing - 1)]) + 1;
         // A row of texts shows a date it holds in the short form again.
         std::vector<QString> shownDates;
         if (isDateColumn(column)) {
@@ -218,6 +225,10 @@ void SortThem(GridModel &grid, int order)
         grid.setSortedBy(column, order);
     }
     AddTotalRow(grid);
+    // The column stays "Item Total", where the total leaves it: a Sort menu
+    // command given next sorts on it.
+    if (grid.gridRowCount() > 2)
+        grid.setCurrentCell(standing > 0 ? standing : 1, GridModel::ItemTotal);
 }
 
 bool IsInSortedPlace(const GridModel &grid, int gridRow, int dataRows)

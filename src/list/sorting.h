@@ -8,7 +8,9 @@ enum SortOrderCode : qint16 { SortAscending = 3, SortDescending = 4 };
 // Sorts the data rows on the grid's current column (the "Date" column by
 // calendar date, every other column in the generic order: as numbers where
 // both cells read as numbers, else as text) and rebuilds the total row.
-// Leaves the current cell on "Item Total" of the total row.
+// Leaves the current cell on "Item Total" of the opportunity that was
+// current, or of the first one when none was (the total row only when the
+// list is empty).
 void SortThem(GridModel &grid, int order);
 
 // For a list sorted by SortThem (or as listed, in record order) whose data

@@ -11,7 +11,6 @@ namespace {
 // Never cut: the date and the amounts (Qty, Unit Price, Item Total).
 constexpr int WholeColumns[] = {3, 6, 7, 8};
 constexpr int CommentsColumn = 5;
-const QColor CaptionShade(230, 230, 230);
 const QColor SubTotalShade(255, 255, 204); // a light yellow that prints legibly
 
 QTextOption wrapping(Qt::Alignment alignment)
@@ -248,7 +247,8 @@ void ReportPainter::paintCaptions(QPainter &painter, int top) const
 {
     const int width = m_lefts.back() + toDevice(m_widths.back());
     const int height = m_captionsHeight - toDevice(60);
-    painter.fillRect(QRect(0, top, width, height), CaptionShade);
+    // Shaded white, as every table of the report is.
+    painter.fillRect(QRect(0, top, width, height), Qt::white);
     painter.setFont(m_boldFont);
     painter.setPen(Qt::black);
     const QStringList captions = SplitRowText(m_job.table.header);

@@ -20,6 +20,10 @@ import tempfile
 import time
 import traceback
 
+import atspi_reading
+from atspi_reading import (Failed, check, wait_for, role, children, descendants, states, showing, focused,
+                           actions, do_action, labelled_by, text_of, listen, keys, showing_by_role, dump)
+
 SKIP = 77
 BUS_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
 TODAY = "2026-03-10"
@@ -34,155 +38,6 @@ def missing_tools():
     if importlib.util.find_spec("pyatspi") is None:
         missing.append("python3-pyatspi")
     return missing
-
-
-class Failed(Exception):
-    pass
-
-
-def check(condition, message):
-    if not condition:
-        raise Failed(message)
-
-
-def wait_for(what, probe, seconds=10.0):
-    """Polls probe() until it gives something true; fails after `seconds`."""
-    end = time.monotonic() + seconds
-    while True:
-        try:
-            found = probe()
-        except Exception:  # the tree changes under the reader
-            found = None
-        if found:
-            return found
-        if time.monotonic() > end:
-            raise Failed("timed out waiting for " + what)
-        time.sleep(0.05)
-
-
-# --- reading the tree -------------------------------------------------------
-
-def role(node):
-    return node.getRoleName()
-
-
-def children(node):
-    return [node.getChildAtIndex(i) for i in range(node.childCount)]
-
-
-def descendants(node, predicate, skip_tables=True):
-    """Every node under `node` for which predicate(node) holds; tables'
-    cells are not walked (a list may have thousands)."""
-    found = []
-    stack = [node]
-    while stack:
-        current = stack.pop()
-        for child in reversed(children(current)):
-            if child is None:
-                continue
-            if predicate(child):
-                found.append(child)
-            if not (skip_tables and role(child) == "table"):
-                stack.append(child)
-    return found
-
-
-def states(node):
-    return node.getState()
-
-
-def showing(node):
-    return states(node).contains(pyatspi.STATE_SHOWING)
-
-
-def focused(node):
-    return states(node).contains(pyatspi.STATE_FOCUSED)
-
-
-def actions(node):
-    try:
-        action = node.queryAction()
-    except NotImplementedError:
-        return {}
-    return {action.getName(i): i for i in range(action.nActions)}
-
-
-def do_action(node, name):
-    names = actions(node)
-    check(name in names, f"{role(node)} '{node.name}' has no {name} action (has {sorted(names)})")
-    node.queryAction().doAction(names[name])
-
-
-def labelled_by(node):
-    targets = []
-    for relation in node.getRelationSet():
-        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
-            targets += [relation.getTarget(i) for i in range(relation.getNTargets())]
-    return targets
-
-
-def text_of(node):
-    try:
-        text = node.queryText()
-    except NotImplementedError:
-        return None
-    return text.getText(0, -1)
-
-
-def listen(event_types, act, seconds=1.0):
-    """Runs act() and returns the events of `event_types` (AT-SPI names such
-    as "object:state-changed:focused") that arrive within `seconds`."""
-    from gi.repository import GLib
-    heard = []
-
-    def hear(event):
-        heard.append(event)
-
-    for event_type in event_types:
-        pyatspi.Registry.registerEventListener(hear, event_type)
-    loop = GLib.MainLoop()
-
-    def start():
-        act()
-        GLib.timeout_add(int(seconds * 1000), loop.quit)
-        return False
-
-    GLib.idle_add(start)
-    loop.run()
-    for event_type in event_types:
-        pyatspi.Registry.deregisterEventListener(hear, event_type)
-    return heard
-
-
-def keys(*names):
-    """Presses keys in the focused window, as a user does."""
-    subprocess.run(["xdotool", "key", "--delay", "50"] + list(names), check=True)
-
-
-def showing_by_role(node, wanted):
-    return [n for n in descendants(node, lambda n: role(n) == wanted) if showing(n)]
-
-
-def dump(node, depth=0, out=sys.stdout):
-    names = ",".join(actions(node))
-    labels = ",".join(label.name for label in labelled_by(node))
-    value = text_of(node) if role(node) in ("text", "combo box") else None
-    line = "  " * depth + f"{role(node)} '{node.name}'"
-    if value is not None:
-        line += f" text='{value}'"
-    if labels:
-        line += f" labelled-by='{labels}'"
-    if names:
-        line += f" [{names}]"
-    if not showing(node):
-        line += " (not showing)"
-    print(line, file=out)
-    if role(node) == "table":
-        print("  " * (depth + 1) + f"({node.childCount} cells, not listed)", file=out)
-        return
-    for child in children(node):
-        if child is not None:
-            dump(child, depth + 1, out)
 
 
 # --- the program under test -------------------------------------------------
@@ -410,7 +265,8 @@ def case_grid(session):
     cell = table.getAccessibleAt(last, 0)
     check(cell.description == "Total row", f"a total cell is described '{cell.description}'")
     # A column hidden from the menu leaves the table.
-    menus = [m for m in descendants(window, lambda n: role(n) == "menu item") if m.name == "Item Total"]
+    menus = [m for m in descendants(window, lambda n: "menu item" in role(n) or role(n) == "check box")
+             if m.name == "Item Total"]
     check(menus, "no Item Total menu item")
     do_action(menus[0], "Toggle" if "Toggle" in actions(menus[0]) else "Press")
     wait_for("Item Total to leave the table", lambda: "Item Total" not in
@@ -462,6 +318,59 @@ def case_keys(session):
     check(any(l.name == "New Sales Opportunity" for l in labelled_by(dialog)), "the editor is not labelled by its heading")
     keys("Escape")
     wait_for("Escape to give the focus back to New Opportunity", lambda: focused(new), 5)
+
+
+def case_cursor(session):
+    """Tabbing into the list tells the reader of the cell the keyboard is on,
+    the first opportunity's, with its text and caption; the list selects
+    several rows, and a row selected is told by each of its cells; Ctrl+C
+    tells what it copied; the menu items that show a state are checkable."""
+    window = session.window()
+    grid = showing_by_role(window, "table")[0]
+    table = grid.queryTable()
+    check(states(grid).contains(pyatspi.STATE_MULTISELECTABLE), "the list does not say it selects several rows")
+    new = [b for b in showing_by_role(window, "push button") if b.name == "New Opportunity"][0]
+    do_action(new, "SetFocus")
+    wait_for("New Opportunity to take the focus", lambda: focused(new), 5)
+    heard = listen(["object:state-changed:focused"], lambda: keys("shift+Tab"), 1.5)
+    told = [e.source for e in heard if e.detail1 == 1 and e.source is not None]
+    check(told and role(told[-1]) == "table cell",
+          f"tabbing into the list told the reader of {[(role(t), t.name) for t in told]}")
+    cell = told[-1]
+    at = cell.getIndexInParent()
+    check(table.getRowAtIndex(at) == 0, f"the list was entered at row {table.getRowAtIndex(at)}, not the first")
+    check(text_of(cell) == cell.name and cell.name, f"the cell's text reads '{text_of(cell)}', its name '{cell.name}'")
+    caption = table.getColumnHeader(table.getColumnAtIndex(at))
+    check(caption is not None and caption.name == "Item Total", f"the cell's caption is {caption and caption.name}")
+
+    heard = listen(["object:state-changed:selected"], lambda: keys("shift+Down"), 1.5)
+    rows = {}
+    for e in heard:
+        if e.detail1 == 1 and e.source is not None and role(e.source) == "table cell":
+            row = table.getRowAtIndex(e.source.getIndexInParent())
+            rows[row] = rows.get(row, 0) + 1
+    check(rows == {0: table.nColumns, 1: table.nColumns},
+          f"selecting two rows told the reader of cells per row {rows} ({table.nColumns} columns)")
+
+    heard = listen(["object:property-change:accessible-name"], lambda: keys("ctrl+c"), 1.5)
+    said = [e.source.name for e in heard if e.source is not None and role(e.source) == "label"]
+    # The second row is the total row when the list holds one opportunity.
+    copied = "1 opportunity and the total row copied" if table.nRows == 2 else "2 opportunities copied"
+    check(copied in said, f"Ctrl+C told the reader {said}, not '{copied}'")
+
+    # A toggle in a menu reads as one that can be checked: by its state, or
+    # (where the bridge gives menu items no such state) by its role.
+    toggles = ("check box", "radio button", "check menu item", "radio menu item")
+    items = {}
+    for node in descendants(window, lambda n: role(n.parent) in ("menu", "popup menu") and ("menu item" in role(n) or role(n) in toggles)):
+        items.setdefault(node.name, node)
+    for name in ("Ascending", "Descending", "Item Total", "Comments", "All"):
+        check(name in items, f"no menu item '{name}' (has {sorted(items)})")
+        check(states(items[name]).contains(pyatspi.STATE_CHECKABLE) or role(items[name]) in toggles,
+              f"'{name}' ({role(items[name])}) does not read as a toggle")
+    for name in ("Ascending", "Item Total", "All"):
+        check(states(items[name]).contains(pyatspi.STATE_CHECKED), f"'{name}' is not checked")
+    check(not states(items["Descending"]).contains(pyatspi.STATE_CHECKED), "'Descending' is checked")
 
 
 def top_level(session, name):
@@ -518,7 +427,7 @@ def case_chart(session):
 
 
 CASES = {"combos": case_combos, "grid": case_grid, "keys": case_keys, "calendar": case_calendar,
-         "chart": case_chart}
+         "chart": case_chart, "cursor": case_cursor}
 
 
 def run(args):
@@ -531,6 +440,7 @@ def run(args):
             session.start_bus()
             import pyatspi as module
             pyatspi = module
+            atspi_reading.pyatspi = module
             if args.dump:
                 session.start_program()
                 dump(session.app)

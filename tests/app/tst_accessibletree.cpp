@@ -14,6 +14,8 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void totalRowIsToldApart();
     void currentCellIsToldOfByItsOwnCell();
     void gridIsNamedForWhatItLists();
+    void menuItemsThatShowAStateAreCheckable();
 
 private:
     std::unique_ptr<Running> startOn() { return start(m_data->path() + QStringLiteral("|0000000001||")); }
@@ -157,6 +160,8 @@ void TestAccessibleTree::gridIsATableOfTheShownColumns()
     // the record column's, which the reader is never told of.
     QAccessibleInterface *gridIface = QAccessible::queryAccessibleInterface(report->gridView());
     QCOMPARE(gridIface->childCount(), int(shown.size()) * (table->rowCount() + 1));
+    // Shift and Ctrl select several rows.
+    QVERIFY(gridIface->state().multiSelectable);
     for (int c = 0; c < shown.size(); ++c) {
         QAccessibleInterface *cell = table->cellAt(0, c);
         QVERIFY(cell);
@@ -164,8 +169,15 @@ void TestAccessibleTree::gridIsATableOfTheShownColumns()
         QVERIFY2(!cell->state().invisible, qPrintable(GridModel::caption(shown[c])));
         QCOMPARE(gridIface->child(gridIface->indexOfChild(cell)), cell);
         QCOMPARE(cell->tableCellInterface()->columnIndex(), c);
+        QCOMPARE(cell->tableCellInterface()->rowIndex(), 0);
         QCOMPARE(cell->tableCellInterface()->columnHeaderCells().value(0)->text(QAccessible::Name),
                  GridModel::caption(shown[c]));
+        // Its text, to be read by character or word.
+        QAccessibleTextInterface *text = cell->textInterface();
+        QVERIFY(text);
+        QCOMPARE(text->text(0, text->characterCount()), grid->cellText(1, shown[c]));
+        if (text->characterCount() > 0)
+            QVERIFY(cell->rect().contains(text->characterRect(0).center()));
     }
     for (int i = 0; i < gridIface->childCount(); ++i) {
         QAccessibleInterface *cell = gridIface->child(i);
@@ -230,6 +242,36 @@ void TestAccessibleTree::gridIsNamedForWhatItLists()
     QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Opportunities for ") + customer);
     report->customerFrame()->allClients()->click();
     QCOMPARE(grid->text(QAccessible::Name), QStringLiteral("Opportunities for all prospects"));
+}
+
+void TestAccessibleTree::menuItemsThatShowAStateAreCheckable()
+{
+    auto app = startOn();
+    Report *report = app->report.get();
+    report->grid()->setColumnHidden(GridModel::Status, true);
+    QStringList names{QStringLiteral("mAscending"), QStringLiteral("mDescending")};
+    for (int c = 1; c < GridModel::ColumnCount; ++c)
+        names << QStringLiteral("mCol%1").arg(c);
+    for (const QAction *overlay : report->findChild<QMenu *>(QStringLiteral("MOverLay"))->actions())
+        names << overlay->objectName();
+    QVERIFY(names.size() > 11);
+    for (const QString &name : std::as_const(names)) {
+        auto *action = report->findChild<QAction *>(name);
+        QVERIFY2(action && action->isCheckable(), qPrintable(name));
+        // A reader reads the state from the menu's item.
+        QMenu *menu = qobject_cast<QMenu *>(action->associatedObjects().value(0));
+        QVERIFY2(menu, qPrintable(name));
+        Q_EMIT menu->aboutToShow();
+        QAccessibleInterface *menuFace = QAccessible::queryAccessibleInterface(menu);
+        QAccessibleInterface *item = menuFace->child(int(menu->actions().indexOf(action)));
+        QVERIFY2(item && item->state().checkable, qPrintable(name));
+        QCOMPARE(item->state().checked, action->isChecked());
+        // Read as a toggle, not a command: one of a choice, or a box of its own.
+        QCOMPARE(item->role(), name.startsWith(QStringLiteral("mCol")) ? QAccessible::CheckBox : QAccessible::RadioButton);
+        QVERIFY(item->actionInterface()->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    }
+    QVERIFY(!report->findChild<QAction *>(QStringLiteral("mCol3"))->isChecked());
+    QVERIFY(report->findChild<QAction *>(QStringLiteral("mAscending"))->isChecked());
 }
 
 QTEST_MAIN(TestAccessibleTree)

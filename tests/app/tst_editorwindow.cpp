@@ -257,7 +257,8 @@ void TestEditorWindow::editKeepsKeyAndSpare()
     auto app = startOn();
     Report *report = app->report.get();
     EditorPanel *editor = report->editor();
-    // Right after a refresh the total row is current: Edit does nothing.
+    // On the total row Edit does nothing.
+    report->grid()->setCurrentCell(report->grid()->gridRowCount() - 1, GridModel::ItemTotal);
     QTest::mouseClick(report->findChild<QPushButton *>(QStringLiteral("Command2")), Qt::LeftButton);
     QVERIFY(!editor->isVisible());
 

@@ -11,9 +11,11 @@
 #include <list/listfilter.h>
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -49,6 +51,12 @@ private Q_SLOTS:
     void editorClosesBackToTheRow_data();
     void editorClosesBackToTheRow();
     void editorClosesBackToItsButton();
+    void listStartsOnTheFirstOpportunity();
+    void sortKeepsTheOpportunity_data();
+    void sortKeepsTheOpportunity();
+    void deleteGoesOnFromTheNeighbour_data();
+    void deleteGoesOnFromTheNeighbour();
+    void ctrlCCopiesTheSelectedRows();
 
 private:
     // The window on every customer's opportunities of every date: grid rows
@@ -417,6 +425,115 @@ void TestKeyboard::editorClosesBackToItsButton()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(!report->editor()->isOpen());
     QCOMPARE(QApplication::focusWidget(), newButton);
+}
+
+void TestKeyboard::listStartsOnTheFirstOpportunity()
+{
+    // At start-up, on "Item Total", where a Sort menu command sorts next.
+    auto app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    GridModel *grid = report->grid();
+    QVERIFY(grid->gridRowCount() > 2);
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(grid->currentColumn(), int(GridModel::ItemTotal));
+    QCOMPARE(report->gridView()->currentIndex(), grid->index(0, GridModel::ItemTotal));
+    // After a refresh too; with Item Total hidden, the cursor stands beside it.
+    grid->setColumnHidden(GridModel::ItemTotal, true);
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    QCOMPARE(grid->currentRow(), 1);
+    QCOMPARE(report->gridView()->currentIndex(), grid->index(0, GridModel::UnitPrice));
+    // An empty list has only its total row.
+    QTest::keyClick(report->filterFrame()->statusCombo(), Qt::Key_Down); // a status none has
+    QCOMPARE(grid->gridRowCount(), 2);
+    QCOMPARE(grid->currentRow(), 1);
+}
+
+void TestKeyboard::sortKeepsTheOpportunity_data()
+{
+    QTest::addColumn<bool>("menu");
+    QTest::addColumn<int>("column");
+    // The Sort menu sorts on the user's column and leaves them in it; a
+    // caption press leaves the cursor on "Item Total".
+    QTest::newRow("Sort menu") << true << int(GridModel::Item);
+    QTest::newRow("caption press") << false << int(GridModel::ItemTotal);
+}
+
+void TestKeyboard::sortKeepsTheOpportunity()
+{
+    QFETCH(bool, menu);
+    QFETCH(int, column);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    GridModel *grid = report->grid();
+    clickCell(report->gridView(), 2, GridModel::Item);
+    const QString reference = grid->cellText(2, GridModel::RecordRef);
+    const QStringList before = WindowFixture::column(grid, GridModel::Item);
+    if (menu)
+        report->findChild<QAction *>(QStringLiteral("mDescending"))->trigger();
+    else
+        pressHeader(report, GridModel::Item);
+    QVERIFY(WindowFixture::column(grid, GridModel::Item) != before);
+    QCOMPARE(grid->cellText(grid->currentRow(), GridModel::RecordRef), reference);
+    QCOMPARE(grid->currentColumn(), column);
+    QCOMPARE(report->gridView()->currentIndex(), grid->index(grid->currentRow() - 1, column));
+}
+
+void TestKeyboard::deleteGoesOnFromTheNeighbour_data()
+{
+    // Grid rows: five opportunities in rows 1 to 5, the total in row 6.
+    QTest::addColumn<QList<int>>("deleted");
+    QTest::addColumn<int>("neighbour"); // grid row before the delete; 0: the total row
+    QTest::newRow("a middle row: the one below") << QList<int>{2} << 3;
+    QTest::newRow("two rows: the one below both") << QList<int>{2, 3} << 4;
+    QTest::newRow("the last: the one above") << QList<int>{5} << 4;
+    QTest::newRow("all: the total row") << QList<int>{1, 2, 3, 4, 5} << 0;
+}
+
+void TestKeyboard::deleteGoesOnFromTheNeighbour()
+{
+    QFETCH(QList<int>, deleted);
+    QFETCH(int, neighbour);
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    GridModel *grid = report->grid();
+    clickCell(view, deleted.first(), GridModel::Status);
+    for (qsizetype more = 1; more < deleted.size(); ++more)
+        QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(view->selectedGridRows(), deleted);
+    const QString expected = neighbour > 0 ? grid->cellText(neighbour, GridModel::RecordRef) : QString();
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(grid->gridRowCount(), 7 - int(deleted.size()));
+    QCOMPARE(grid->cellText(grid->currentRow(), GridModel::RecordRef), expected);
+    if (neighbour == 0)
+        QCOMPARE(grid->currentRow(), grid->gridRowCount() - 1);
+    // In the column the user was in, selected, where the view shows it.
+    QCOMPARE(grid->currentColumn(), int(GridModel::Status));
+    QCOMPARE(view->currentIndex(), grid->index(grid->currentRow() - 1, GridModel::Status));
+    QCOMPARE(view->selectedGridRows(), QList<int>{grid->currentRow()});
+    QVERIFY(view->hasFocus());
+}
+
+void TestKeyboard::ctrlCCopiesTheSelectedRows()
+{
+    auto app = startOnAll();
+    Report *report = app->report.get();
+    GridView *view = report->gridView();
+    QGuiApplication::clipboard()->setText(QStringLiteral("old"));
+    clickCell(view, 2);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text().count(QStringLiteral("\r\n")), 3);
+    QCOMPARE(report->listStatus()->text(), QStringLiteral("3 opportunities copied"));
+    QCOMPARE(report->findChild<QAction *>(QStringLiteral("mCopy"))->shortcut(), QKeySequence(QKeySequence::Copy));
+    // In a text field Ctrl+C copies its text, not the rows.
+    QLineEdit *search = report->searchField();
+    search->setFocus();
+    search->setText(QStringLiteral("Boat"));
+    search->selectAll();
+    QTest::keyClick(search, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("Boat"));
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -463,13 +463,20 @@ void TestListWindow::deleteAnsweredNoOrOnTheTotal()
     QVERIFY(app->prompts.messages.last().startsWith(QStringLiteral("You are about to permenently delete")));
     QCOMPARE(column(report->grid(), GridModel::Item), before);
 
-    // Nothing selected and the current row on the total: nothing goes, the list is re-read.
+    // Nothing selected and the current row on the total, or the total row
+    // alone selected: nothing is asked, and the status text says why.
     app->prompts.answer = true;
-    report->gridView()->clearSelection();
-    report->grid()->setCurrentCell(report->grid()->gridRowCount() - 1, GridModel::ItemTotal);
     QSignalSpy refreshes(report, &Report::listRefreshed);
-    report->DeleteSelected();
-    QCOMPARE(refreshes.size(), 1);
+    for (const bool totalSelected : {false, true}) {
+        report->gridView()->clearSelection();
+        report->grid()->setCurrentCell(report->grid()->gridRowCount() - 1, GridModel::ItemTotal);
+        if (totalSelected)
+            selectRows(report, {report->grid()->gridRowCount() - 1});
+        QTest::keyClick(report->gridView(), Qt::Key_Delete);
+        QCOMPARE(app->prompts.messages.size(), 1);
+        QCOMPARE(report->listStatus()->text(), QStringLiteral("No opportunity is selected"));
+    }
+    QCOMPARE(refreshes.size(), 0);
     QCOMPARE(column(report->grid(), GridModel::Item), before);
 }
 

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void printToPdfFromMenuAndButton();
     void cancelledPrintPrintsNothing();
     void cancelWhilePrintingLeavesNothing();
+    void printCancelledWhileComposing();
     void worksheetSavedAndRefused();
     void spreadsheetExportAsksAndReports();
     void spreadsheetThatCannotStartOffersToSave();
@@ -209,6 +210,30 @@ void TestOutputWindow::cancelWhilePrintingLeavesNothing()
     cancelAtPage(report, 3);
     report->PrintReport();
     // Nothing half printed stays, and nothing claims a failure.
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(app->prompts.messages, QStringList());
+    QVERIFY(report->gridView()->updatesEnabled());
+    QVERIFY(!report->findChild<QProgressDialog *>());
+}
+
+void TestOutputWindow::printCancelledWhileComposing()
+{
+    // The pages are laid out under the progress window, whose Cancel stops
+    // the print before anything reaches the printer.
+    addOpportunities(m_data->path(), 300);
+    auto app = startOn();
+    Report *report = app->report.get();
+    const QString pdf = QDir(m_data->path()).filePath(QStringLiteral("list.pdf"));
+    app->prompts.printToFile = pdf;
+    auto told = std::make_shared<QString>();
+    QTimer::singleShot(0, report, [report, told] {
+        if (auto *progress = report->findChild<QProgressDialog *>()) {
+            *told = progress->labelText();
+            progress->cancel();
+        }
+    });
+    report->PrintReport();
+    QCOMPARE(*told, QStringLiteral("Composing pages..."));
     QVERIFY(!QFile::exists(pdf));
     QCOMPARE(app->prompts.messages, QStringList());
     QVERIFY(report->gridView()->updatesEnabled());

@@ -145,19 +145,20 @@ void TestReport::firstRunDefaults()
     QCOMPARE(filters->statusCombo()->currentText(), QStringLiteral("~All~"));
     QCOMPARE(filters->statusCombo()->count(), 3);
 
-    // Columns 1 to 9 shown at least at their designed widths, wide enough
-    // for a long date and a large total, all within the grid; the key column hidden.
+    // Columns 1 to 9 shown: the text columns at their designed widths, the
+    // date and the amounts at least so, wide enough for a long date and a
+    // large total; the key column hidden.
     GridModel *grid = report->grid();
     QVERIFY(grid->isColumnHidden(0));
     QVERIFY(report->gridView()->isColumnHidden(0));
-    int sum = 0;
     for (int c = 1; c < GridModel::ColumnCount; ++c) {
         QVERIFY(!grid->isColumnHidden(c));
-        QVERIFY(grid->columnWidth(c) >= GridModel::designWidth(c) || c == GridModel::Comments);
-        sum += grid->columnWidth(c);
+        if (c == GridModel::Date || c >= GridModel::Qty)
+            QVERIFY(grid->columnWidth(c) >= GridModel::designWidth(c));
+        else
+            QCOMPARE(grid->columnWidth(c), GridModel::designWidth(c));
         QVERIFY(report->findChild<QAction *>(QStringLiteral("mCol%1").arg(c))->isChecked());
     }
-    QVERIFY(sum <= report->layoutTwips().grid.width());
     const QFontMetrics metrics = report->gridView()->fontMetrics();
     auto fits = [&](int c, const QString &text) {
         return report->gridView()->columnWidth(c) > metrics.horizontalAdvance(text) + 4;
@@ -316,21 +317,22 @@ void TestReport::resizeFollowsTheRules()
     QTRY_COMPARE(report->gridView()->width(), report->centralWidget()->width() - Twips::toPixelsX(report, 40));
     QVERIFY(report->gridView()->width() != wide.width());
 
-    // A tiny window stops at the size where every control shows whole and
-    // none covers another.
-    report->resize(QSize(200, 150));
-    QTRY_VERIFY(report->centralWidget()->width() >= report->centralWidget()->minimumWidth());
+    // No minimum size: a tiny window is as small as asked, and nothing in
+    // it gets a negative size; the filter frame keeps its last width.
+    const int filterWidth = report->filterFrame()->width();
+    const QSize tiny(120, 90);
+    report->resize(tiny);
+    QTRY_COMPARE(report->size(), tiny);
     QCoreApplication::processEvents();
-    FilterFrame *filterFrame = report->filterFrame();
-    const QRect client = report->centralWidget()->rect();
-    QVERIFY(client.contains(filterFrame->geometry()));
-    const QRect statusList = filterFrame->statusCombo()->geometry();
-    QVERIFY(filterFrame->rect().contains(statusList));
-    const QRadioButton *all = filterFrame->dateOption(ListFilter::AllDates);
-    QVERIFY(filterFrame->rect().contains(QRect(all->pos(), all->sizeHint())));
-    QVERIFY(report->bottomFrame()->y() >= report->gridView()->geometry().bottom());
-    QVERIFY(report->gridView()->y() >= report->customerFrame()->geometry().bottom());
-    QVERIFY(client.contains(report->bottomFrame()->geometry()));
+    for (const QWidget *part : {static_cast<QWidget *>(report->gridView()), static_cast<QWidget *>(report->bottomFrame()),
+                                static_cast<QWidget *>(report->filterFrame()), static_cast<QWidget *>(report->editor())}) {
+        QVERIFY2(part->width() >= 0 && part->height() >= 0 && part->y() >= 0, qPrintable(part->objectName()));
+    }
+    QCOMPARE(report->filterFrame()->width(), filterWidth);
+    QCOMPARE(report->editor()->geometry(), report->gridView()->geometry());
+    // Grown again, the rules hold as before.
+    report->resize(QSize(1200, 900));
+    QTRY_COMPARE(report->gridView()->width(), report->centralWidget()->width() - Twips::toPixelsX(report, 40));
 }
 
 void TestReport::preferencesApplyAndCancel()

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <climits>
 #include <csignal>
 
 class TestStartupCore : public QObject
@@ -380,6 +381,14 @@ void TestStartupCore::layout_data()
     // Too low for the grid: the bar still moves, the grid keeps its (designed) height.
     QTest::newRow("low") << 9610 << 2500 << QRect(0, 2100, 9570, 3690) << 5685 << QRect(0, 1645, 9570, 855);
     QTest::newRow("nothing") << 0 << 0 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+    // No minimum size: a tiny or absurd client area gives no negative length.
+    QTest::newRow("one twip") << 1 << 1 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+    QTest::newRow("the gaps alone") << 40 << 2995 << QRect(0, 2100, 0, 0) << 5685 << QRect(0, 2140, 0, 855);
+    QTest::newRow("negative") << -500 << -500 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+    QTest::newRow("least int") << INT_MIN << INT_MIN << QRect(0, 2100, 9570, 3620) << 5685
+                               << QRect(0, 5760, 9570, 855);
+    QTest::newRow("largest int") << INT_MAX << INT_MAX << QRect(0, 2100, INT_MAX - 40, INT_MAX - 855 - 2140)
+                                 << INT_MAX - 40 - 3885 << QRect(0, INT_MAX - 855, INT_MAX - 40, 855);
 }
 
 void TestStartupCore::layout()

@@ -264,22 +264,31 @@ void TestListCore::genericSort_data()
 {
     QTest::addColumn<int>("order");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("ascending") << 3 << QStringList{"$9.00", "10", "", "a", "B", "b"};
-    QTest::newRow("descending") << 4 << QStringList{"b", "B", "a", "", "10", "$9.00"};
+    // The current row before and after: the opportunity stood on ("b") goes
+    // with its row; from the placeholder of a fill, the first is current.
+    QTest::addColumn<int>("standing");
+    QTest::addColumn<int>("current");
+    QTest::newRow("ascending") << 3 << QStringList{"$9.00", "10", "", "a", "B", "b"} << 1 << 6;
+    QTest::newRow("descending") << 4 << QStringList{"b", "B", "a", "", "10", "$9.00"} << 1 << 1;
+    QTest::newRow("from the placeholder") << 3 << QStringList{"$9.00", "10", "", "a", "B", "b"} << 7 << 1;
 }
 
 void TestListCore::genericSort()
 {
     QFETCH(int, order);
     QFETCH(QStringList, expected);
+    QFETCH(int, standing);
+    QFETCH(int, current);
     std::vector<GridModel::Row> rows;
     for (const char *text : {"b", "10", "a", "$9.00", "B", ""})
         rows.push_back(rowWith(GridModel::ProjectId, QLatin1String(text)));
     rows.emplace_back();
     m_grid.setRows(rows);
-    m_grid.setCurrentCell(1, GridModel::ProjectId);
+    m_grid.setCurrentCell(standing, GridModel::ProjectId);
     SortThem(m_grid, order);
     QCOMPARE(columnTexts(m_grid, GridModel::ProjectId), expected);
+    QCOMPARE(m_grid.currentRow(), current);
+    QCOMPARE(m_grid.currentColumn(), int(GridModel::ItemTotal));
 }
 
 void TestListCore::dateSort()
@@ -344,7 +353,8 @@ void TestListCore::totals()
     QCOMPARE(m_grid.cellText(last, GridModel::ItemTotal), total);
     QCOMPARE(m_grid.cellText(last, GridModel::RecordRef), QString());
     QVERIFY(m_grid.isBold(last, GridModel::Customer));
-    QCOMPARE(m_grid.currentRow(), last);
+    // On "Item Total" of the opportunity that was current; the total row when there is none.
+    QCOMPARE(m_grid.currentRow(), amounts.isEmpty() ? last : 1);
     QCOMPARE(m_grid.currentColumn(), int(GridModel::ItemTotal));
 }
 
