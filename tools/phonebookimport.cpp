@@ -196,7 +196,7 @@ QString importFile(const QString &dataDirectory, const QString &file, int *impor
     // the same time waits and then takes the keys after these. On failure
     // nothing is written; a book this import created stays, empty, since
     // another process may have written to it meanwhile.
-    if (book.beginBatch() != Vmx::Ok)
+    if (book.beginLoad() != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(shownBookPath, book.errorText());
     KeyedWriter writer(book, shownFile, shownBookPath);
     QString failure = writer.start();

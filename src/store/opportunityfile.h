@@ -72,6 +72,8 @@ public:
 
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
+    // A batch of many new records, numbered for the change feed at once.
+    int beginLoad() { return m_file.beginLoad(); }
     int endBatch(bool commit);
 
     // Every record as the file holds it now, decoded once and kept: when

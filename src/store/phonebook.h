@@ -79,6 +79,7 @@ public:
     // Many puts at once (the host's side), or many reads of one state of the
     // book (the list looks up every customer it shows).
     int beginBatch() { return m_file.beginBatch(); }
+    int beginLoad() { return m_file.beginLoad(); }
     int endBatch(bool commit) { return m_file.endBatch(commit); }
     // Changes whenever another program (the host) has written the book since
     // this handle last read it.

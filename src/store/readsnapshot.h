@@ -61,6 +61,7 @@ public:
     // beside the file. A snapshot is taken holding it.
     void hold();
     void release();
+    bool held() const { return m_held; }
     // The file to open: the record file itself, or the copy.
     QString path() const { return inPlace() ? m_source : m_dir->filePath(QStringLiteral("store")); }
     // True when the file or its log changed since the snapshot was taken.

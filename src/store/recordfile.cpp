@@ -93,6 +93,11 @@ int RecordFile::beginBatch()
     return check(VmxBeginBatch(m_handle));
 }
 
+int RecordFile::beginLoad()
+{
+    return check(VmxBeginLoad(m_handle));
+}
+
 int RecordFile::endBatch(bool commit)
 {
     return check(VmxEndBatch(m_handle, commit));

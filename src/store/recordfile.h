@@ -39,6 +39,8 @@ public:
     int dataVersion(qint64 &version);
     int changeSocket() const { return VmxChangeSocket(m_handle); }
     int beginBatch();
+    // A batch of many new records (see RecordStore::beginLoad).
+    int beginLoad();
     int endBatch(bool commit);
 
 private:

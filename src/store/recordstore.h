@@ -42,6 +42,10 @@ public:
     // Drops all but the newest `keep` delete markers.
     virtual int pruneMarkers(qint64 keep) = 0;
     virtual int beginBatch() = 0;
+    // A batch that loads many records (an import): the store may number
+    // them for its change feed itself rather than record by record. Readers
+    // see the same as after a plain batch.
+    virtual int beginLoad() { return beginBatch(); }
     virtual int endBatch(bool commit) = 0;
     // Readable when another writer may have written; -1 when there is none.
     virtual int changeSocket() { return -1; }

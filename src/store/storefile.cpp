@@ -83,7 +83,9 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
         break;
     }
     case Query::Put:
-    case Query::Insert: {
+    case Query::Insert:
+    case Query::PutNumbered:
+    case Query::InsertNumbered: {
         QString names = QStringLiteral("rkey");
         QString values = QStringLiteral("?1");
         int parameter = 1;
@@ -95,11 +97,20 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
             names += QStringLiteral(", x%1").arg(i);
             values += QStringLiteral(", ?%1").arg(++parameter);
         }
+        // A load gives the change number with the record.
+        if (query == Query::PutNumbered || query == Query::InsertNumbered) {
+            names += QStringLiteral(", change");
+            values += QStringLiteral(", ?%1").arg(++parameter);
+        }
         sql = QStringLiteral("%1 INTO records(%2) VALUES(%3)")
-                  .arg(query == Query::Put ? QStringLiteral("INSERT OR REPLACE") : QStringLiteral("INSERT"),
+                  .arg(query == Query::Put || query == Query::PutNumbered ? QStringLiteral("INSERT OR REPLACE")
+                                                                         : QStringLiteral("INSERT"),
                        names, values);
         break;
     }
+    case Query::Unmark:
+        sql = QStringLiteral("DELETE FROM deleted WHERE rkey = ?1");
+        break;
     case Query::Delete:
         sql = QStringLiteral("DELETE FROM records WHERE rkey = ?1");
         break;
@@ -132,6 +143,7 @@ void StoreFile::stopStream()
     if (m_stream) {
         sqlite3_reset(m_stream);
         m_stream = nullptr;
+        releaseReader();
     }
 }
 

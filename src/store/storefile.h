@@ -56,11 +56,13 @@ public:
     // Drops all but the newest `keep` delete markers.
     int pruneMarkers(qint64 keep) override;
     int beginBatch() override;
+    int beginLoad() override;
     int endBatch(bool commit) override;
 
 private:
     enum class Position { BeforeFirst, On, Gap };
-    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion, FeedState, Changed, Deleted };
+    enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion, FeedState, Changed, Deleted,
+                       PutNumbered, InsertNumbered, Unmark };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
     static int openReader(const QString &path, bool quickLook, sqlite3 *&db,
@@ -91,6 +93,14 @@ private:
     bool m_inBatch = false;
     bool m_hasFeed = false;
     QString m_error;
+    // A load numbers its records itself: the trigger that numbers each new
+    // record by updating it again is set aside until the load commits.
+    bool m_loading = false;
+    QByteArray m_numberingTrigger; // its text while it is set aside
+    QByteArray m_setAsideIndexes;  // the indexes to make again when the load ends
+    qint64 m_loadLast = 0;         // the last change number given out
+    int setNumberingAside();
+    int restoreNumbering();
 
     // This handle's position: the index it moves in and the entry it stands on
     // (or the gap before an entry).

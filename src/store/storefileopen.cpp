@@ -576,14 +576,21 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
 
 void StoreFile::releaseReader()
 {
-    if (m_snapshot && !m_inBatch)
+    // A stream goes on reading: it keeps what it holds until it stops.
+    if (m_snapshot && !m_inBatch && !m_stream)
         m_snapshot->release();
 }
 
 int StoreFile::refreshReader()
 {
-    if (m_snapshot && !m_inBatch)
+    if (m_snapshot && !m_inBatch && !m_snapshot->held()) {
         m_snapshot->hold();
+        // While it was not held a writer may have folded its log into the
+        // file, perhaps in the same clock tick as the last look at it: pages
+        // kept from before are read again, never mixed with the new ones.
+        if (m_snapshot->inPlace())
+            sqlite3_db_release_memory(m_db);
+    }
     if (!m_snapshot || m_inBatch || m_stream || !m_snapshot->isStale())
         return Vmx::Ok;
     sqlite3 *db = nullptr;

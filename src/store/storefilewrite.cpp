@@ -30,7 +30,14 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
         return Vmx::BadArgument;
     }
     stopStream();
-    sqlite3_stmt *stmt = statement(insertOnly ? Query::Insert : Query::Put, 0, false);
+    const bool numbered = m_loading && m_inBatch;
+    if (numbered && m_numberingTrigger.isEmpty()) {
+        if (const int aside = setNumberingAside(); aside != Vmx::Ok)
+            return aside;
+    }
+    sqlite3_stmt *stmt = statement(numbered ? (insertOnly ? Query::InsertNumbered : Query::PutNumbered)
+                                            : (insertOnly ? Query::Insert : Query::Put),
+                                   0, false);
     if (!stmt)
         return Vmx::CannotWrite;
     const QByteArray key = recordKey.toUtf8();
@@ -61,6 +68,8 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
             cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8();
         sqlite3_bind_text(stmt, ++parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
+    if (numbered)
+        sqlite3_bind_int64(stmt, ++parameter, m_loadLast + 1);
     const int rc = sqlite3_step(stmt);
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -68,6 +77,21 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
         m_error = sqliteError(m_db);
         const bool taken = insertOnly && sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
         return taken ? Vmx::KeyExists : Vmx::CannotWrite;
+    }
+    if (numbered) {
+        ++m_loadLast;
+        // What the numbering trigger does beside: a key written again is no
+        // longer deleted.
+        sqlite3_stmt *unmark = statement(Query::Unmark, 0, false);
+        if (!unmark)
+            return Vmx::CannotWrite;
+        sqlite3_bind_text(unmark, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        const int unmarked = sqlite3_step(unmark);
+        sqlite3_reset(unmark);
+        if (unmarked != SQLITE_DONE) {
+            m_error = sqliteError(m_db);
+            return Vmx::CannotWrite;
+        }
     }
     return Vmx::Ok;
 }
@@ -79,6 +103,9 @@ bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
 
 int StoreFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
 {
+    // Numbered by the triggers again: they take their numbers after the load's.
+    if (const int restored = restoreNumbering(); restored != Vmx::Ok)
+        return restored;
     if (m_readOnly) {
         m_error = QStringLiteral("the file is open for reading only");
         return Vmx::CannotWrite;
@@ -135,6 +162,9 @@ int StoreFile::replace(const QString &recordKey, const RecordArea &area, const R
 
 int StoreFile::remove(const QString &recordKey)
 {
+    // Numbered by the triggers again: they take their numbers after the load's.
+    if (const int restored = restoreNumbering(); restored != Vmx::Ok)
+        return restored;
     if (m_readOnly) {
         m_error = QStringLiteral("the file is open for reading only");
         return Vmx::CannotWrite;
@@ -172,6 +202,73 @@ int StoreFile::beginBatch()
     return Vmx::Ok;
 }
 
+int StoreFile::beginLoad()
+{
+    const int begun = beginBatch();
+    // Only a file that keeps a change feed numbers anything.
+    m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed;
+    return begun;
+}
+
+int StoreFile::setNumberingAside()
+{
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'records_added'", -1,
+                           &stmt, nullptr)
+        != SQLITE_OK) {
+        m_error = sqliteError(m_db);
+        return Vmx::CannotWrite;
+    }
+    QByteArray trigger;
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        trigger = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+    qint64 pruned = 0;
+    if (trigger.isEmpty() || readFeedState(m_loadLast, pruned) != Vmx::Ok) {
+        m_loading = false; // a file not of our making: numbered as every write is
+        return Vmx::Ok;
+    }
+    if (!exec(m_db, QStringLiteral("DROP TRIGGER records_added"), m_error))
+        return Vmx::CannotWrite;
+    m_numberingTrigger = trigger;
+    // Into a file that holds few records, the indexes are made once at the
+    // end, from sorted keys, rather than grown one record at a time.
+    m_setAsideIndexes.clear();
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT (SELECT count(*) FROM (SELECT 1 FROM records LIMIT 1000)) < 1000,"
+                           " group_concat(name, ' '), group_concat(sql, ';') FROM sqlite_master"
+                           " WHERE type = 'index' AND tbl_name = 'records' AND sql IS NOT NULL",
+                           -1, &stmt, nullptr)
+        == SQLITE_OK) {
+        QByteArray names;
+        if (sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_int(stmt, 0) == 1 && sqlite3_column_text(stmt, 2)) {
+            names = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
+            m_setAsideIndexes = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2));
+        }
+        sqlite3_finalize(stmt);
+        for (const QByteArray &name : names.split(' ')) {
+            if (!name.isEmpty()
+                && !exec(m_db, QStringLiteral("DROP INDEX \"%1\"").arg(QString::fromUtf8(name)), m_error))
+                return Vmx::CannotWrite;
+        }
+    }
+    return Vmx::Ok;
+}
+
+int StoreFile::restoreNumbering()
+{
+    if (m_numberingTrigger.isEmpty())
+        return Vmx::Ok;
+    // Inside the batch's transaction: no other connection ever sees the
+    // file without its trigger, and a rollback or a crash keeps it.
+    const bool restored = exec(m_db, QStringLiteral("UPDATE feed SET last = %1").arg(m_loadLast), m_error)
+                          && (m_setAsideIndexes.isEmpty() || exec(m_db, QString::fromUtf8(m_setAsideIndexes), m_error))
+                          && exec(m_db, QString::fromUtf8(m_numberingTrigger), m_error);
+    m_numberingTrigger.clear();
+    m_setAsideIndexes.clear();
+    return restored ? Vmx::Ok : Vmx::CannotWrite;
+}
+
 int StoreFile::endBatch(bool commit)
 {
     if (!m_inBatch) {
@@ -179,7 +276,12 @@ int StoreFile::endBatch(bool commit)
         return Vmx::BadArgument;
     }
     stopStream();
-    if (commit && exec(m_db, QStringLiteral("COMMIT"), m_error)) {
+    m_loading = false;
+    // A load puts the numbering back before it commits; a rollback does.
+    const bool restored = !commit || restoreNumbering() == Vmx::Ok;
+    m_numberingTrigger.clear();
+    m_setAsideIndexes.clear();
+    if (commit && restored && exec(m_db, QStringLiteral("COMMIT"), m_error)) {
         m_inBatch = false;
         releaseReader();
         return Vmx::Ok;

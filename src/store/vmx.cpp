@@ -237,6 +237,12 @@ int VmxBeginBatch(qint32 handle)
     return file ? remember(file->beginBatch(), *file) : Vmx::BadHandle;
 }
 
+int VmxBeginLoad(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->beginLoad(), *file) : Vmx::BadHandle;
+}
+
 int VmxEndBatch(qint32 handle, bool commit)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);

@@ -70,6 +70,8 @@ int main(int argc, char *argv[])
                 result = file.remove(op[1]);
             else if (op[0] == u"begin")
                 result = file.beginBatch();
+            else if (op[0] == u"load")
+                result = file.beginLoad();
             else if (op[0] == u"commit" || op[0] == u"rollback")
                 result = file.endBatch(op[0] == u"commit");
             else if (op[0] == u"prune")

@@ -164,6 +164,15 @@ void TestChangeFeed::anotherProcessesWritesReachTheReader_data()
                                      << QStringList{"k2", "k7"} << QStringList{"k4"} << false;
     QTest::newRow("batch rolled back") << QStringList{"begin", "put:k2:batch", "delete:k4", "rollback"} << none << none
                                        << false;
+    // A load numbers its records itself; readers see what a batch shows.
+    QTest::newRow("load committed")
+        << QStringList{"delete:k4", "load", "put:k2:load", "insert:k8:new", "insert:k4:back", "put:k9:load", "commit"}
+        << QStringList{"k2", "k4", "k8", "k9"} << none << false;
+    QTest::newRow("load rolled back") << QStringList{"load", "insert:k8:new", "put:k2:load", "rollback"} << none << none
+                                      << false;
+    QTest::newRow("load, then a delete in it, then writes after it")
+        << QStringList{"load", "insert:k8:new", "delete:k1", "insert:k9:new", "commit", "put:k2:after"}
+        << QStringList{"k2", "k8", "k9"} << QStringList{"k1"} << false;
     QTest::newRow("behind the pruned markers")
         << QStringList{"delete:k1", "delete:k2", "delete:k3", "prune:1"} << none << QStringList{"k3"} << true;
 }

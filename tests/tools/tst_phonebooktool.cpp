@@ -370,8 +370,10 @@ void TestPhoneBookTool::damagedBookListsWithExitStatus1()
     for (int i = 0; i < 40; ++i)
         csv += "Name" + QByteArray::number(i) + "," + QByteArray(300, 'f') + ",,\n";
     QCOMPARE(runTool({QStringLiteral("import"), m_dir->path(), file(QStringLiteral("b.csv"), csv)}).exitCode, 0);
+    // Every page but the first two (the file's header and its own table):
+    // the entries' pages are damaged wherever the import put them.
     QByteArray bytes = Fixtures::readAll(bookPath());
-    for (qsizetype i = bytes.size() - 4096; i < bytes.size(); ++i)
+    for (qsizetype i = 2 * 4096; i < bytes.size(); ++i)
         bytes[i] = char((i * 7919) % 251);
     Fixtures::writeAll(bookPath(), bytes);
     const Run run = runTool({QStringLiteral("list"), m_dir->path()});
