@@ -1,12 +1,15 @@
 #pragma once
 
-// What the record store's two source files share: SQLite's reason for the
-// last failure, and running a statement text.
+// What the record store's source files share: SQLite's reason for the last
+// failure, running a statement text, and how long a call waits.
 #include <QString>
 
 #include <sqlite3.h>
 
 namespace StoreSql {
+
+// How long a call waits for another program's write to finish before it fails.
+constexpr int BusyTimeoutMs = 5000;
 
 inline QString errorText(sqlite3 *db)
 {
