@@ -9,11 +9,13 @@ namespace FieldValues {
 
 bool isEmpty(const QVariant &value)
 {
+    // Looked at in place: a record's arrays hold some hundred values, asked
+    // for at every write.
     switch (value.typeId()) {
     case QMetaType::QString:
-        return value.toString().isEmpty();
+        return static_cast<const QString *>(value.constData())->isEmpty();
     case QMetaType::QVariantList: {
-        const QVariantList items = value.toList();
+        const QVariantList &items = *static_cast<const QVariantList *>(value.constData());
         return std::all_of(items.begin(), items.end(), isEmpty);
     }
     default:

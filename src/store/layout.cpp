@@ -127,7 +127,8 @@ bool Layout::accepts(const RecordArea &area) const
         }
         if (area[i].typeId() != QMetaType::QVariantList)
             return false;
-        const QVariantList items = area[i].toList();
+        // Looked at in place, not copied: asked for at every write.
+        const QVariantList &items = *static_cast<const QVariantList *>(area[i].constData());
         if (items.size() != spec.arrayCount)
             return false;
         for (const QVariant &item : items) {

@@ -3,6 +3,7 @@
 #include "storefile.h"
 
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 #include "fieldvalues.h"
 #include "storesql.h"
@@ -40,8 +41,17 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
                                    0, false);
     if (!stmt)
         return Vmx::CannotWrite;
+    // The texts stay alive until the statement has run: SQLite reads them
+    // where they are instead of copying each one.
+    QVarLengthArray<QByteArray, 40> kept;
+    kept.reserve(1 + m_layout.fieldCount() + qsizetype(m_layout.indexes().size()));
+    auto bindText = [&](int parameter, QByteArray text) {
+        kept.append(std::move(text));
+        sqlite3_bind_text(stmt, parameter, kept.back().isNull() ? "" : kept.back().constData(), int(kept.back().size()),
+                          SQLITE_STATIC);
+    };
     const QByteArray key = recordKey.toUtf8();
-    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
     int parameter = 1;
     for (int i = 0; i < m_layout.fieldCount(); ++i) {
         const FieldSpec &spec = m_layout.fields()[i];
@@ -56,18 +66,13 @@ int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insert
                                   SQLITE_TRANSIENT);
             }
         } else if (spec.type == FieldSpec::Text) {
-            const QByteArray text = value.toString().toUtf8();
-            sqlite3_bind_text(stmt, parameter, text.constData(), int(text.size()),
-                              SQLITE_TRANSIENT);
+            bindText(parameter, static_cast<const QString *>(value.constData())->toUtf8());
         } else {
             sqlite3_bind_int64(stmt, parameter, value.toLongLong());
         }
     }
-    for (int index : m_layout.indexes()) {
-        const QByteArray text =
-            cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8();
-        sqlite3_bind_text(stmt, ++parameter, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
+    for (int index : m_layout.indexes())
+        bindText(++parameter, cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8());
     if (numbered)
         sqlite3_bind_int64(stmt, ++parameter, m_loadLast + 1);
     const int rc = sqlite3_step(stmt);
