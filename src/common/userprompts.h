@@ -1,11 +1,22 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
 class QPrinter;
+
+// A field that two saves changed to different values, as the merge
+// question shows it: the value both started from, theirs and mine.
+struct FieldConflict {
+    QString field;    // its caption, "Sales Status"
+    QString was;      // as the editor read it
+    QString theirs;   // as another user saved it
+    QString theirsBy; // who saved it and when, "anna@office, 12/13/2026 3:04 PM"; empty when unknown
+    QString mine;     // as typed
+};
 
 // The program's modal messages, behind one interface so that tests can
 // answer them and read what was shown.
@@ -27,6 +38,16 @@ public:
     {
         information(caption, text);
         return int(buttons.size()) - 1;
+    }
+    // The merge question: per field, true to keep mine, false to keep
+    // theirs; none when the user goes back to the editor (which must change
+    // nothing).
+    virtual std::optional<QList<bool>> chooseFieldValues(const QString &caption, const QString &text,
+                                                         const QList<FieldConflict> &fields)
+    {
+        (void)fields;
+        information(caption, text);
+        return std::nullopt;
     }
     // A text input box with a preset answer; none when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) = 0;

@@ -12,8 +12,17 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
     m_path = path;
     auto openWritableOrReadOnly = [&] {
         open.result = m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());
-        if (open.result == Vmx::NotPossible) {
+        // A file of the last release gets its history before anything is
+        // written; one that cannot get it is not written without it.
+        if (open.result == Vmx::Ok && m_file.keepHistory() != Vmx::Ok) {
+            const QString why = m_file.errorText();
+            m_file.close();
+            open.result = Vmx::NotPossible;
+            open.readOnlyReason = why;
+        } else if (open.result == Vmx::NotPossible) {
             open.readOnlyReason = Vmx::lastErrorText();
+        }
+        if (open.result == Vmx::NotPossible) {
             open.result = m_file.open(path, Vmx::ModeReadOnly, layoutTemplate());
             open.readOnly = open.result == Vmx::Ok;
         }
@@ -178,21 +187,61 @@ int OpportunityFile::put(const QString &recordKey, const OpportunityRecord &reco
     return result;
 }
 
-int OpportunityFile::update(const QString &recordKey, const OpportunityRecord &record,
-                            const OpportunityRecord &asRead)
+namespace {
+
+// Names the kind of the writes made while it lives.
+class KindOfWrites
 {
+public:
+    KindOfWrites(RecordFile &file, const QString &kind) : m_file(file), m_named(!kind.isEmpty())
+    {
+        if (m_named)
+            m_file.setChangeKind(kind);
+    }
+    ~KindOfWrites()
+    {
+        if (m_named)
+            m_file.setChangeKind(QString());
+    }
+    KindOfWrites(const KindOfWrites &) = delete;
+    KindOfWrites &operator=(const KindOfWrites &) = delete;
+
+private:
+    RecordFile &m_file;
+    bool m_named;
+};
+
+} // namespace
+
+int OpportunityFile::update(const QString &recordKey, const OpportunityRecord &record,
+                            const OpportunityRecord &asRead, const QString &kind)
+{
+    const KindOfWrites named(m_file, kind);
     const int result = m_file.replace(recordKey, record.toArea(), asRead.toArea());
     if (result == Vmx::Ok && m_keptValid)
         m_kept->put(recordKey, record);
     return result;
 }
 
-int OpportunityFile::putBack(const QString &recordKey, const OpportunityRecord &record)
+int OpportunityFile::putBack(const QString &recordKey, const OpportunityRecord &record, const QString &kind)
 {
+    const KindOfWrites named(m_file, kind);
     const int result = m_file.insert(recordKey, record.toArea());
     if (result == Vmx::Ok && m_keptValid)
         m_kept->put(recordKey, record);
     return result;
+}
+
+int OpportunityFile::history(const QString &recordKey, QList<HistoryEntry> &entries)
+{
+    entries.clear();
+    return m_file.history(recordKey, [&entries](const HistoryEntry &entry) { entries.append(entry); });
+}
+
+int OpportunityFile::deletedRecords(QList<HistoryEntry> &entries)
+{
+    entries.clear();
+    return m_file.deletedRecords([&entries](const HistoryEntry &entry) { entries.append(entry); });
 }
 
 int OpportunityFile::remove(const QString &recordKey)
@@ -222,8 +271,10 @@ QDateTime OpportunityFile::pastTakenSeconds(QDateTime time)
     return time.addSecs(1);
 }
 
-int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, const QDateTime &now)
+int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, const QDateTime &now,
+                         const QString &kind)
 {
+    const KindOfWrites named(m_file, kind);
     QDateTime time = now;
     time.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
     if (m_lastKeyTime.isValid() && time <= m_lastKeyTime)

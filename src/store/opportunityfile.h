@@ -58,22 +58,34 @@ public:
     // An edit: replaces the record only while the file still holds `asRead`
     // under its key. Vmx::Changed when another program changed it since,
     // Vmx::NotFound when it was deleted; nothing is written then.
+    // `kind` names the change in the history (a merge, a restore); empty: an edit.
     int update(const QString &recordKey, const OpportunityRecord &record,
-               const OpportunityRecord &asRead);
+               const OpportunityRecord &asRead, const QString &kind = QString());
     // Adds a new record under a new key from the clock, moved on to the next
     // free second: the key is chosen by the insert itself, so a second process
     // adding at the same moment never replaces it. `recordKey` gets the key.
     int add(const OpportunityRecord &record, QString &recordKey,
-            const QDateTime &now = QDateTime::currentDateTime());
+            const QDateTime &now = QDateTime::currentDateTime(), const QString &kind = QString());
     int remove(const QString &recordKey);
     // Puts a record back under its own key, never over another
     // (Vmx::KeyExists when the key was taken meanwhile).
-    int putBack(const QString &recordKey, const OpportunityRecord &record);
+    int putBack(const QString &recordKey, const OpportunityRecord &record,
+                const QString &kind = ChangeKind::Undelete());
+
+    // The history every writer's writes leave (see RecordStore). Entries
+    // come newest first. Vmx::NotPossible when the file keeps none (one of
+    // the last release opened for reading only).
+    bool hasHistory() const { return m_file.hasHistory(); }
+    int history(const QString &recordKey, QList<HistoryEntry> &entries);
+    int deletedRecords(QList<HistoryEntry> &entries);
+    int pruneHistory(const QDateTime &before, qint64 &dropped) { return m_file.pruneHistory(before, dropped); }
 
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
     // A batch of many new records, numbered for the change feed at once.
     int beginLoad() { return m_file.beginLoad(); }
+    // What the writes of a batch are recorded as (an import); empty: by what each does.
+    void setChangeKind(const QString &kind) { m_file.setChangeKind(kind); }
     int endBatch(bool commit);
 
     // Every record as the file holds it now, decoded once and kept: when

@@ -54,3 +54,22 @@ void OpportunityRecord::takeFrom(RecordArea &area)
     itemAmount = area[8].toLongLong();
     spare = take(9);
 }
+
+QVariant OpportunityRecord::value(int field) const
+{
+    if (field < 1 || field > FieldCount)
+        return QVariant();
+    return toArea().at(field - 1);
+}
+
+void OpportunityRecord::setValue(int field, const QVariant &value)
+{
+    if (field < 1 || field > FieldCount)
+        return;
+    RecordArea area = toArea();
+    const bool money = field == 8 || field == 9;
+    area[field - 1] = !value.isValid() ? (money ? QVariant(qint64(0)) : QVariant(QString()))
+                      : money         ? QVariant(value.toLongLong())
+                                      : QVariant(value.toString());
+    readFrom(area);
+}

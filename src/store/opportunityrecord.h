@@ -24,5 +24,11 @@ struct OpportunityRecord {
     // The same, moving the texts out of the area (which a scan then refills).
     void takeFrom(RecordArea &area);
 
+    // Field n, counted from 1 as in the layout, as the file stores it; an
+    // invalid value sets the field's empty value.
+    QVariant value(int field) const;
+    void setValue(int field, const QVariant &value);
+    static constexpr int FieldCount = 10;
+
     bool operator==(const OpportunityRecord &) const = default;
 };

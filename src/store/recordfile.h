@@ -43,6 +43,20 @@ public:
     int beginLoad();
     int endBatch(bool commit);
 
+    // The history of writes (see RecordStore).
+    int keepHistory() { return check(VmxKeepHistory(m_handle)); }
+    bool hasHistory() const { return VmxHasHistory(m_handle); }
+    void setChangeKind(const QString &kind) { VmxSetChangeKind(m_handle, kind); }
+    int history(const QString &recordKey, const HistoryVisitor &visit)
+    {
+        return check(VmxHistory(m_handle, recordKey, visit));
+    }
+    int deletedRecords(const HistoryVisitor &visit) { return check(VmxDeletedRecords(m_handle, visit)); }
+    int pruneHistory(const QDateTime &before, qint64 &dropped)
+    {
+        return check(VmxPruneHistory(m_handle, before, dropped));
+    }
+
 private:
     int check(int result);
 

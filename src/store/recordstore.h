@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history.h"
 #include "layout.h"
 #include "vmx.h"
 
@@ -49,4 +50,34 @@ public:
     virtual int endBatch(bool commit) = 0;
     // Readable when another writer may have written; -1 when there is none.
     virtual int changeSocket() { return -1; }
+
+    // The history of writes. keepHistory gives the file one (all or nothing;
+    // from then on every writer's writes are recorded, by the store itself).
+    virtual int keepHistory() { return Vmx::NotPossible; }
+    virtual bool hasHistory() const { return false; }
+    // The kind the following writes of this handle are recorded as; empty:
+    // from what each write does (new, edit, delete).
+    virtual void setChangeKind(const QString &kind) { (void)kind; }
+    // One record's changes, newest first.
+    virtual int history(const QString &recordKey, const HistoryVisitor &visit)
+    {
+        (void)recordKey;
+        (void)visit;
+        return Vmx::NotPossible;
+    }
+    // The records deleted and not written again since, newest delete first;
+    // each entry is the delete, its fields' `before` the record as it was.
+    virtual int deletedRecords(const HistoryVisitor &visit)
+    {
+        (void)visit;
+        return Vmx::NotPossible;
+    }
+    // Drops every change made before `before`, all or nothing; `dropped`
+    // gets how many changes went.
+    virtual int pruneHistory(const QDateTime &before, qint64 &dropped)
+    {
+        (void)before;
+        dropped = 0;
+        return Vmx::NotPossible;
+    }
 };

@@ -46,6 +46,8 @@ public:
     int beginBatch() override;
     int endBatch(bool commit) override;
     int changeSocket() override;
+    // No history kept on a server yet: writes go on as before.
+    int keepHistory() override { return Vmx::Ok; }
 
 private:
     enum class Position { BeforeFirst, On, Gap };

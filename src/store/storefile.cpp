@@ -108,6 +108,12 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
                        names, values);
         break;
     }
+    case Query::TellHistory:
+        sql = QStringLiteral("UPDATE history_context SET who = ?1, kind = ?2");
+        break;
+    case Query::UntellHistory:
+        sql = QStringLiteral("UPDATE history_context SET who = NULL, kind = NULL");
+        break;
     case Query::Unmark:
         sql = QStringLiteral("DELETE FROM deleted WHERE rkey = ?1");
         break;

@@ -59,10 +59,17 @@ public:
     int beginLoad() override;
     int endBatch(bool commit) override;
 
+    int keepHistory() override;
+    bool hasHistory() const override { return m_hasHistory; }
+    void setChangeKind(const QString &kind) override { m_changeKind = kind; }
+    int history(const QString &recordKey, const HistoryVisitor &visit) override;
+    int deletedRecords(const HistoryVisitor &visit) override;
+    int pruneHistory(const QDateTime &before, qint64 &dropped) override;
+
 private:
     enum class Position { BeforeFirst, On, Gap };
     enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion, FeedState, Changed, Deleted,
-                       PutNumbered, InsertNumbered, Unmark };
+                       PutNumbered, InsertNumbered, Unmark, TellHistory, UntellHistory };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
     static int openReader(const QString &path, bool quickLook, sqlite3 *&db,
@@ -70,6 +77,17 @@ private:
     // Gives a file of the last release its change feed, all or nothing.
     static int addFeed(sqlite3 *db, const Layout &layout, QString &error);
     static QString feedSchema(const Layout &layout);
+    static QString historySchema(const Layout &layout);
+    // Runs one write so that the history learns who made it and of what
+    // kind: inside the batch, or in a transaction of its own.
+    int recorded(const std::function<int()> &write);
+    // Tells the history who writes and what kind (or, `on` false, no one:
+    // a later writer that does not say is not taken for this one).
+    bool tellHistory(bool on);
+    int readHistory(const char *sql, const QByteArray &key, const HistoryVisitor &visit);
+    int putRecord(const QString &recordKey, const RecordArea &area, bool insertOnly);
+    int replaceRecord(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
+    int removeRecord(const QString &recordKey);
     int readFeedState(qint64 &last, qint64 &pruned);
     static void noteUnreadableLog(const QString &path, const std::optional<QString> &keptAs);
     // A reader of a private copy takes a new one when the file has changed,
@@ -92,6 +110,9 @@ private:
     bool m_readOnly = false;
     bool m_inBatch = false;
     bool m_hasFeed = false;
+    bool m_hasHistory = false;
+    bool m_historyTold = false; // the batch has told the history who writes
+    QString m_changeKind;
     QString m_error;
     // A load numbers its records itself: the trigger that numbers each new
     // record by updating it again is set aside until the load commits.

@@ -249,6 +249,7 @@ struct StoreInfo {
     QString version;
     QString layout;
     bool feed = false;
+    bool history = false;
 };
 
 // Reads our own table; fails on any file that does not have it.
@@ -269,6 +270,8 @@ int readStoreInfo(sqlite3 *db, StoreInfo &info)
             info.layout = value;
         else if (name == u"change feed")
             info.feed = true;
+        else if (name == u"history")
+            info.history = true;
         rc = SQLITE_OK;
     }
     sqlite3_finalize(stmt);
@@ -278,12 +281,14 @@ int readStoreInfo(sqlite3 *db, StoreInfo &info)
 // Checks on an open connection that it reads a record file of ours with
 // the expected layout (any, when `expected` is empty).
 int checkStore(sqlite3 *db, const QString &expected, std::optional<Layout> &layout, QString &error,
-               bool *hasFeed = nullptr)
+               bool *hasFeed = nullptr, bool *hasHistory = nullptr)
 {
     StoreInfo info;
     const int rc = readStoreInfo(db, info);
     if (hasFeed)
         *hasFeed = info.feed;
+    if (hasHistory)
+        *hasHistory = info.history;
     if (rc != SQLITE_DONE) {
         error = sqliteError(db);
         const int code = sqlite3_errcode(db);
@@ -414,8 +419,9 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     std::optional<Layout> layout;
     int checked = Vmx::Ok;
     bool hasFeed = false;
+    bool hasHistory = false;
     if (rc == SQLITE_OK) {
-        checked = checkStore(reader, expectedLayout, layout, error, &hasFeed);
+        checked = checkStore(reader, expectedLayout, layout, error, &hasFeed, &hasHistory);
     } else {
         const int code = rc & 0xff;
         const bool damaged = code == SQLITE_ERROR || code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
@@ -430,6 +436,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
         sqlite3_exec(reader, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
         file.reset(new StoreFile(reader, *layout, true));
         file->m_hasFeed = hasFeed;
+        file->m_hasHistory = hasHistory;
         file->m_path = path;
         file->m_snapshot = std::move(snapshot);
         file->releaseReader();
@@ -482,6 +489,7 @@ int StoreFile::open(const QString &path, int mode, const QString &expectedLayout
     file.reset(new StoreFile(db, *layout, false));
     QString notAdded;
     file->m_hasFeed = hasFeed || addFeed(db, *layout, notAdded) == Vmx::Ok;
+    file->m_hasHistory = hasHistory;
     // Markers of old deletes are only for readers that fell far behind,
     // and those read the whole file anyway.
     if (file->m_hasFeed)

@@ -22,6 +22,21 @@ QString sqliteError(sqlite3 *db)
 
 int StoreFile::put(const QString &recordKey, const RecordArea &area, bool insertOnly)
 {
+    return recorded([&] { return putRecord(recordKey, area, insertOnly); });
+}
+
+int StoreFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
+{
+    return recorded([&] { return replaceRecord(recordKey, area, expected); });
+}
+
+int StoreFile::remove(const QString &recordKey)
+{
+    return recorded([&] { return removeRecord(recordKey); });
+}
+
+int StoreFile::putRecord(const QString &recordKey, const RecordArea &area, bool insertOnly)
+{
     if (m_readOnly) {
         m_error = QStringLiteral("the file is open for reading only");
         return Vmx::CannotWrite;
@@ -106,7 +121,7 @@ bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
     return FieldValues::same(m_layout, a, b);
 }
 
-int StoreFile::replace(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
+int StoreFile::replaceRecord(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
 {
     // Numbered by the triggers again: they take their numbers after the load's.
     if (const int restored = restoreNumbering(); restored != Vmx::Ok)
@@ -162,10 +177,10 @@ int StoreFile::replace(const QString &recordKey, const RecordArea &area, const R
         m_error = QStringLiteral("the record was changed since it was read");
         return finish(Vmx::Changed);
     }
-    return finish(put(recordKey, area));
+    return finish(putRecord(recordKey, area, false));
 }
 
-int StoreFile::remove(const QString &recordKey)
+int StoreFile::removeRecord(const QString &recordKey)
 {
     // Numbered by the triggers again: they take their numbers after the load's.
     if (const int restored = restoreNumbering(); restored != Vmx::Ok)
@@ -210,8 +225,9 @@ int StoreFile::beginBatch()
 int StoreFile::beginLoad()
 {
     const int begun = beginBatch();
-    // Only a file that keeps a change feed numbers anything.
-    m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed;
+    // Only a file that keeps a change feed numbers anything; one that keeps
+    // a history leaves the numbering to the triggers that record it.
+    m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed && !m_hasHistory;
     return begun;
 }
 
@@ -283,7 +299,10 @@ int StoreFile::endBatch(bool commit)
     stopStream();
     m_loading = false;
     // A load puts the numbering back before it commits; a rollback does.
-    const bool restored = !commit || restoreNumbering() == Vmx::Ok;
+    bool restored = !commit || restoreNumbering() == Vmx::Ok;
+    if (m_historyTold && commit && restored)
+        restored = tellHistory(false);
+    m_historyTold = false;
     m_numberingTrigger.clear();
     m_setAsideIndexes.clear();
     if (commit && restored && exec(m_db, QStringLiteral("COMMIT"), m_error)) {

@@ -260,3 +260,42 @@ const Layout *VmxLayout(qint32 handle)
     const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? &file->layout() : nullptr;
 }
+
+int VmxKeepHistory(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->keepHistory(), *file) : Vmx::BadHandle;
+}
+
+bool VmxHasHistory(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file && file->hasHistory();
+}
+
+int VmxSetChangeKind(qint32 handle, const QString &kind)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    if (!file)
+        return Vmx::BadHandle;
+    file->setChangeKind(kind);
+    return Vmx::Ok;
+}
+
+int VmxHistory(qint32 handle, const QString &recordKey, const HistoryVisitor &visit)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->history(recordKey, visit), *file) : Vmx::BadHandle;
+}
+
+int VmxDeletedRecords(qint32 handle, const HistoryVisitor &visit)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->deletedRecords(visit), *file) : Vmx::BadHandle;
+}
+
+int VmxPruneHistory(qint32 handle, const QDateTime &before, qint64 &dropped)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->pruneHistory(before, dropped), *file) : Vmx::BadHandle;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history.h"
 #include "layout.h"
 
 #include <QByteArrayView>
@@ -127,3 +128,12 @@ const Layout *VmxLayout(qint32 handle);
 // file (a server's notification), for a program to wait on; -1 when there
 // is none (a file in the folder) or no connection just now.
 int VmxChangeSocket(qint32 handle);
+
+// The history of writes (see RecordStore): given to a file once, then kept
+// by the store for every writer.
+int VmxKeepHistory(qint32 handle);
+bool VmxHasHistory(qint32 handle);
+int VmxSetChangeKind(qint32 handle, const QString &kind);
+int VmxHistory(qint32 handle, const QString &recordKey, const HistoryVisitor &visit);
+int VmxDeletedRecords(qint32 handle, const HistoryVisitor &visit);
+int VmxPruneHistory(qint32 handle, const QDateTime &before, qint64 &dropped);
