@@ -1,5 +1,7 @@
 #include "messageboxprompts.h"
 
+#include "fieldchoicedialog.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -47,6 +49,15 @@ int MessageBoxPrompts::choose(const QString &caption, const QString &text, const
     box.exec();
     const qsizetype chosen = made.indexOf(box.clickedButton());
     return chosen < 0 ? int(buttons.size()) - 1 : int(chosen);
+}
+
+std::optional<QList<bool>> MessageBoxPrompts::chooseFieldValues(const QString &caption, const QString &text,
+                                                                const QList<FieldConflict> &fields)
+{
+    FieldChoiceDialog dialog(caption, text, fields, m_owner);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.keepMine();
 }
 
 std::optional<QString> MessageBoxPrompts::askText(const QString &caption, const QString &prompt, const QString &preset)

@@ -15,6 +15,8 @@ public:
     bool confirm(const QString &caption, const QString &text, bool yesIsDefault) override;
     bool ask(const QString &caption, const QString &text) override;
     int choose(const QString &caption, const QString &text, const QStringList &buttons) override;
+    std::optional<QList<bool>> chooseFieldValues(const QString &caption, const QString &text,
+                                                 const QList<FieldConflict> &fields) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;

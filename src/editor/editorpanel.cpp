@@ -1,6 +1,7 @@
 #include "editorpanel.h"
 
 #include "picklistfield.h"
+#include "savemerge.h"
 
 #include <calendar/datecombo.h>
 #include <common/dateformats.h>
@@ -459,7 +460,7 @@ void EditorPanel::SaveOpportunity()
         if (m_context.phoneBook.read(customerKey, entry) && !m_context.names.contains(entry.key))
             m_context.names.insert(entry.key, CustomerDisplayName(entry, m_context.options.displayOption));
     }
-    const OpportunityRecord record = f.record(customerKey, m_isNew ? QString() : m_buffer.spare);
+    OpportunityRecord record = f.record(customerKey, m_isNew ? QString() : m_buffer.spare);
     // A new record gets its key as it is inserted, so that another instance
     // saving at the same moment cannot take the same one; an edit rewrites its own.
     QString key = m_editRecordKey;
@@ -470,8 +471,9 @@ void EditorPanel::SaveOpportunity()
         // An edit replaces only the record as the editor read it; another
         // program's change or delete since then is the user's to settle.
         written = m_context.opportunities.update(key, record, m_buffer);
+        OpportunityRecord base = m_buffer;
         while (written == Vmx::Changed || written == Vmx::NotFound) {
-            const std::optional<int> settled = settleConflict(written, key, record);
+            const std::optional<int> settled = settleConflict(written, key, record, base);
             if (!settled)
                 return; // still editing: nothing typed is lost
             written = *settled;
@@ -495,7 +497,39 @@ void EditorPanel::SaveOpportunity()
     Q_EMIT closed(true);
 }
 
-std::optional<int> EditorPanel::settleConflict(int result, QString &key, const OpportunityRecord &record)
+namespace {
+
+// A record field's text as the editor shows it.
+QString shownText(const OpportunityForm &f, int field)
+{
+    switch (field) {
+    case 1:
+        return f.customer;
+    case 2:
+        return f.projectId;
+    case 3:
+        return f.status;
+    case 4:
+        return f.item;
+    case 5:
+        return f.comment;
+    case 6:
+        return f.saleDate;
+    case 7:
+        return f.qty;
+    case 8:
+        return f.unitPrice;
+    case 9:
+        return f.amount;
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+std::optional<int> EditorPanel::settleConflict(int result, QString &key, OpportunityRecord &record,
+                                               OpportunityRecord &base)
 {
     OpportunityRecord stored;
     if (result == Vmx::NotFound || !m_context.opportunities.read(key, stored)) {
@@ -513,24 +547,45 @@ std::optional<int> EditorPanel::settleConflict(int result, QString &key, const O
             m_editRecordKey = key;
         return added;
     }
-    const int choice = m_context.prompts.choose(
-        m_context.programTitle,
-        tr("Another user changed this opportunity after you opened it.\n\n"
-           "Keep Mine saves what you typed over their change; Show Theirs puts "
-           "their version in the editor and what you typed on the clipboard; "
-           "Go Back returns to the editor."),
-        {tr("Keep Mine"), tr("Show Theirs"), tr("Go Back")});
-    if (choice == 0)
-        return m_context.opportunities.update(key, record, stored); // changed again: asked again
-    if (choice == 1) {
-        // Their version in the fields; what was typed stays at hand.
-        const OpportunityForm typed = form();
-        QGuiApplication::clipboard()->setText(
-            QStringList{typed.customer, typed.projectId, typed.status, typed.item, typed.qty,
-                        typed.unitPrice, typed.amount, typed.saleDate, typed.comment}
-                .join(u'\t'));
-        m_buffer = stored;
-        TransTypeCode();
+    // Changes to different fields merge without a question; a field both
+    // changed is the user's to settle.
+    SaveMerge merge = MergeSave(base, stored, record);
+    if (!merge.conflicts.isEmpty()) {
+        QList<HistoryEntry> history;
+        m_context.opportunities.history(key, history); // who and when, where the file says
+        auto shown = [this](const OpportunityRecord &r) {
+            OpportunityForm f;
+            f.show(r, m_context.names.value(r.customerKey));
+            return f;
+        };
+        const OpportunityForm was = shown(base);
+        const OpportunityForm theirs = shown(stored);
+        const OpportunityForm mine = shown(record);
+        QList<FieldConflict> fields;
+        for (int field : std::as_const(merge.conflicts))
+            fields.append({OpportunityFieldCaption(field), shownText(was, field), shownText(theirs, field),
+                           LastChangedBy(history, field), shownText(mine, field)});
+        const std::optional<QList<bool>> keepMine = m_context.prompts.chooseFieldValues(
+            m_context.programTitle,
+            tr("Another user changed this opportunity after you opened it. Their changes and yours to "
+               "other fields are both kept; these fields you both changed. Choose the value to keep "
+               "for each."),
+            fields);
+        if (!keepMine)
+            return std::nullopt; // still editing: nothing typed is lost
+        merge.settle(stored, *keepMine);
+        // What was typed and not kept stays at hand.
+        QStringList dropped;
+        for (int i = 0; i < fields.size(); ++i) {
+            if (!keepMine->value(i, true))
+                dropped << fields[i].field + QStringLiteral(": ") + fields[i].mine;
+        }
+        if (!dropped.isEmpty()) {
+            QGuiApplication::clipboard()->setText(dropped.join(u'\n'));
+            Q_EMIT told(tr("What you typed in the fields not kept is on the clipboard."));
+        }
     }
-    return std::nullopt;
+    record = merge.merged;
+    base = stored; // changed again meanwhile: the next merge starts from here
+    return m_context.opportunities.update(key, record, stored, ChangeKind::Merge());
 }

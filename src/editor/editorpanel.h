@@ -100,7 +100,10 @@ private:
     OpportunityForm form() const;
     void showForm(const OpportunityForm &form);
     void refuse(const QString &message, QWidget *field);
-    std::optional<int> settleConflict(int result, QString &key, const OpportunityRecord &record);
+    // Saves over another user's change: merged field by field from `base`
+    // (what the edit started from), asking about fields both changed;
+    // `record` gets what was written. None while the user goes back to editing.
+    std::optional<int> settleConflict(int result, QString &key, OpportunityRecord &record, OpportunityRecord &base);
     QWidget *fieldWidget(OpportunityForm::Field field) const;
     // Shows the panel under `heading`, named by it for a screen reader.
     void showPanel(const QStringList &projectIds);

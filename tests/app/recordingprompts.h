@@ -32,6 +32,16 @@ public:
         return choice >= 0 ? choice : int(buttons.size()) - 1;
     }
 
+    // Answers the merge question with `fieldAnswer` (none: Go Back).
+    std::optional<QList<bool>> chooseFieldValues(const QString &caption, const QString &text,
+                                                 const QList<FieldConflict> &fields) override
+    {
+        captions << caption;
+        messages << text;
+        fieldQuestions << fields;
+        return fieldAnswer;
+    }
+
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override
     {
         captions << caption;
@@ -87,4 +97,6 @@ public:
     int printerDialogs = 0;
     int choice = -1;
     QList<QStringList> choices;
+    QList<QList<FieldConflict>> fieldQuestions;
+    std::optional<QList<bool>> fieldAnswer;
 };

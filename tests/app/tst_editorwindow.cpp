@@ -425,24 +425,26 @@ void TestEditorWindow::vanishedRecordDoesNotOpen()
 
 void TestEditorWindow::editChangedOrDeletedMeanwhile_data()
 {
-    QTest::addColumn<bool>("deleted");
-    QTest::addColumn<int>("choice");
-    QTest::addColumn<QString>("stored"); // the item in the file afterwards, empty when gone
+    QTest::addColumn<QString>("theirs");  // what the other window did: "status", "item" or "delete"
+    QTest::addColumn<int>("answer");      // to the question asked: a button, or for a field 1 mine, 0 theirs, -1 back
+    QTest::addColumn<QString>("stored");  // item and status in the file afterwards, empty when gone
     QTest::addColumn<bool>("stillOpen");
-    QTest::addColumn<QString>("shown"); // the item in the editor when it stays open
+    QTest::addColumn<QString>("shown");   // the item in the editor when it stays open
     QTest::addColumn<int>("count");
-    QTest::newRow("changed, keep mine") << false << 0 << "Mine" << false << "" << 5;
-    QTest::newRow("changed, show theirs") << false << 1 << "Theirs" << true << "Theirs" << 5;
-    QTest::newRow("changed, go back") << false << 2 << "Theirs" << true << "Mine" << 5;
-    QTest::newRow("deleted, save as new") << true << 0 << "" << false << "" << 5;
-    QTest::newRow("deleted, go back") << true << 1 << "" << true << "Mine" << 4;
+    QTest::newRow("other field: merged") << "status" << -2 << "Mine|Won" << false << "" << 5;
+    QTest::newRow("same field, keep mine") << "item" << 1 << "Mine|" << false << "" << 5;
+    QTest::newRow("same field, keep theirs") << "item" << 0 << "Theirs|" << false << "" << 5;
+    QTest::newRow("same field, go back") << "item" << -1 << "Theirs|" << true << "Mine" << 5;
+    QTest::newRow("deleted, save as new") << "delete" << 0 << "" << false << "" << 5;
+    QTest::newRow("deleted, go back") << "delete" << 1 << "" << true << "Mine" << 4;
 }
 
-// Another window saves or deletes the opportunity while this one edits it.
+// Another window saves or deletes the opportunity while this one edits it:
+// changes to different fields both stay; only a field both changed is asked.
 void TestEditorWindow::editChangedOrDeletedMeanwhile()
 {
-    QFETCH(bool, deleted);
-    QFETCH(int, choice);
+    QFETCH(QString, theirs);
+    QFETCH(int, answer);
     QFETCH(QString, stored);
     QFETCH(bool, stillOpen);
     QFETCH(QString, shown);
@@ -454,46 +456,82 @@ void TestEditorWindow::editChangedOrDeletedMeanwhile()
     const QString key = report->grid()->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
     report->OpenEditorEdit();
     QVERIFY(editor->isVisible());
+    const QString statusBefore = editor->status()->currentText();
     editor->itemCode()->setEditText(QStringLiteral("Mine"));
     editor->comment()->setText(QStringLiteral("typed here"));
     {
         OpportunityFile other;
         QCOMPARE(other.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
-        if (deleted) {
+        if (theirs == u"delete") {
             QCOMPARE(other.remove(key), int(Vmx::Ok));
         } else {
-            OpportunityRecord theirs;
-            QVERIFY(other.read(key, theirs));
-            theirs.itemSold = QStringLiteral("Theirs");
-            QCOMPARE(other.put(key, theirs), int(Vmx::Ok));
+            OpportunityRecord record;
+            QVERIFY(other.read(key, record));
+            if (theirs == u"item")
+                record.itemSold = QStringLiteral("Theirs");
+            else
+                record.salesStatus = QStringLiteral("Won");
+            QCOMPARE(other.put(key, record), int(Vmx::Ok));
         }
     }
-    app->prompts.choice = choice;
+    app->prompts.choice = answer;
+    if (answer >= 0)
+        app->prompts.fieldAnswer = QList<bool>{answer == 1};
     save(report);
-    QCOMPARE(app->prompts.choices.size(), 1);
-    QVERIFY2(app->prompts.messages.last().contains(deleted ? u"deleted" : u"changed"),
-             qPrintable(app->prompts.messages.last()));
+    if (theirs == u"delete") {
+        QCOMPARE(app->prompts.choices.size(), 1);
+        QVERIFY(app->prompts.messages.last().contains(u"deleted"));
+    } else if (theirs == u"item") {
+        // One field asked about, with the three values.
+        QCOMPARE(app->prompts.fieldQuestions.size(), 1);
+        const QList<FieldConflict> asked = app->prompts.fieldQuestions.first();
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].field, QStringLiteral("Item Being Sold"));
+        QCOMPARE(asked[0].theirs, QStringLiteral("Theirs"));
+        QCOMPARE(asked[0].mine, QStringLiteral("Mine"));
+        QVERIFY(!asked[0].was.isEmpty() && asked[0].was != u"Mine");
+        QVERIFY2(!asked[0].theirsBy.isEmpty(), "who changed it and when");
+    } else {
+        QVERIFY(app->prompts.fieldQuestions.isEmpty());
+        QVERIFY(app->prompts.choices.isEmpty());
+    }
     QCOMPARE(editor->isVisible(), stillOpen);
     if (stillOpen) {
         QCOMPARE(editor->itemCode()->currentText(), shown);
-        if (shown == u"Mine")
-            QCOMPARE(editor->comment()->text(), QStringLiteral("typed here"));
-        else // what was typed is on the clipboard
-            QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Mine\t")));
+        QCOMPARE(editor->comment()->text(), QStringLiteral("typed here"));
     }
+    if (answer == 0 && theirs == u"item") // what was typed and not kept is at hand
+        QVERIFY(QGuiApplication::clipboard()->text().contains(QStringLiteral("Item Being Sold: Mine")));
     const auto all = records();
     QCOMPARE(all.size(), count);
-    QString item;
     QStringList items;
+    OpportunityRecord after;
     for (const auto &[k, r] : all) {
         items << r.itemSold;
         if (k == key)
-            item = r.itemSold;
+            after = r;
     }
-    QCOMPARE(item, stored);
+    if (stored.isEmpty()) {
+        QVERIFY(after.itemSold.isEmpty());
+    } else {
+        QCOMPARE(after.itemSold, stored.section(u'|', 0, 0));
+        const QString status = stored.section(u'|', 1);
+        QCOMPARE(after.salesStatus, status.isEmpty() ? statusBefore : status);
+        // What was typed in a field nobody else changed is saved too.
+        if (!stillOpen)
+            QCOMPARE(after.commentText, QStringLiteral("typed here"));
+    }
     // Saved as new: under a key of its own, with what was typed.
-    if (deleted && choice == 0)
+    if (theirs == u"delete" && answer == 0)
         QVERIFY(items.contains(QStringLiteral("Mine")));
+    // A merged save is recorded as one.
+    if (!stillOpen && theirs != u"delete") {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        QList<HistoryEntry> history;
+        QCOMPARE(file.history(key, history), int(Vmx::Ok));
+        QCOMPARE(history.value(0).kind, ChangeKind::Merge());
+    }
 }
 
 void TestEditorWindow::endedWithUnsavedTypingKeepsADraft_data()

@@ -71,6 +71,19 @@ void TestCrash::killedWriterLosesNothingReturned()
         QCOMPARE(damaged, 0);
         for (int number : std::as_const(acknowledged))
             QVERIFY2(present.contains(number), qPrintable(QStringLiteral("put %1 lost").arg(number)));
+        // The history holds each put that landed, and only those: written
+        // in the same transaction as the record.
+        for (int number = 0; number < next; ++number) {
+            QList<HistoryEntry> history;
+            QCOMPARE(file.history(QStringLiteral(" %1").arg(number), history), int(Vmx::Ok));
+            QCOMPARE(history.size(), present.contains(number) ? 1 : 0);
+            if (history.isEmpty())
+                continue;
+            OpportunityRecord recorded;
+            for (const HistoryField &field : std::as_const(history.first().fields))
+                recorded.setValue(field.field, field.after);
+            QVERIFY2(recorded == crashRecord(number), qPrintable(QStringLiteral("history of %1").arg(number)));
+        }
     }
     QVERIFY2(acknowledged.size() > 12, "the writer hardly wrote anything");
 }
