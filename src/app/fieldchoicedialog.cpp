@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +56,11 @@ FieldChoiceDialog::FieldChoiceDialog(const QString &caption, const QString &text
     scroll->setWidget(choices);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As big as the choices, up to a size that leaves the screen usable.
+    const QSize wanted = choices->sizeHint();
+    scroll->setMinimumSize(qMin(wanted.width() + scroll->verticalScrollBar()->sizeHint().width(), 800),
+                           qMin(wanted.height(), 480));
     layout->addWidget(scroll);
 
     auto *buttons = new QDialogButtonBox(this);
