@@ -50,6 +50,8 @@ std::optional<Layout> Layout::parse(const QString &layoutTemplate)
     }
     if (havePending || layout.m_fields.isEmpty())
         return std::nullopt;
+    for (int field = 1; field <= layout.fieldCount(); ++field)
+        layout.m_empty.append(layout.makeEmptyValue(field));
     return layout;
 }
 
@@ -87,6 +89,20 @@ static QVariant emptyScalar(FieldSpec::Type type)
 }
 
 QVariant Layout::emptyValue(int field) const
+{
+    return m_empty.at(field - 1);
+}
+
+bool Layout::isUntouchedEmpty(int field, const QVariant &value) const
+{
+    const QVariant &empty = m_empty.at(field - 1);
+    if (value.typeId() != QMetaType::QVariantList || empty.typeId() != QMetaType::QVariantList)
+        return false;
+    return static_cast<const QVariantList *>(value.constData())->constData()
+           == static_cast<const QVariantList *>(empty.constData())->constData();
+}
+
+QVariant Layout::makeEmptyValue(int field) const
 {
     const FieldSpec &spec = m_fields.at(field - 1);
     if (spec.arrayCount == 0)
@@ -127,6 +143,8 @@ bool Layout::accepts(const RecordArea &area) const
         }
         if (area[i].typeId() != QMetaType::QVariantList)
             return false;
+        if (isUntouchedEmpty(i + 1, area[i]))
+            continue;
         // Looked at in place, not copied: asked for at every write.
         const QVariantList &items = *static_cast<const QVariantList *>(area[i].constData());
         if (items.size() != spec.arrayCount)

@@ -38,12 +38,18 @@ public:
 
     // The value a field holds in an empty record.
     QVariant emptyValue(int field) const;
+    // True for an array that is a copy of emptyValue() never written to: an
+    // area made from an empty one skips looking at each of its values.
+    bool isUntouchedEmpty(int field, const QVariant &value) const;
     // True when the area has one value of the right kind per field.
     bool accepts(const QVariantList &area) const;
 
 private:
+    QVariant makeEmptyValue(int field) const;
+
     QString m_source;
     QList<FieldSpec> m_fields;
+    QVariantList m_empty; // each field's empty value, made once and shared
 };
 
 // A record area: one value per field, field n at position n - 1. Texts are

@@ -73,7 +73,7 @@ int StoreFile::putRecord(const QString &recordKey, const RecordArea &area, bool 
         const QVariant &value = area[i];
         ++parameter;
         if (spec.arrayCount > 0) {
-            if (FieldValues::isEmpty(value)) {
+            if (m_layout.isUntouchedEmpty(i + 1, value) || FieldValues::isEmpty(value)) {
                 sqlite3_bind_null(stmt, parameter);
             } else {
                 const QByteArray bytes = FieldValues::encodeArray(value);
