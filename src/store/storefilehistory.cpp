@@ -65,6 +65,9 @@ QString StoreFile::historySchema(const Layout &layout)
     const QString now = QStringLiteral("CAST((julianday('now') - 2440587.5) * 86400000 AS INTEGER)");
     const QString who = QStringLiteral("(SELECT who FROM history_context)");
     const QString kind = QStringLiteral("(SELECT kind FROM history_context)");
+    // A load of the last release numbers its records itself, the feed's
+    // count catching up at its end; any other put is numbered next.
+    const QString putChange = QStringLiteral("CASE WHEN NEW.change > 0 THEN NEW.change ELSE (SELECT last FROM feed) + 1 END");
     QString columns = QStringLiteral("rkey");
     QString same;       // the stored record equals the new one
     QString changed;    // an update changed a field
@@ -79,12 +82,12 @@ QString StoreFile::historySchema(const Layout &layout)
         same += QStringLiteral(" AND %1 IS NEW.%1").arg(f);
         changed += (i == 1 ? QString() : QStringLiteral(" OR ")) + QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(f);
         putFields += glue
-                     + QStringLiteral("SELECT c, %1, CASE WHEN e THEN o END, NEW.%2 FROM (SELECT (SELECT last FROM feed) + 1 AS c,"
+                     + QStringLiteral("SELECT c, %1, CASE WHEN e THEN o END, NEW.%2 FROM (SELECT %4 AS c,"
                                       " EXISTS(SELECT 1 FROM records WHERE rkey = NEW.rkey) AS e,"
                                       " (SELECT %2 FROM records WHERE rkey = NEW.rkey) AS o)"
                                       " WHERE CASE WHEN e THEN o IS NOT NEW.%2 ELSE NEW.%2 IS NOT %3 END")
                            .arg(i)
-                           .arg(f, empty);
+                           .arg(f, empty, putChange);
         editFields += glue
                       + QStringLiteral("SELECT last, %1, OLD.%2, NEW.%2 FROM feed WHERE OLD.%2 IS NOT NEW.%2").arg(i).arg(f);
         goneFields += glue + QStringLiteral("SELECT last, %1, OLD.%2, NULL FROM feed WHERE OLD.%2 IS NOT %3")
@@ -104,7 +107,7 @@ QString StoreFile::historySchema(const Layout &layout)
                "CREATE TABLE history_context(who TEXT, kind TEXT);"
                "INSERT INTO history_context VALUES(NULL, NULL);"
                "CREATE TRIGGER history_put BEFORE INSERT ON records BEGIN"
-               " INSERT INTO history SELECT (SELECT last FROM feed) + 1, NEW.rkey, %2, %3,"
+               " INSERT INTO history SELECT %10, NEW.rkey, %2, %3,"
                "  COALESCE(%4, CASE WHEN EXISTS(SELECT 1 FROM records WHERE rkey = NEW.rkey) THEN 'edit' ELSE 'new' END)"
                "  WHERE NOT EXISTS(SELECT 1 FROM records WHERE rkey = NEW.rkey%5);"
                " INSERT INTO history_fields %6;"
@@ -124,7 +127,8 @@ QString StoreFile::historySchema(const Layout &layout)
                " INSERT INTO history_fields %9;"
                " END;"
                "INSERT INTO store_info VALUES('history', '1');")
-        .arg(columns, now, who, kind, same, putFields, changed, editFields, goneFields);
+        .arg(columns, now, who, kind, same, putFields, changed, editFields, goneFields)
+        .arg(putChange);
 }
 
 int StoreFile::keepHistory()

@@ -156,9 +156,29 @@ void TestHistory::anotherWriterIsRecordedToo()
         " SELECT rkey, f1, f2, 'Qualified', f4, f5, f6, f7, f8, f9, f10, x1, x6 FROM records WHERE rkey = ' 8'",
         "UPDATE records SET f5 = 'by hand' WHERE rkey = ' 8'",
         "DELETE FROM records WHERE rkey = ' 8'",
+        // The last release's load: it sets the feed's numbering trigger
+        // aside, numbers its records itself and counts the feed on at the end.
+        "BEGIN IMMEDIATE",
+        "CREATE TEMP TABLE kept AS SELECT sql FROM sqlite_master WHERE name = 'records_added'",
+        "DROP TRIGGER records_added",
+        "INSERT OR REPLACE INTO records(rkey, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, x1, x6, change)"
+        " VALUES(' 10', '0000000001', 'L', '', 'One', '', '46000', '', 0, 0, '', '0000000001', '46000',"
+        " (SELECT last FROM feed) + 1)",
+        "INSERT OR REPLACE INTO records(rkey, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, x1, x6, change)"
+        " VALUES(' 11', '0000000001', 'L', '', 'Two', '', '46000', '', 0, 0, '', '0000000001', '46000',"
+        " (SELECT last FROM feed) + 2)",
+        "UPDATE feed SET last = last + 2",
     };
     for (const char *sql : statements)
         QVERIFY2(sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(db));
+    // ... and puts the trigger back before it commits.
+    sqlite3_stmt *kept = nullptr;
+    QCOMPARE(sqlite3_prepare_v2(db, "SELECT sql FROM temp.kept", -1, &kept, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_step(kept), SQLITE_ROW);
+    const QByteArray trigger(reinterpret_cast<const char *>(sqlite3_column_text(kept, 0)));
+    sqlite3_finalize(kept);
+    QCOMPARE(sqlite3_exec(db, trigger.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
 
     const QList<HistoryEntry> entries = historyOf(QStringLiteral(" 8"));
@@ -172,6 +192,14 @@ void TestHistory::anotherWriterIsRecordedToo()
     QCOMPARE(entries[2].fields.size(), 1);
     QCOMPARE(entries[2].find(3)->after.toString(), QStringLiteral("Qualified"));
     QVERIFY(!entries[3].who.isEmpty());
+    const QList<HistoryEntry> one = historyOf(QStringLiteral(" 10"));
+    const QList<HistoryEntry> two = historyOf(QStringLiteral(" 11"));
+    QCOMPARE(one.size(), 1);
+    QCOMPARE(two.size(), 1);
+    QVERIFY(one[0].change != two[0].change);
+    QVERIFY(one[0].find(4) && two[0].find(4));
+    QCOMPARE(one[0].find(4)->after.toString(), QStringLiteral("One"));
+    QCOMPARE(two[0].find(4)->after.toString(), QStringLiteral("Two"));
 }
 
 void TestHistory::deletedRecordsAreThoseStillGone()
