@@ -272,6 +272,30 @@ void TestServerStore::storeOfTheLastReleaseGetsItsHistoryOnce()
         OpportunityRecord record = Fixtures::opportunity(QStringLiteral("0000000001"));
         QCOMPARE(raw.put(QStringLiteral("old"), record.toArea()), int(Vmx::Ok));
     }
+    // A member who does not own the table cannot give it one: the program
+    // then opens it for reading only, and says who can.
+    const QString olderSchema = QSettings(QDir(older.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat)
+                                    .value(QStringLiteral("Server/schema"))
+                                    .toString();
+    const QString member = olderSchema + QStringLiteral("_member");
+    admin(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE, CREATE ON SCHEMA %2 TO %1; "
+                         "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1; "
+                         "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1")
+              .arg(member, olderSchema));
+    {
+        QSettings conf(QDir(older.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("Server/connection"), Fixtures::serverConnection() + QStringLiteral(" user=") + member);
+    }
+    {
+        OpportunityFile file;
+        const OpportunityFile::OpenResult opened = file.open(olderPath);
+        QCOMPARE(opened.result, int(Vmx::Ok));
+        QVERIFY(opened.readOnly);
+        QVERIFY2(opened.readOnlyReason.contains(QLatin1String("quillmark-server create")), qPrintable(opened.readOnlyReason));
+    }
+    QSettings(QDir(older.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat)
+        .setValue(QStringLiteral("Server/connection"), Fixtures::serverConnection());
+
     QProcess first;
     QProcess second;
     first.start(QStringLiteral(STORE_WRITER), {QStringLiteral("open"), olderPath});
