@@ -12,7 +12,10 @@
 --   schema <schema>   owned by the owner. The owner makes the tables with
 --                     "quillmark-server create FOLDER" (or "push") from a
 --                     data folder whose quillmark-server.conf names this
---                     database and schema.
+--                     database and schema. create also gives the
+--                     opportunity table the history of its writes, which
+--                     only the table's owner may: after an upgrade from a
+--                     release without it, the owner runs create once more.
 --   <team>_read       may browse, print and export: USAGE on the schema and
 --                     SELECT on its tables, those there now and those the
 --                     owner makes later.

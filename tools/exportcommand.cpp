@@ -1,5 +1,7 @@
 #include "exportcommand.h"
 
+#include "historyexport.h"
+
 #include <common/dateformats.h>
 #include <list/gridmodel.h>
 #include <list/listquery.h>
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPdfWriter>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -24,6 +27,9 @@ const char Usage[] =
     "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
     "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
     "                   [--subtotals] --format pdf|wks|xlsx|csv --output FILE\n"
+    "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
+    "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
+    "                   --history [--format csv] --output FILE\n"
     "\n"
     "Writes the opportunity list of DATA_DIR as the program's window lists it: the\n"
     "opportunities of one customer (its ten-digit telephone-book key) or of all,\n"
@@ -37,13 +43,20 @@ const char Usage[] =
     "  --subtotals     (pdf) a subtotal at every change of the --sort column\n"
     "  --format        pdf: the printed report on A4; wks: a Lotus 1-2-3 worksheet;\n"
     "                  xlsx: a workbook with typed cells; csv: RFC 4180, UTF-8\n"
+    "  --history       instead of the list, the history of every opportunity it\n"
+    "                  lists, in the list's order, as CSV with the columns key,\n"
+    "                  when, who, kind, field, old, new: one line per changed field,\n"
+    "                  newest change first; fields by their column's caption,\n"
+    "                  values as the list shows them (customers by name, or by key\n"
+    "                  when the telephone book does not know them)\n"
     "  --output FILE   a new file or a regular one, replaced whole once written;\n"
     "                  through a symbolic link, the file it leads to; a folder,\n"
     "                  a FIFO, a device or a file of DATA_DIR's own (its record\n"
     "                  files, their logs, its pick lists) is refused\n"
     "\n"
-    "Needs no display. Reads DATA_DIR only. On any error it says what is wrong,\n"
-    "leaves no output file behind and ends with exit status 1.\n";
+    "Needs no display. Reads DATA_DIR only, each file as of one moment. On any\n"
+    "error it says what is wrong, leaves no output file behind and ends with exit\n"
+    "status 1.\n";
 
 namespace {
 
@@ -84,6 +97,8 @@ std::optional<Options> parse(const QStringList &arguments, QString &error)
             options.descending = true;
         } else if (argument == u"--subtotals") {
             options.subtotals = true;
+        } else if (argument == u"--history") {
+            options.history = true;
         } else if (argument == u"--customer" || argument == u"--from" || argument == u"--thru"
                    || argument == u"--project" || argument == u"--status" || argument == u"--sort"
                    || argument == u"--format" || argument == u"--output") {
@@ -142,6 +157,17 @@ std::optional<Options> parse(const QStringList &arguments, QString &error)
         error = QStringLiteral("--from %1 is after --thru %2").arg(options.from, options.thru);
         return std::nullopt;
     }
+    if (options.history) {
+        if (!options.format.isEmpty() && options.format != u"csv") {
+            error = QStringLiteral("--history is written as csv only, not as %1").arg(options.format);
+            return std::nullopt;
+        }
+        if (options.subtotals) {
+            error = QStringLiteral("--subtotals is for the printed list, not --history");
+            return std::nullopt;
+        }
+        options.format = QStringLiteral("csv");
+    }
     if (options.format.isEmpty() || options.output.isEmpty()) {
         error = QStringLiteral("--format and --output are needed");
         return std::nullopt;
@@ -186,6 +212,17 @@ QString run(const Options &options)
     filter.thruText = options.thru.isEmpty() ? QLatin1String(ListFilter::AllText) : options.thru;
     filter.projectFilterText = options.project.isEmpty() ? QLatin1String(ListFilter::AllText) : options.project;
     filter.statusFilterText = options.status.isEmpty() ? QLatin1String(ListFilter::AllText) : options.status;
+    if (options.history && !opportunities.hasHistory())
+        return QStringLiteral("%1 keeps no history yet: the program gives it one when it opens it for writing")
+            .arg(storePath);
+    // The list and the history of what it lists as of one moment: one read
+    // transaction (on a server it takes in the telephone book too).
+    if (options.history && opportunities.beginBatch() != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(storePath, opportunities.errorText());
+    const auto readDone = qScopeGuard([&] {
+        if (options.history)
+            opportunities.endBatch(false);
+    });
     CustomerNameCache names;
     ListSources sources{opportunities, book, QStringLiteral("LF"), names};
     GridModel grid;
@@ -197,6 +234,8 @@ QString run(const Options &options)
         return QStringLiteral("%1 is damaged: %2").arg(bookPath, book.errorText());
     grid.setCurrentCell(1, options.sortColumn);
     SortThem(grid, options.descending ? SortDescending : SortAscending);
+    if (options.history)
+        return WriteHistoryCsv(options.output, grid, opportunities, book, names);
 
     // Every writer names options.output in its messages; none replaces
     // anything but a regular file.

@@ -7,7 +7,7 @@
 
 // quillmark-export: the list of a data directory, filtered and sorted as
 // the window does it, written as a printed report (PDF), a Lotus worksheet,
-// a workbook or CSV.
+// a workbook or CSV; or the history of the opportunities it lists, as CSV.
 namespace ExportCommand {
 
 struct Options {
@@ -22,6 +22,7 @@ struct Options {
     bool subtotals = false;
     QString format; // pdf, wks, xlsx, csv
     QString output;
+    bool history = false; // the listed opportunities' history (CSV) instead of the list
 };
 
 extern const char Usage[];

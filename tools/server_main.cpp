@@ -1,5 +1,5 @@
-// quillmark-server: sets up a data folder on a database server and moves
-// records between it and a local data directory.
+// quillmark-server: sets up a data folder on a database server, moves
+// records between it and a local data directory, and prunes the history.
 #include "servertool.h"
 
 #include <store/serverconfig.h>
@@ -14,6 +14,7 @@ const char Usage[] =
     "  quillmark-server create FOLDER\n"
     "  quillmark-server push LOCAL_DIR FOLDER [--merge]\n"
     "  quillmark-server pull FOLDER LOCAL_DIR\n"
+    "  quillmark-server prune-history DATA_DIR --before YYYY-MM-DD\n"
     "  quillmark-server --help | --version\n"
     "\n"
     "FOLDER is a data directory whose record files live on a PostgreSQL server: it\n"
@@ -25,7 +26,9 @@ const char Usage[] =
     "create makes the opportunity table and the telephone book in the schema where\n"
     "they are missing (and the schema, where it is missing), and says of each\n"
     "whether it was created or was there already. A role that may not create them\n"
-    "is told which right it lacks.\n"
+    "is told which right it lacks. The opportunity table keeps the history of every\n"
+    "write; create gives one made by an earlier release its history (the table's\n"
+    "owner must do this once: the members' programs cannot).\n"
     "\n"
     "push copies the records of LOCAL_DIR's two files into FOLDER's tables, making\n"
     "missing tables first, in one transaction: on any failure nothing is copied.\n"
@@ -39,6 +42,11 @@ const char Usage[] =
     "offline, or a backup. It refuses a LOCAL_DIR that holds either file. The files\n"
     "are made whole in a hidden folder inside LOCAL_DIR and moved into place at the\n"
     "end, so a failure leaves neither.\n"
+    "\n"
+    "prune-history drops the history of the opportunities of DATA_DIR (a folder of\n"
+    "files or a server folder) made before the start of the day given, in local\n"
+    "time, all or nothing, and says how many changes went. Deleted opportunities\n"
+    "can be restored only while their delete is in the history.\n"
     "\n"
     "Long copies report every 10,000 records on standard error.\n"
     "Exit status: 0 when done, 1 on failure, 2 on a wrong command line.\n";
@@ -62,9 +70,25 @@ int main(int argc, char *argv[])
     const qsizetype merges =
         !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--merge")) : 0;
     const bool merge = merges == 1;
+    // prune-history DATA_DIR --before DATE, the option anywhere after the command.
+    QDate before;
+    if (!args.isEmpty() && args[0] == u"prune-history") {
+        const qsizetype at = args.indexOf(QStringLiteral("--before"));
+        if (at > 0 && at + 1 < args.size()) {
+            before = QDate::fromString(args[at + 1], Qt::ISODate);
+            if (!before.isValid() || args[at + 1].size() != 10) {
+                err << "quillmark-server: --before \"" << args[at + 1]
+                    << "\": not a date in ISO form (2030-12-31)\n\n"
+                    << Usage;
+                return 2;
+            }
+            args.remove(at, 2);
+        }
+    }
     const bool wellFormed =
         merges <= 1 && ((args.size() == 2 && args[0] == u"create") ||
-                        (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")));
+                        (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")) ||
+                        (args.size() == 2 && args[0] == u"prune-history" && before.isValid()));
     bool option = false;
     for (const QString &arg : std::as_const(args))
         option = option || arg.startsWith(u'-');
@@ -80,6 +104,8 @@ int main(int argc, char *argv[])
     QString failure;
     if (args[0] == u"create")
         failure = ServerTool::create(args[1], output);
+    else if (args[0] == u"prune-history")
+        failure = ServerTool::pruneHistory(args[1], before, output);
     else if (args[0] == u"push")
         failure = ServerTool::push(args[1], args[2], merge, output);
     else

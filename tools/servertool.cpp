@@ -20,14 +20,15 @@ namespace {
 struct Table {
     QString name;
     QString layout;
+    bool history; // keeps the history of its writes
 };
 
 // The opportunity file first: a push that fails in the telephone book has
 // written opportunities already, and must take them back.
 std::array<Table, 2> tables()
 {
-    return {Table{OpportunityFile::fileName(), OpportunityFile::layoutTemplate()},
-            Table{PhoneBook::fileName(), PhoneBook::layoutTemplate()}};
+    return {Table{OpportunityFile::fileName(), OpportunityFile::layoutTemplate(), true},
+            Table{PhoneBook::fileName(), PhoneBook::layoutTemplate(), false}};
 }
 
 QString quoted(const QString &name)
@@ -70,21 +71,33 @@ QString checkLocalFolder(const QString &folder)
     return {};
 }
 
-// Creates the table when it is missing; `created` tells whether it was.
-QString ensureTable(const QString &folder, const Table &table, bool &created)
+// Creates the table when it is missing; `created` tells whether it was,
+// `historyAdded` whether it was given its history now. The history is given
+// by whoever runs this, the table's owner as a rule: the members' programs
+// then find it there, and may write.
+QString ensureTable(const QString &folder, const Table &table, bool &created, bool &historyAdded)
 {
     created = false;
+    historyAdded = false;
     const QString path = QDir(folder).filePath(table.name);
     RecordFile file;
     const int opened = file.open(path, Vmx::ModeReadOnly, table.layout);
-    if (opened == Vmx::Ok)
-        return {};
-    if (opened != Vmx::NoSuchFile)
+    if (opened != Vmx::Ok && opened != Vmx::NoSuchFile)
         return QStringLiteral("%1: %2").arg(quoted(table.name), file.errorText());
-    const int made = RecordFile::create(path, table.layout);
-    if (made != Vmx::Ok)
-        return QStringLiteral("%1: %2").arg(quoted(table.name), storeMessage(made));
-    created = true;
+    if (opened == Vmx::Ok && (!table.history || file.hasHistory()))
+        return {};
+    file.close();
+    if (opened == Vmx::NoSuchFile) {
+        const int made = RecordFile::create(path, table.layout);
+        if (made != Vmx::Ok)
+            return QStringLiteral("%1: %2").arg(quoted(table.name), storeMessage(made));
+        created = true;
+    }
+    if (!table.history)
+        return {};
+    if (file.open(path, Vmx::ModeReadWrite, table.layout) != Vmx::Ok || file.keepHistory() != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(quoted(table.name), file.errorText());
+    historyAdded = true;
     return {};
 }
 
@@ -165,13 +178,16 @@ QString create(const QString &serverFolder, const Output &output)
     QStringList failures;
     for (const Table &table : tables()) {
         bool created = false;
-        const QString failure = ensureTable(serverFolder, table, created);
+        bool historyAdded = false;
+        const QString failure = ensureTable(serverFolder, table, created, historyAdded);
         if (!failure.isEmpty())
             failures.append(failure);
         else
-            output.say(QStringLiteral("%1: %2").arg(quoted(table.name),
-                                                    created ? QStringLiteral("created")
-                                                            : QStringLiteral("there already")));
+            output.say(QStringLiteral("%1: %2%3")
+                           .arg(quoted(table.name),
+                                created ? QStringLiteral("created") : QStringLiteral("there already"),
+                                historyAdded && !created ? QStringLiteral(", keeps a history from now on")
+                                                         : QString()));
     }
     return failures.join(u'\n');
 }
@@ -212,7 +228,9 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         if (!from[i].isOpen())
             continue;
         bool created = false;
-        if (QString failure = ensureTable(serverFolder, all[i], created); !failure.isEmpty())
+        bool historyAdded = false;
+        if (QString failure = ensureTable(serverFolder, all[i], created, historyAdded);
+            !failure.isEmpty())
             return failure;
         if (created)
             notes.append(QStringLiteral("%1: created").arg(quoted(all[i].name)));
@@ -221,6 +239,8 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
             return QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText());
         if (!transaction)
             transaction = &to[i];
+        if (all[i].history)
+            to[i].setChangeKind(ChangeKind::Import());
     }
     // The handles of one server folder share their connection: one
     // transaction takes in the writes through both.
@@ -266,6 +286,39 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         if (from[i].isOpen())
             output.say(copiedText(all[i].name, copied[i]));
     }
+    return {};
+}
+
+QString pruneHistory(const QString &dataFolder, const QDate &before, const Output &output)
+{
+    if (!QFileInfo(dataFolder).isDir())
+        return QStringLiteral("%1: there is no such folder").arg(native(dataFolder));
+    const QString path = QDir(dataFolder).filePath(OpportunityFile::fileName());
+    const QString name = ServerConfig::isServerFolder(dataFolder) ? quoted(OpportunityFile::fileName())
+                                                                  : native(path);
+    // Looked for first: an open for writing would create a missing one.
+    {
+        RecordFile present;
+        const int opened = present.open(path, Vmx::ModeReadOnly, OpportunityFile::layoutTemplate());
+        if (opened == Vmx::NoSuchFile)
+            return QStringLiteral("%1: there is no opportunity file here").arg(name);
+        if (opened != Vmx::Ok)
+            return QStringLiteral("%1: %2").arg(name, present.errorText());
+    }
+    OpportunityFile file;
+    const OpportunityFile::OpenResult opened = file.open(path);
+    if (opened.result != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(name, opened.errorText);
+    if (opened.readOnly)
+        return QStringLiteral("%1 cannot be written: %2").arg(name, opened.readOnlyReason);
+    qint64 dropped = 0;
+    if (file.pruneHistory(before.startOfDay(), dropped) != Vmx::Ok)
+        return QStringLiteral("%1: %2\nNothing was dropped.").arg(name, file.errorText());
+    output.say(QStringLiteral("%1: %2 %3 made before %4 dropped")
+                   .arg(name)
+                   .arg(dropped)
+                   .arg(dropped == 1 ? QStringLiteral("change") : QStringLiteral("changes"),
+                        before.toString(Qt::ISODate)));
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,11 @@ QString create(const QString &serverFolder, const Output &output);
 // server holds already are kept as they are there, the rest added.
 QString push(const QString &localFolder, const QString &serverFolder, bool merge,
              const Output &output);
+
+// Drops the history of the opportunity file of `dataFolder` (a server
+// folder or a folder of files) made before the start of `before` in local
+// time, all or nothing, and says how many changes went.
+QString pruneHistory(const QString &dataFolder, const QDate &before, const Output &output);
 
 // Copies the tables of `serverFolder` into new record files in
 // `localFolder`, which must hold neither of them; on failure neither is

@@ -15,9 +15,7 @@
 #include <vector>
 
 
-namespace {
-
-void appendField(QByteArray &out, const QString &text)
+void AppendCsvField(QByteArray &out, const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
@@ -33,6 +31,8 @@ void appendField(QByteArray &out, const QString &text)
     }
     out += '"';
 }
+
+namespace {
 
 // Hands the CSV text to `sink` in pieces of about PieceBytes; stops at the
 // first piece `sink` refuses.
@@ -53,7 +53,7 @@ bool WriteCsv(const GridModel &grid, const std::function<bool(QByteArrayView)> &
             std::optional<QByteArray> &bytes = known[size_t(value)];
             if (!bytes) {
                 bytes.emplace();
-                appendField(*bytes, cells->textOfValue(column, value));
+                AppendCsvField(*bytes, cells->textOfValue(column, value));
             }
             return *bytes;
         }
@@ -61,7 +61,7 @@ bool WriteCsv(const GridModel &grid, const std::function<bool(QByteArrayView)> &
         auto it = known.find(value);
         if (it == known.end()) {
             QByteArray bytes;
-            appendField(bytes, cells->textOfValue(column, value));
+            AppendCsvField(bytes, cells->textOfValue(column, value));
             it = known.insert(value, bytes);
         }
         return *it;
@@ -97,7 +97,7 @@ bool WriteCsv(const GridModel &grid, const std::function<bool(QByteArrayView)> &
                 put(bytes.constData(), bytes.size());
             } else {
                 textField.clear();
-                appendField(textField, grid.cellText(row, column));
+                AppendCsvField(textField, grid.cellText(row, column));
                 put(textField.constData(), textField.size());
             }
         }

@@ -5,6 +5,9 @@
 
 class GridModel;
 
+// Appends one field, quoted where RFC 4180 needs it, in UTF-8.
+void AppendCsvField(QByteArray &out, const QString &text);
+
 // The list as CSV (RFC 4180): UTF-8, CRLF line ends, the captions of
 // columns 1 to 9 first, then every row as the grid shows it, the total last.
 QByteArray CsvBytes(const GridModel &grid);

@@ -90,6 +90,7 @@ bool ServerConnection::connect(QString &error)
         if (inBatch)
             batchLost = true;
     }
+    toldKind.clear(); // a new session has told nothing
     const QByteArray conninfo = m_connection.toUtf8();
     // A password in the folder's file would be readable by anyone who can
     // read the folder: libpq's password file, service file or certificates serve.

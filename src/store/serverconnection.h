@@ -54,6 +54,9 @@ public:
     bool inBatch = false;
     // The connection was lost while a batch was open: its writes are gone.
     bool batchLost = false;
+    // The kind of change told to the open transaction (set_config's
+    // transaction-local "quillmark.change_kind"); empty when none was.
+    QString toldKind;
 
     // "the server on /run/postgresql (database crm)"
     QString serverName() const;

@@ -30,15 +30,16 @@ QByteArrayView valueOf(const PGresult *result, int row, int column)
 } // namespace
 
 ServerStore::ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
-                         Layout layout, bool readOnly)
+                         Layout layout, bool readOnly, bool hasHistory)
     : m_server(std::move(server)), m_schema(config.schema), m_table(table), m_layout(std::move(layout)),
-      m_readOnly(readOnly)
+      m_readOnly(readOnly), m_hasHistory(hasHistory)
 {
     m_tableName = table.toUtf8();
     const QString schema = m_server->quote(config.schema);
     m_records = (schema + u'.' + m_server->quote(table)).toUtf8();
     m_files = (schema + QStringLiteral(".quillmark_files")).toUtf8();
     m_deleted = (schema + QStringLiteral(".quillmark_deleted")).toUtf8();
+    m_history = (schema + QStringLiteral(".quillmark_history")).toUtf8();
     for (int i = 1; i <= m_layout.fieldCount(); ++i)
         m_emptyArea.append(m_layout.emptyValue(i));
 }
@@ -52,6 +53,7 @@ ServerStore::~ServerStore()
         m_server->command("ROLLBACK", ignored);
         m_server->inBatch = false;
         m_server->batchLost = false;
+        m_server->toldKind.clear();
     }
 }
 
@@ -67,9 +69,13 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     if (!server)
         return Vmx::Unreachable;
     QMutexLocker lock(&server->mutex());
-    const QByteArray files = (server->quote(config.schema) + QStringLiteral(".quillmark_files")).toUtf8();
-    PGresult *info = server->exec("SELECT format, version, layout FROM " + files + " WHERE name = $1",
-                                  {table.toUtf8()});
+    const QString schema = server->quote(config.schema);
+    const QByteArray files = (schema + QStringLiteral(".quillmark_files")).toUtf8();
+    // Whether the table keeps a history is seen in the same round trip.
+    PGresult *info = server->exec("SELECT format, version, layout, EXISTS(SELECT 1 FROM pg_trigger WHERE tgrelid = "
+                                  "to_regclass($2) AND tgname = '"
+                                      + QByteArray(HistoryTrigger) + "') FROM " + files + " WHERE name = $1",
+                                  {table.toUtf8(), (schema + u'.' + server->quote(table)).toUtf8()});
     if (!info) {
         error = server->lastError();
         // No schema or no store in it yet: as a missing file, made where the role may.
@@ -90,6 +96,7 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     const QString format = QString::fromUtf8(valueOf(info, 0, 0));
     const QString version = QString::fromUtf8(valueOf(info, 0, 1));
     const std::optional<Layout> layout = Layout::parse(QString::fromUtf8(valueOf(info, 0, 2)));
+    const bool hasHistory = *PQgetvalue(info, 0, 3) == 1;
     PQclear(info);
     bool isNumber = false;
     if (format == QLatin1String(FormatName) && version.toInt(&isNumber) > QByteArray(FormatVersion).toInt()
@@ -111,7 +118,7 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
         }
     }
     const bool readWrite = mode == Vmx::ModeReadWrite;
-    std::unique_ptr<ServerStore> opened(new ServerStore(server, config, table, *layout, !readWrite));
+    std::unique_ptr<ServerStore> opened(new ServerStore(server, config, table, *layout, !readWrite, hasHistory));
     if (readWrite) {
         PGresult *rights = server->exec("SELECT has_table_privilege($1, 'INSERT') AND has_table_privilege($1, "
                                         "'UPDATE') AND has_table_privilege($1, 'DELETE') AND "

@@ -16,7 +16,9 @@ typedef struct pg_result PGresult;
 // the file's name in the folder's schema, with one index per indexed field,
 // the file's layout and change feed in "quillmark_files", delete markers in
 // "quillmark_deleted". Triggers number every write and notify listeners, so
-// any writer (a colleague's program, psql) reaches every reader.
+// any writer (a colleague's program, psql) reaches every reader; on a file
+// that keeps a history, one more trigger records each write in
+// "quillmark_history" (serverstorehistory.cpp).
 class ServerStore : public RecordStore
 {
 public:
@@ -46,14 +48,22 @@ public:
     int beginBatch() override;
     int endBatch(bool commit) override;
     int changeSocket() override;
-    // No history kept on a server yet: writes go on as before.
-    int keepHistory() override { return Vmx::Ok; }
+    int keepHistory() override;
+    bool hasHistory() const override { return m_hasHistory; }
+    void setChangeKind(const QString &kind) override { m_changeKind = kind; }
+    int history(const QString &recordKey, const HistoryVisitor &visit) override;
+    int deletedRecords(const HistoryVisitor &visit) override;
+    int pruneHistory(const QDateTime &before, qint64 &dropped) override;
 
 private:
     enum class Position { BeforeFirst, On, Gap };
+    // The trigger that records a table's writes in the history. Its name
+    // sorts after quillmark_mark's: a delete's entry takes the number the
+    // delete marker drew just before.
+    static constexpr char HistoryTrigger[] = "quillmark_record_history";
 
     ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
-                Layout layout, bool readOnly);
+                Layout layout, bool readOnly, bool hasHistory);
     QByteArray names(const char *suffix) const;
     QByteArray selectColumns(int index, bool keyOnly) const;
     // Runs a query; on failure keeps the reason and gives null.
@@ -70,6 +80,14 @@ private:
                 qint64 *rows = nullptr, qint64 *lastNumber = nullptr);
     bool sameValues(const RecordArea &a, const RecordArea &b) const;
     int writable();
+    int putRow(const QString &recordKey, const RecordArea &area, bool insertOnly);
+    // Runs a write so that the history records it as the kind named with
+    // setChangeKind: told to the transaction it runs in, which a write that
+    // names a kind outside a batch opens for itself.
+    int recorded(const std::function<int()> &write);
+    bool tellKind();
+    QByteArray historySchema() const;
+    int readHistory(const QByteArray &sql, const QList<QByteArray> &values, const HistoryVisitor &visit);
     // A read of many statements sees one state: its own transaction unless a batch is open.
     bool beginRead();
     void endRead(bool own);
@@ -81,9 +99,12 @@ private:
     QByteArray m_records;   // "schema"."table"
     QByteArray m_files;     // "schema".quillmark_files
     QByteArray m_deleted;   // "schema".quillmark_deleted
+    QByteArray m_history;   // "schema".quillmark_history
     Layout m_layout;
     bool m_readOnly = false;
     bool m_ownBatch = false;
+    bool m_hasHistory = false;
+    QString m_changeKind;
     QString m_error;
     RecordArea m_emptyArea;
 

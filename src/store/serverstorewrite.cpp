@@ -188,6 +188,12 @@ int ServerStore::put(const QString &recordKey, const RecordArea &area, bool inse
 {
     if (const int refused = writable(); refused != Vmx::Ok)
         return refused;
+    QMutexLocker lock(&m_server->mutex());
+    return recorded([&] { return putRow(recordKey, area, insertOnly); });
+}
+
+int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool insertOnly)
+{
     if (!m_layout.accepts(area)) {
         m_error = QStringLiteral("the record does not fit the file's layout");
         return Vmx::BadArgument;
@@ -275,10 +281,19 @@ int ServerStore::replace(const QString &recordKey, const RecordArea &area, const
                 result = Vmx::CannotWrite;
             if (result != Vmx::Ok)
                 m_server->command("ROLLBACK", ignored);
+            m_server->toldKind.clear();
         }
         return result;
     };
-    PGresult *turn = run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
+    // The kind of change, when it is not the one told already, goes with
+    // the statement that takes the turn: no round trip of its own.
+    const bool tell = m_hasHistory && m_changeKind != m_server->toldKind;
+    PGresult *turn = tell ? run("SELECT set_config('quillmark.change_kind', $2, true) FROM " + m_files
+                                    + " WHERE name = $1 FOR UPDATE",
+                                {m_tableName, m_changeKind.toUtf8()})
+                          : run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
+    if (turn && tell)
+        m_server->toldKind = m_changeKind;
     if (!turn) {
         m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
         return finish(Vmx::CannotWrite);
@@ -310,7 +325,7 @@ int ServerStore::replace(const QString &recordKey, const RecordArea &area, const
         m_error = QStringLiteral("the record was changed since it was read");
         return finish(Vmx::Changed);
     }
-    return finish(put(recordKey, area));
+    return finish(putRow(recordKey, area, false));
 }
 
 int ServerStore::remove(const QString &recordKey)
@@ -319,13 +334,15 @@ int ServerStore::remove(const QString &recordKey)
         return refused;
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
-    PGresult *gone = run("DELETE FROM " + m_records + " WHERE rkey = $1", {recordKey.toUtf8()});
-    if (!gone) {
-        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
-        return Vmx::CannotWrite;
-    }
-    PQclear(gone);
-    return Vmx::Ok;
+    return recorded([&] {
+        PGresult *gone = run("DELETE FROM " + m_records + " WHERE rkey = $1", {recordKey.toUtf8()});
+        if (!gone) {
+            m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+            return int(Vmx::CannotWrite);
+        }
+        PQclear(gone);
+        return int(Vmx::Ok);
+    });
 }
 
 int ServerStore::beginBatch()
@@ -370,6 +387,7 @@ int ServerStore::endBatch(bool commit)
     const bool lost = m_server->batchLost;
     m_server->batchLost = false;
     m_server->inBatch = false;
+    m_server->toldKind.clear();
     m_ownBatch = false;
     if (lost) {
         m_error = QStringLiteral("the connection to %1 was lost during the batch; none of it was kept")

@@ -1,9 +1,11 @@
 // What only a record store on a database server meets: a connection cut in
 // the middle of work, a role that may only read, a connection string that
-// asks for what the server cannot give, and another client's writes heard
-// through the server's notifications.
+// asks for what the server cannot give, another client's writes heard
+// through the server's notifications, and the history of writes that
+// the program did not make.
 #include "fixtures.h"
 
+#include <store/opportunityhistory.h>
 #include <store/recordfile.h>
 #include <store/serverconfig.h>
 
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void connectionsThatCannotBeUsedAreRefusedPlainly_data();
     void connectionsThatCannotBeUsedAreRefusedPlainly();
     void anotherClientsWriteIsHeardWithoutAsking();
+    void historyNamesTheRoleAndTakesInEveryStatement();
+    void storeOfTheLastReleaseGetsItsHistoryOnce();
 
 private:
     QString path() const { return QDir(m_dir->path()).filePath(OpportunityFile::fileName()); }
@@ -206,6 +210,111 @@ void TestServerStore::anotherClientsWriteIsHeardWithoutAsking()
     qint64 after = before;
     QTRY_VERIFY_WITH_TIMEOUT(reader.dataVersion(after) == Vmx::Ok && after != before, 5000);
     QVERIFY(reader.keptRecords().indexOf("heard"));
+}
+
+// Any writer is recorded under its login role: a colleague's program and
+// statements typed in psql, which may name their kind too.
+void TestServerStore::historyNamesTheRoleAndTakesInEveryStatement()
+{
+    const QString role = schema() + QStringLiteral("_clerk");
+    admin(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; "
+                         "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1; "
+                         "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1")
+              .arg(role, schema()));
+    setConnection(QStringLiteral(" user=") + role);
+    {
+        OpportunityFile clerk;
+        QCOMPARE(clerk.open(path()).result, int(Vmx::Ok));
+        QCOMPARE(clerk.put(QStringLiteral("k1"), Fixtures::opportunity(QStringLiteral("0000000001"))), int(Vmx::Ok));
+    }
+    const QString records = QStringLiteral("\"%1\".\"Quorrins\"").arg(schema());
+    admin(QStringLiteral("UPDATE %1 SET f3 = f3 WHERE rkey = 'k1'").arg(records)); // changes nothing
+    admin(QStringLiteral("UPDATE %1 SET f3 = 'Won', f9 = 12345678901234567 WHERE rkey = 'k1'").arg(records));
+    admin(QStringLiteral("BEGIN; SET LOCAL quillmark.change_kind = 'restore'; UPDATE %1 SET f3 = 'Lead' WHERE rkey = "
+                         "'k1'; COMMIT")
+              .arg(records));
+    admin(QStringLiteral("DELETE FROM %1 WHERE rkey = 'k1'").arg(records));
+
+    setConnection(QString());
+    OpportunityFile file;
+    QCOMPARE(file.open(path()).result, int(Vmx::Ok));
+    QList<HistoryEntry> entries;
+    QCOMPARE(file.history(QStringLiteral("k1"), entries), int(Vmx::Ok));
+    QCOMPARE(entries.size(), 4);
+    const QString administrator = admin(QStringLiteral("SELECT session_user"));
+    QCOMPARE(entries[3].who, role);
+    QCOMPARE(entries[3].kind, ChangeKind::New());
+    QCOMPARE(entries[2].who, administrator);
+    QCOMPARE(entries[2].kind, ChangeKind::Edit());
+    QCOMPARE(entries[2].fields.size(), 2);
+    QCOMPARE(entries[2].find(3)->after, QVariant(QStringLiteral("Won")));
+    QCOMPARE(entries[2].find(9)->after, QVariant(qint64(12345678901234567)));
+    QCOMPARE(entries[1].kind, ChangeKind::Restore());
+    QCOMPARE(entries[0].kind, ChangeKind::Delete());
+    QCOMPARE(entries[0].find(3)->before, QVariant(QStringLiteral("Lead")));
+    // The history shares the change feed's numbers.
+    QCOMPARE(QString::number(entries[0].change),
+             admin(QStringLiteral("SELECT change FROM \"%1\".quillmark_deleted WHERE rkey = 'k1'").arg(schema())));
+}
+
+// A store made by the last release gets its history from the first program
+// that opens it for writing; two at once give it one history between them.
+void TestServerStore::storeOfTheLastReleaseGetsItsHistoryOnce()
+{
+    QTemporaryDir older;
+    Fixtures::useServerIfAsked(older.path());
+    const QString olderPath = QDir(older.path()).filePath(OpportunityFile::fileName());
+    QCOMPARE(RecordFile::create(olderPath, OpportunityFile::layoutTemplate()), int(Vmx::Ok));
+    {
+        RecordFile raw;
+        QCOMPARE(raw.open(olderPath, Vmx::ModeReadWrite, OpportunityFile::layoutTemplate()), int(Vmx::Ok));
+        QVERIFY(!raw.hasHistory());
+        OpportunityRecord record = Fixtures::opportunity(QStringLiteral("0000000001"));
+        QCOMPARE(raw.put(QStringLiteral("old"), record.toArea()), int(Vmx::Ok));
+    }
+    // A member who does not own the table cannot give it one: the program
+    // then opens it for reading only, and says who can.
+    const QString olderSchema = QSettings(QDir(older.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat)
+                                    .value(QStringLiteral("Server/schema"))
+                                    .toString();
+    const QString member = olderSchema + QStringLiteral("_member");
+    admin(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE, CREATE ON SCHEMA %2 TO %1; "
+                         "GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA %2 TO %1; "
+                         "GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA %2 TO %1")
+              .arg(member, olderSchema));
+    {
+        QSettings conf(QDir(older.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("Server/connection"), Fixtures::serverConnection() + QStringLiteral(" user=") + member);
+    }
+    {
+        OpportunityFile file;
+        const OpportunityFile::OpenResult opened = file.open(olderPath);
+        QCOMPARE(opened.result, int(Vmx::Ok));
+        QVERIFY(opened.readOnly);
+        QVERIFY2(opened.readOnlyReason.contains(QLatin1String("quillmark-server create")), qPrintable(opened.readOnlyReason));
+    }
+    QSettings(QDir(older.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat)
+        .setValue(QStringLiteral("Server/connection"), Fixtures::serverConnection());
+
+    QProcess first;
+    QProcess second;
+    first.start(QStringLiteral(STORE_WRITER), {QStringLiteral("open"), olderPath});
+    second.start(QStringLiteral(STORE_WRITER), {QStringLiteral("open"), olderPath});
+    for (QProcess *writer : {&first, &second}) {
+        QVERIFY(writer->waitForFinished(30000));
+        QCOMPARE(writer->exitCode(), 0);
+        QCOMPARE(writer->readAllStandardOutput(), QByteArray()); // not opened for reading only
+    }
+    OpportunityFile file;
+    QCOMPARE(file.open(olderPath).result, int(Vmx::Ok));
+    QVERIFY(file.hasHistory());
+    OpportunityRecord edited = Fixtures::opportunity(QStringLiteral("0000000001"));
+    edited.commentText = QStringLiteral("since");
+    QCOMPARE(file.put(QStringLiteral("old"), edited), int(Vmx::Ok));
+    QList<HistoryEntry> entries;
+    QCOMPARE(file.history(QStringLiteral("old"), entries), int(Vmx::Ok));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].fields.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)

@@ -571,6 +571,10 @@ void TestServerTool::administratorsRolesReadAndWrite()
     writeLocal(path(QStringLiteral("local")), sample());
     const Run push = runTool({QStringLiteral("push"), path(QStringLiteral("local")), writers});
     QVERIFY2(push.exitCode == 0, qPrintable(push.err));
+    // The owner's create gave the table its history: the copy is recorded, under the writer.
+    const Run history = psql({QStringLiteral("-tAc"),
+                              QStringLiteral("SELECT DISTINCT who || ' ' || kind FROM \"%1\".quillmark_history").arg(schema)});
+    QCOMPARE(history.out.trimmed(), writer + QStringLiteral(" import"));
 
     const Run pull = runTool({QStringLiteral("pull"), readers, path(QStringLiteral("back"))});
     QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
