@@ -1,5 +1,7 @@
 // Who changed what, end to end on the main window: the editor's History
-// view by its key, and values put back from it and saved as a restore.
+// view by its key, values put back from it and saved as a restore, and
+// deleted opportunities brought back from the folder's history by a later
+// window.
 #include "fixtures.h"
 #include "windowfixture.h"
 
@@ -33,6 +35,8 @@ private Q_SLOTS:
 
     void historyPutsBackAndSavesARestore_data();
     void historyPutsBackAndSavesARestore();
+    void deletedOpportunityComesBackInALaterWindow_data();
+    void deletedOpportunityComesBackInALaterWindow();
 
 private:
     std::unique_ptr<Running> startOn()
@@ -178,6 +182,72 @@ void TestHistoryWindow::historyPutsBackAndSavesARestore()
     QVERIFY(save(report));
     QCOMPARE(file.history(key, entries), int(Vmx::Ok));
     QCOMPARE(entries[0].kind, ChangeKind::Edit());
+}
+
+void TestHistoryWindow::deletedOpportunityComesBackInALaterWindow_data()
+{
+    QTest::addColumn<bool>("keyTaken");
+    QTest::newRow("under its own key") << false;
+    QTest::newRow("its key taken meanwhile") << true;
+}
+
+void TestHistoryWindow::deletedOpportunityComesBackInALaterWindow()
+{
+    QFETCH(bool, keyTaken);
+    QString key;
+    {
+        auto app = startOn();
+        Report *report = app->report.get();
+        const int row =
+            column(report->grid(), GridModel::Item).indexOf(QStringLiteral("Anchor")) + 1;
+        report->grid()->setCurrentCell(row, GridModel::Item);
+        key = report->grid()->cellText(row, GridModel::RecordRef).section(u'|', 0, 0);
+        report->DeleteSelected();
+        QVERIFY(!column(report->grid(), GridModel::Item).contains(QStringLiteral("Anchor")));
+    }
+
+    auto app = startOn();
+    Report *report = app->report.get();
+    QStringList cells;
+    onDialog(report, [&](HistoryDialog *dialog) {
+        const QAbstractItemModel *model = dialog->table()->model();
+        for (int c = 2; c < model->columnCount(); ++c)
+            cells << model->index(0, c).data().toString();
+        cells << QString::number(model->rowCount());
+        // Another program puts a record of its own under the key while the list is open.
+        if (keyTaken) {
+            OpportunityFile other;
+            if (other.open(path()).result == Vmx::Ok)
+                other.put(key,
+                          Fixtures::opportunity(QStringLiteral("0000000002"),
+                                                QStringLiteral("Misc"), QStringLiteral("Oar")));
+        }
+        QTest::keyClick(dialog, Qt::Key_R, Qt::AltModifier);
+    });
+    QAction *item = report->findChild<QAction *>(QStringLiteral("mRestoreDeleted"));
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    QTRY_VERIFY(column(report->grid(), GridModel::Item).contains(QStringLiteral("Anchor")));
+    QCOMPARE(cells, (QStringList{"Smith, John", "Anchor", "$20.00", "", "4/20/2026", "", "1"}));
+    QCOMPARE(report->grid()->cellText(report->grid()->currentRow(), GridModel::Item),
+             QStringLiteral("Anchor"));
+    const QString said = report->listStatus()->text();
+    QCOMPARE(said.contains(QStringLiteral("as a new opportunity")), keyTaken);
+    QVERIFY2(said.contains(QStringLiteral("Smith, John, Anchor")), qPrintable(said));
+
+    // Nothing replaced: the record that took the key is still there.
+    OpportunityFile file;
+    QCOMPARE(file.open(path()).result, int(Vmx::Ok));
+    OpportunityRecord atKey;
+    QVERIFY(file.read(key, atKey));
+    QCOMPARE(atKey.itemSold, keyTaken ? QStringLiteral("Oar") : QStringLiteral("Anchor"));
+    int count = 0;
+    QCOMPARE(file.scanAll([&](const QString &, const OpportunityRecord &) { ++count; }),
+             int(Vmx::Ok));
+    QCOMPARE(count, keyTaken ? 6 : 5);
+    QList<HistoryEntry> deleted;
+    QCOMPARE(file.deletedRecords(deleted), int(Vmx::Ok));
+    QVERIFY(deleted.isEmpty());
 }
 
 QTEST_MAIN(TestHistoryWindow)
