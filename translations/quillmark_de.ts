@@ -35,6 +35,10 @@
         <source>%1 could not be written</source>
         <translation>%1 konnte nicht geschrieben werden</translation>
     </message>
+    <message>
+        <source>%1 is the program&apos;s own file %2: writing there would destroy your records; nothing was written. Choose another name or folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CustomerFrame</name>
@@ -204,6 +208,17 @@ Open a data folder you have, make a new one with a demo telephone book to try Qu
     </message>
 </context>
 <context>
+    <name>DeletedModel</name>
+    <message>
+        <source>Deleted</source>
+        <translation>Gelöscht</translation>
+    </message>
+    <message>
+        <source>Deleted By</source>
+        <translation>Gelöscht von</translation>
+    </message>
+</context>
+<context>
     <name>DesktopLaunch</name>
     <message>
         <source>%1 names no program that can be started</source>
@@ -341,6 +356,62 @@ Meine behalten speichert Ihre Eingaben über seine Änderung; Seine zeigen lädt
     <message>
         <source>&quot;%1&quot; is not in the telephone book. Choose the customer from the list (Alt+Down opens it).</source>
         <translation>„%1“ steht nicht im Telefonbuch. Wählen Sie den Kunden aus der Liste (Alt+Pfeil nach unten öffnet sie).</translation>
+    </message>
+    <message>
+        <source>Histor&amp;y...</source>
+        <translation>&amp;Verlauf...</translation>
+    </message>
+    <message>
+        <source>Who changed this opportunity and when, with the earlier values (Ctrl+H)</source>
+        <translation>Wer diese Verkaufschance wann geändert hat, mit den früheren Werten (Strg+H)</translation>
+    </message>
+    <message>
+        <source>A new opportunity has no history yet.</source>
+        <translation>Eine neue Verkaufschance hat noch keinen Verlauf.</translation>
+    </message>
+    <message>
+        <source>This file keeps no history.</source>
+        <translation>Diese Datei führt keinen Verlauf.</translation>
+    </message>
+    <message>
+        <source>The history of this opportunity could not be read: %1</source>
+        <translation>Der Verlauf dieser Verkaufschance konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Opportunity History</source>
+        <translation>Verlauf der Verkaufschance</translation>
+    </message>
+    <message>
+        <source>&amp;Changes to this opportunity, newest first:</source>
+        <translation>Ä&amp;nderungen dieser Verkaufschance, neueste zuerst:</translation>
+    </message>
+    <message>
+        <source>Put Back &amp;Value</source>
+        <translation>Früheren &amp;Wert übernehmen</translation>
+    </message>
+    <message>
+        <source>Puts the selected field&apos;s value before that change into the editor</source>
+        <translation>Übernimmt den Wert des gewählten Feldes von vor dieser Änderung in den Editor</translation>
+    </message>
+    <message>
+        <source>Restore &amp;Record</source>
+        <translation>&amp;Datensatz wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Puts the whole opportunity as it was after the selected change into the editor</source>
+        <translation>Übernimmt die ganze Verkaufschance, wie sie nach der gewählten Änderung war, in den Editor</translation>
+    </message>
+    <message>
+        <source>No change of this opportunity is recorded.</source>
+        <translation>Für diese Verkaufschance ist keine Änderung erfasst.</translation>
+    </message>
+    <message>
+        <source>%1 is back in the editor as it was before the change of %2. Save Record stores it.</source>
+        <translation>%1 steht wieder so im Editor wie vor der Änderung vom %2. Datensatz speichern legt es ab.</translation>
+    </message>
+    <message>
+        <source>The opportunity as it was after the change of %1 is in the editor. Save Record stores it.</source>
+        <translation>Die Verkaufschance steht so im Editor, wie sie nach der Änderung vom %1 war. Datensatz speichern legt sie ab.</translation>
     </message>
 </context>
 <context>
@@ -490,6 +561,111 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     <message>
         <source>Grid</source>
         <translation>Tabelle</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Wer</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryTexts</name>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Kunde, Interessent</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>Projekt-ID</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Item Being Sold</source>
+        <translation>Verkaufter Artikel</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Estimated Sale Date</source>
+        <translation>Geplanter Verkauf</translation>
+    </message>
+    <message>
+        <source>Item Qty</source>
+        <translation>Menge</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Stückpreis</translation>
+    </message>
+    <message>
+        <source>Item Amount</source>
+        <translation>Betrag</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Neu</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschung</translation>
+    </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Löschen rückgängig</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>Zusammenführung</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Wiederherstellung</translation>
+    </message>
+    <message>
+        <source>(not recorded)</source>
+        <translation>(nicht erfasst)</translation>
     </message>
 </context>
 <context>
@@ -944,6 +1120,58 @@ Im Editor wieder öffnen?</translation>
         <source>&amp;Reopen Unsaved Entry</source>
         <translation>Ungespeicherte Eingabe wieder &amp;öffnen</translation>
     </message>
+    <message>
+        <source>The deleted opportunities could not be read: %1</source>
+        <translation>Die gelöschten Verkaufschancen konnten nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>Deleted Opportunities</source>
+        <translation>Gelöschte Verkaufschancen</translation>
+    </message>
+    <message>
+        <source>&amp;Opportunities deleted in this folder, newest first:</source>
+        <translation>&amp;Gelöschte Verkaufschancen dieses Ordners, neueste zuerst:</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Wiederherstellen</translation>
+    </message>
+    <message>
+        <source>Puts the selected opportunity back in the list</source>
+        <translation>Stellt die gewählte Verkaufschance wieder in die Liste</translation>
+    </message>
+    <message>
+        <source>No deleted opportunity is kept in this folder&apos;s history.</source>
+        <translation>Der Verlauf dieses Ordners enthält keine gelöschte Verkaufschance.</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>The opportunity could not be restored: %1</source>
+        <translation>Die Verkaufschance konnte nicht wiederhergestellt werden: %1</translation>
+    </message>
+    <message>
+        <source>Restored %1 as a new opportunity: another one has its old key now.</source>
+        <translation>%1 als neue Verkaufschance wiederhergestellt: Ihr alter Schlüssel gehört jetzt einer anderen.</translation>
+    </message>
+    <message>
+        <source>Restored %1.</source>
+        <translation>%1 wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Restore &amp;Deleted Opportunity...</source>
+        <translation>Gelöschte Verkaufschance &amp;wiederherstellen...</translation>
+    </message>
+    <message>
+        <source>The report could not be printed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation type="unfinished">%1 konnte nicht geschrieben werden</translation>
+    </message>
 </context>
 <context>
     <name>ReportPreview</name>
@@ -1032,6 +1260,26 @@ Im Editor wieder öffnen?</translation>
     <message>
         <source>You are about to permenently delete the selected record(s).  Is this really what you want to do?</source>
         <translation>Sie sind dabei, die ausgewählten Datensätze endgültig zu löschen.  Wollen Sie das wirklich?</translation>
+    </message>
+    <message>
+        <source>1 opportunity and the total row copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 opportunities and the total row copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 opportunity copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 opportunities copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No opportunity is selected</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -35,6 +35,10 @@
         <source>%1 could not be written</source>
         <translation>%1 n’a pas pu être écrit</translation>
     </message>
+    <message>
+        <source>%1 is the program&apos;s own file %2: writing there would destroy your records; nothing was written. Choose another name or folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CustomerFrame</name>
@@ -204,6 +208,17 @@ Ouvrez un dossier de données existant, créez-en un nouveau avec un annuaire de
     </message>
 </context>
 <context>
+    <name>DeletedModel</name>
+    <message>
+        <source>Deleted</source>
+        <translation>Supprimée</translation>
+    </message>
+    <message>
+        <source>Deleted By</source>
+        <translation>Supprimée par</translation>
+    </message>
+</context>
+<context>
     <name>DesktopLaunch</name>
     <message>
         <source>%1 names no program that can be started</source>
@@ -324,11 +339,11 @@ Garder la mienne enregistre votre saisie par-dessus sa modification ; Voir la si
     </message>
     <message>
         <source>Type the first letters of a name or press Alt+Down to choose from the telephone book.</source>
-        <translation>Tapez les premières lettres d'un nom ou appuyez sur Alt+Bas pour choisir dans l'annuaire.</translation>
+        <translation>Tapez les premières lettres d&apos;un nom ou appuyez sur Alt+Bas pour choisir dans l&apos;annuaire.</translation>
     </message>
     <message>
         <source>Enter, or leaving the field, adds a new text to this list. Delete, with the whole entry selected, removes it; Ctrl+Z brings it back.</source>
-        <translation>Entrée, ou la sortie du champ, ajoute un nouveau texte à cette liste. Suppr, l'entrée entière sélectionnée, la retire ; Ctrl+Z la rétablit.</translation>
+        <translation>Entrée, ou la sortie du champ, ajoute un nouveau texte à cette liste. Suppr, l&apos;entrée entière sélectionnée, la retire ; Ctrl+Z la rétablit.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; was removed from the %2 list. Ctrl+Z in the field puts it back.</source>
@@ -340,7 +355,63 @@ Garder la mienne enregistre votre saisie par-dessus sa modification ; Voir la si
     </message>
     <message>
         <source>&quot;%1&quot; is not in the telephone book. Choose the customer from the list (Alt+Down opens it).</source>
-        <translation>« %1 » n'est pas dans l'annuaire. Choisissez le client dans la liste (Alt+Bas l'ouvre).</translation>
+        <translation>« %1 » n&apos;est pas dans l&apos;annuaire. Choisissez le client dans la liste (Alt+Bas l&apos;ouvre).</translation>
+    </message>
+    <message>
+        <source>Histor&amp;y...</source>
+        <translation>&amp;Historique...</translation>
+    </message>
+    <message>
+        <source>Who changed this opportunity and when, with the earlier values (Ctrl+H)</source>
+        <translation>Qui a modifié cette opportunité et quand, avec les valeurs antérieures (Ctrl+H)</translation>
+    </message>
+    <message>
+        <source>A new opportunity has no history yet.</source>
+        <translation>Une nouvelle opportunité n’a pas encore d’historique.</translation>
+    </message>
+    <message>
+        <source>This file keeps no history.</source>
+        <translation>Ce fichier ne conserve pas d’historique.</translation>
+    </message>
+    <message>
+        <source>The history of this opportunity could not be read: %1</source>
+        <translation>L’historique de cette opportunité n’a pas pu être lu : %1</translation>
+    </message>
+    <message>
+        <source>Opportunity History</source>
+        <translation>Historique de l’opportunité</translation>
+    </message>
+    <message>
+        <source>&amp;Changes to this opportunity, newest first:</source>
+        <translation>&amp;Modifications de cette opportunité, les plus récentes d’abord :</translation>
+    </message>
+    <message>
+        <source>Put Back &amp;Value</source>
+        <translation>Remettre la &amp;valeur</translation>
+    </message>
+    <message>
+        <source>Puts the selected field&apos;s value before that change into the editor</source>
+        <translation>Remet dans l’éditeur la valeur du champ choisi d’avant cette modification</translation>
+    </message>
+    <message>
+        <source>Restore &amp;Record</source>
+        <translation>Restaurer la &amp;fiche</translation>
+    </message>
+    <message>
+        <source>Puts the whole opportunity as it was after the selected change into the editor</source>
+        <translation>Remet dans l’éditeur toute l’opportunité telle qu’elle était après la modification choisie</translation>
+    </message>
+    <message>
+        <source>No change of this opportunity is recorded.</source>
+        <translation>Aucune modification de cette opportunité n’est enregistrée.</translation>
+    </message>
+    <message>
+        <source>%1 is back in the editor as it was before the change of %2. Save Record stores it.</source>
+        <translation>%1 est de retour dans l’éditeur tel qu’avant la modification du %2. Le bouton Enregistrer le conserve.</translation>
+    </message>
+    <message>
+        <source>The opportunity as it was after the change of %1 is in the editor. Save Record stores it.</source>
+        <translation>L’opportunité telle qu’elle était après la modification du %1 est dans l’éditeur. Le bouton Enregistrer la conserve.</translation>
     </message>
 </context>
 <context>
@@ -490,6 +561,111 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <message>
         <source>Grid</source>
         <translation>Tableau</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryDialog</name>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryModel</name>
+    <message>
+        <source>When</source>
+        <translation>Quand</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Qui</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Modification</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Champ</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Avant</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Après</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryTexts</name>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Client, prospect</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>ID de projet</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>État de la vente</translation>
+    </message>
+    <message>
+        <source>Item Being Sold</source>
+        <translation>Article vendu</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Estimated Sale Date</source>
+        <translation>Vente prévue le</translation>
+    </message>
+    <message>
+        <source>Item Qty</source>
+        <translation>Quantité</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Prix unitaire</translation>
+    </message>
+    <message>
+        <source>Item Amount</source>
+        <translation>Montant</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>Nouvelle</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>Modification</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Suppression</translation>
+    </message>
+    <message>
+        <source>Undo Delete</source>
+        <translation>Annulation de suppression</translation>
+    </message>
+    <message>
+        <source>Import</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>Fusion</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>Restauration</translation>
+    </message>
+    <message>
+        <source>(not recorded)</source>
+        <translation>(non enregistré)</translation>
     </message>
 </context>
 <context>
@@ -938,11 +1114,63 @@ La rouvrir dans l’éditeur ?</translation>
     </message>
     <message>
         <source>No unsaved entry is kept.</source>
-        <translation>Aucune saisie non enregistrée n'est gardée.</translation>
+        <translation>Aucune saisie non enregistrée n&apos;est gardée.</translation>
     </message>
     <message>
         <source>&amp;Reopen Unsaved Entry</source>
         <translation>&amp;Rouvrir la saisie non enregistrée</translation>
+    </message>
+    <message>
+        <source>The deleted opportunities could not be read: %1</source>
+        <translation>Les opportunités supprimées n’ont pas pu être lues : %1</translation>
+    </message>
+    <message>
+        <source>Deleted Opportunities</source>
+        <translation>Opportunités supprimées</translation>
+    </message>
+    <message>
+        <source>&amp;Opportunities deleted in this folder, newest first:</source>
+        <translation>&amp;Opportunités supprimées dans ce dossier, les plus récentes d’abord :</translation>
+    </message>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>&amp;Restaurer</translation>
+    </message>
+    <message>
+        <source>Puts the selected opportunity back in the list</source>
+        <translation>Remet l’opportunité choisie dans la liste</translation>
+    </message>
+    <message>
+        <source>No deleted opportunity is kept in this folder&apos;s history.</source>
+        <translation>L’historique de ce dossier ne contient aucune opportunité supprimée.</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>The opportunity could not be restored: %1</source>
+        <translation>L’opportunité n’a pas pu être restaurée : %1</translation>
+    </message>
+    <message>
+        <source>Restored %1 as a new opportunity: another one has its old key now.</source>
+        <translation>%1 restaurée comme nouvelle opportunité : une autre porte désormais son ancienne clé.</translation>
+    </message>
+    <message>
+        <source>Restored %1.</source>
+        <translation>%1 restaurée.</translation>
+    </message>
+    <message>
+        <source>Restore &amp;Deleted Opportunity...</source>
+        <translation>Restaurer une opportunité &amp;supprimée...</translation>
+    </message>
+    <message>
+        <source>The report could not be printed: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 could not be written</source>
+        <translation type="unfinished">%1 n’a pas pu être écrit</translation>
     </message>
 </context>
 <context>
@@ -1032,6 +1260,26 @@ La rouvrir dans l’éditeur ?</translation>
     <message>
         <source>You are about to permenently delete the selected record(s).  Is this really what you want to do?</source>
         <translation>Vous êtes sur le point de supprimer définitivement les enregistrements sélectionnés.  Voulez-vous vraiment le faire ?</translation>
+    </message>
+    <message>
+        <source>1 opportunity and the total row copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 opportunities and the total row copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 opportunity copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 opportunities copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No opportunity is selected</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -95,6 +95,19 @@ press "$chart" Escape
 click "$main" 100 195 2
 named "$main" '^Sales Opportunity - Edit$'
 shoot "$main" editor.png
+
+# Its history, after one more change: the comment, typed and saved.
+press "$main" Tab Tab Tab Tab Tab Tab Tab ctrl+a
+xdotool type --delay 40 "Demo given, sending the offer"
+press "$main" alt+r
+named "$main" '^Quillmark v'
+press "$main" Return           # the list is back on the row saved
+named "$main" '^Sales Opportunity - Edit$'
+press "$main" ctrl+h
+history=$(window '^Opportunity History$')
+[ -n "$history" ] || fail "the History view did not show"
+shoot "$history" history.png
+press "$history" Escape
 press "$main" Escape
 named "$main" '^Quillmark v'
 

@@ -83,6 +83,9 @@ public:
     void UndoDelete();
     // Opens the editor on the typing last dropped by Cancel or Escape.
     void ReopenDroppedEntry();
+    // Lists the opportunities deleted in this folder, from its history, and
+    // puts a chosen one back (under a new key when its own was taken).
+    void RestoreDeletedOpportunity();
     // A status text in the status bar, told to a screen reader; the list's
     // count and total come back with the next refresh.
     void sayStatus(const QString &text);
@@ -203,6 +206,9 @@ private:
     QList<QPair<QString, OpportunityRecord>> m_deleted;
     QAction *m_undoDelete = nullptr;
     QAction *m_reopenDropped = nullptr;
+    QAction *m_restoreDeleted = nullptr;
+    // The folder's file keeps a history and may be written.
+    bool canRestoreDeleted();
     // Shortcuts of the menus locked while the editor is open, locked with them.
     QList<QAction *> m_lockedShortcuts;
     void setUndoable(QList<QPair<QString, OpportunityRecord>> deleted);

@@ -75,9 +75,13 @@ void Report::buildMenus()
     // Typing thrown away by Cancel or Escape is one more command away.
     m_reopenDropped = addItem(edit, tr("&Reopen Unsaved Entry"), "mReopenEntry");
     connect(m_reopenDropped, &QAction::triggered, this, &Report::ReopenDroppedEntry);
+    // Any deleted opportunity, whichever window deleted it, from the history.
+    m_restoreDeleted = addItem(edit, tr("Restore &Deleted Opportunity..."), "mRestoreDeleted");
+    openLater(m_restoreDeleted, this, &Report::RestoreDeletedOpportunity);
     connect(edit, &QMenu::aboutToShow, this, [this] {
         const std::optional<EditorDraft> kept = EditorDraft::load(m_session.dataPath);
         m_reopenDropped->setEnabled(kept && kept->dropped);
+        m_restoreDeleted->setEnabled(canRestoreDeleted());
     });
 
     m_columnsMenu = addMenu(bar, tr("&Columns"), "mColumns");

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 
 namespace {
 
@@ -101,6 +102,10 @@ void EditorPanel::showPanel(const QStringList &projectIds)
     const QString heading = m_isNew ? tr("New Sales Opportunity") : tr("Edit Sales Opportunity");
     m_caption->setText(heading);
     setAccessibleName(heading);
+    m_saveKind.clear();
+    // A new opportunity has no history yet; a file of the last release
+    // opened for reading keeps none.
+    m_history->setEnabled(!m_isNew && m_context.opportunities.hasHistory());
     showCustomerChoice(m_isNew && m_newCustomerText == u"~All~");
     show();
     raise();
@@ -172,6 +177,20 @@ void EditorPanel::buildFields()
     m_comment->setObjectName(tr("Comment"));
     // Access keys apart from the menus' (F, E, C, S, V, H, O), which are
     // locked while the panel is open but stay what a user reaches for.
+    // Alt+Y and Ctrl+H: neither is taken by the window's menus and buttons.
+    m_history = new QPushButton(tr("Histor&y..."), this);
+    m_history->setObjectName(QStringLiteral("HistoryButton"));
+    m_history->setAutoDefault(false);
+    m_history->setToolTip(tr("Who changed this opportunity and when, with the earlier values (Ctrl+H)"));
+    auto *historyKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_H), this);
+    historyKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(historyKey, &QShortcut::activated, this, [this] {
+        if (m_history->isEnabled())
+            ShowHistory();
+        else
+            Q_EMIT told(m_isNew ? tr("A new opportunity has no history yet.")
+                                : tr("This file keeps no history."));
+    });
     m_save = new QPushButton(tr("Save &Record"), this);
     m_save->setObjectName(QStringLiteral("Command4"));
     m_save->setAutoDefault(false);
@@ -206,6 +225,7 @@ void EditorPanel::buildFields()
     grid->addWidget(m_date, 6, 0);
     grid->addWidget(m_comment, 6, 1, 1, 4);
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_history);
     buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
@@ -232,12 +252,13 @@ void EditorPanel::buildFields()
         grid->setColumnStretch(column, column == 1 ? 2 : 1);
 
     QWidget *order[] = {m_phoneList, m_customerChoice, m_projectId, m_status, m_itemCode, m_qty, m_rate,
-                        m_dollar,    m_date,      m_comment, m_save,    m_cancel};
+                        m_dollar,    m_date,      m_comment, m_history, m_save,  m_cancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(m_save, &QPushButton::clicked, this, &EditorPanel::SaveOpportunity);
     connect(m_cancel, &QPushButton::clicked, this, &EditorPanel::CloseEditor);
+    connect(m_history, &QPushButton::clicked, this, &EditorPanel::ShowHistory);
     // The amount follows quantity and price.
     connect(m_qty, &QLineEdit::textChanged, this, [this](const QString &qty) {
         if (qty.isEmpty())
@@ -470,7 +491,7 @@ void EditorPanel::SaveOpportunity()
     } else {
         // An edit replaces only the record as the editor read it; another
         // program's change or delete since then is the user's to settle.
-        written = m_context.opportunities.update(key, record, m_buffer);
+        written = m_context.opportunities.update(key, record, m_buffer, m_saveKind);
         OpportunityRecord base = m_buffer;
         while (written == Vmx::Changed || written == Vmx::NotFound) {
             const std::optional<int> settled = settleConflict(written, key, record, base);

@@ -47,6 +47,9 @@ public:
     bool OpenEditorEdit(const QString &rowReference, const QStringList &projectIds);
     void CloseEditor();
     void SaveOpportunity();
+    // The History view of the opportunity being edited (Ctrl+H): its changes,
+    // and earlier values put back into the fields from there.
+    void ShowHistory();
 
     // What is typed and not saved, when the panel is open and anything was
     // changed since it opened.
@@ -74,6 +77,7 @@ public:
     QLineEdit *dollarField() const { return m_dollar; }
     DateCombo *dateField() const { return m_date; }
     QLineEdit *comment() const { return m_comment; }
+    QPushButton *historyButton() const { return m_history; }
 
 Q_SIGNALS:
     // About to open: the focus is still where the user was.
@@ -113,6 +117,8 @@ private:
     bool choosingCustomer() const;
     // The chooser's entry for `name`, its key; empty when it names none.
     QString chosenCustomerKey(const QString &name) const;
+    // The name the list shows for a customer key; empty when it names none.
+    QString customerNameOf(const QString &customerKey) const;
 
     EditorContext m_context;
     bool m_isNew = false;
@@ -120,6 +126,9 @@ private:
     OpportunityRecord m_buffer;
     QString m_newCustomerText;
     OpportunityForm m_shownForm; // as the panel opened or last showed a record
+    // How the next save is recorded in the history: a restore after values
+    // were put back from it; empty, an edit.
+    QString m_saveKind;
 
     QLabel *m_caption = nullptr;
     QLineEdit *m_phoneList = nullptr;
@@ -133,6 +142,7 @@ private:
     QLineEdit *m_dollar = nullptr;
     DateCombo *m_date = nullptr;
     QLineEdit *m_comment = nullptr;
+    QPushButton *m_history = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
 };

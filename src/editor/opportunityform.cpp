@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <iterator>
+
 std::optional<OpportunityForm::Problem> OpportunityForm::check(const QLocale &locale)
 {
     if (customer.isEmpty() || customer == u"~All~")
@@ -67,6 +69,20 @@ void OpportunityForm::show(const OpportunityRecord &r, const QString &customerNa
     qty = r.quantity;
     unitPrice = Money::formatCurrency(r.unitPrice, locale);
     amount = Money::formatCurrency(r.itemAmount, locale);
+}
+
+void OpportunityForm::showField(int field, const OpportunityRecord &r, const QString &customerName,
+                                const QLocale &locale)
+{
+    OpportunityForm shown;
+    shown.show(r, customerName, locale);
+    QString OpportunityForm::*const members[] = {&OpportunityForm::customer, &OpportunityForm::projectId,
+                                                 &OpportunityForm::status,   &OpportunityForm::item,
+                                                 &OpportunityForm::comment,  &OpportunityForm::saleDate,
+                                                 &OpportunityForm::qty,      &OpportunityForm::unitPrice,
+                                                 &OpportunityForm::amount};
+    if (field >= 1 && field <= int(std::size(members)))
+        this->*members[field - 1] = shown.*members[field - 1];
 }
 
 double QuantityValue(const QString &text)

@@ -41,6 +41,10 @@ struct OpportunityForm {
     // Fills the fields from a stored record, as Edit shows it.
     void show(const OpportunityRecord &record, const QString &customerName,
               const QLocale &locale = QLocale());
+    // Sets the one field that stored field `field` (counted from 1) shows,
+    // as show() sets it; the others keep what they hold.
+    void showField(int field, const OpportunityRecord &record, const QString &customerName,
+                   const QLocale &locale = QLocale());
 };
 
 // The quantity as the start of its text reads: digits with a period, blanks

@@ -34,6 +34,8 @@ public:
     int openForReading(const QString &path);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
+    // Opened for reading only: nothing can be saved to it.
+    bool isReadOnly() const { return m_file.isReadOnly(); }
     QString errorText() const { return m_file.errorText(); }
     // Changes whenever another program has written the file since; on a
     // server, fails while the server cannot be reached.

@@ -46,6 +46,7 @@ public:
     // The history of writes (see RecordStore).
     int keepHistory() { return check(VmxKeepHistory(m_handle)); }
     bool hasHistory() const { return VmxHasHistory(m_handle); }
+    bool isReadOnly() const { return VmxIsReadOnly(m_handle); }
     void setChangeKind(const QString &kind) { VmxSetChangeKind(m_handle, kind); }
     int history(const QString &recordKey, const HistoryVisitor &visit)
     {

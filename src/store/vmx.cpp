@@ -273,6 +273,12 @@ bool VmxHasHistory(qint32 handle)
     return file && file->hasHistory();
 }
 
+bool VmxIsReadOnly(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file && file->isReadOnly();
+}
+
 int VmxSetChangeKind(qint32 handle, const QString &kind)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);

@@ -133,6 +133,8 @@ int VmxChangeSocket(qint32 handle);
 // by the store for every writer.
 int VmxKeepHistory(qint32 handle);
 bool VmxHasHistory(qint32 handle);
+// Whether the file was opened for reading only (or may only be read by its role).
+bool VmxIsReadOnly(qint32 handle);
 int VmxSetChangeKind(qint32 handle, const QString &kind);
 int VmxHistory(qint32 handle, const QString &recordKey, const HistoryVisitor &visit);
 int VmxDeletedRecords(qint32 handle, const HistoryVisitor &visit);

@@ -904,7 +904,7 @@ void TestEditorWindow::accessKeysAndTrueHints()
         QVERIFY2(!key.isNull() && !taken.contains(key), name);
         taken.insert(key);
     }
-    for (const char *name : {"Command4", "Command5"}) {
+    for (const char *name : {"Command4", "Command5", "HistoryButton"}) {
         auto *button = editor->findChild<QPushButton *>(QLatin1String(name));
         const QChar key = mnemonic(button->text());
         QVERIFY2(!key.isNull() && !taken.contains(key), name);
@@ -952,7 +952,8 @@ void TestEditorWindow::keysStayInThePanel()
     // Tab and Shift+Tab go through the fields in their order and stay in the panel.
     const QList<QWidget *> order{editor->projectId(), editor->status(), editor->itemCode(), editor->qty(),
                                  editor->rateField(), editor->dollarField(), editor->dateField(),
-                                 editor->comment(), saveButton, cancelButton, editor->phoneList()};
+                                 editor->comment(), editor->historyButton(), saveButton, cancelButton,
+                                 editor->phoneList()};
     editor->projectId()->setFocus();
     for (int i = 1; i < order.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

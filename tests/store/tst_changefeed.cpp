@@ -100,7 +100,11 @@ QStringList feedParts(const QString &path)
 // Takes the feed out of a file again: what the last release wrote.
 QString withoutFeed(const QString &path)
 {
-    return sql(path, QStringLiteral("BEGIN; DROP TRIGGER records_added; DROP TRIGGER records_updated;"
+    // The history came after the feed: a file of the last release has neither.
+    return sql(path, QStringLiteral("BEGIN; DROP TRIGGER IF EXISTS history_put; DROP TABLE IF EXISTS history;"
+                                    " DROP TABLE IF EXISTS history_fields; DROP TABLE IF EXISTS history_context;"
+                                    " DELETE FROM store_info WHERE name = 'history';"
+                                    " DROP TRIGGER records_added; DROP TRIGGER records_updated;"
                                     " DROP TRIGGER records_deleted; DROP INDEX records_change;"
                                     " ALTER TABLE records DROP COLUMN change; DROP TABLE deleted; DROP TABLE feed;"
                                     " DELETE FROM store_info WHERE name = 'change feed'; COMMIT;"
