@@ -21,9 +21,6 @@ struct SaveMerge {
 
 SaveMerge MergeSave(const OpportunityRecord &read, const OpportunityRecord &stored, const OpportunityRecord &typed);
 
-// A field of the record as the editor names it ("Sales Status").
-QString OpportunityFieldCaption(int field);
-
 // Who last changed `field` and when, from the record's history newest
 // first: "anna@office, 12/13/2026 3:04 PM"; empty when it does not say.
 QString LastChangedBy(const QList<HistoryEntry> &newestFirst, int field, const QLocale &locale = QLocale());
