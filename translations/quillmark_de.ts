@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>%1 is the program&apos;s own file %2: writing there would destroy your records; nothing was written. Choose another name or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist die eigene Datei %2 des Programms: dort zu schreiben würde Ihre Datensätze zerstören; nichts wurde geschrieben. Wählen Sie einen anderen Namen oder Ordner.</translation>
     </message>
 </context>
 <context>
@@ -322,22 +322,6 @@ Als neu speichern legt Ihre Eingaben als neue Verkaufschance ab; Zurück kehrt i
         <translation>Zurück</translation>
     </message>
     <message>
-        <source>Another user changed this opportunity after you opened it.
-
-Keep Mine saves what you typed over their change; Show Theirs puts their version in the editor and what you typed on the clipboard; Go Back returns to the editor.</source>
-        <translation>Ein anderer Benutzer hat diese Verkaufschance geändert, nachdem Sie sie geöffnet hatten.
-
-Meine behalten speichert Ihre Eingaben über seine Änderung; Seine zeigen lädt seine Fassung in den Editor und legt Ihre Eingaben in die Zwischenablage; Zurück kehrt in den Editor zurück.</translation>
-    </message>
-    <message>
-        <source>Keep Mine</source>
-        <translation>Meine behalten</translation>
-    </message>
-    <message>
-        <source>Show Theirs</source>
-        <translation>Seine zeigen</translation>
-    </message>
-    <message>
         <source>Type the first letters of a name or press Alt+Down to choose from the telephone book.</source>
         <translation>Geben Sie die ersten Buchstaben eines Namens ein oder drücken Sie Alt+Pfeil nach unten, um aus dem Telefonbuch zu wählen.</translation>
     </message>
@@ -412,6 +396,45 @@ Meine behalten speichert Ihre Eingaben über seine Änderung; Seine zeigen lädt
     <message>
         <source>The opportunity as it was after the change of %1 is in the editor. Save Record stores it.</source>
         <translation>Die Verkaufschance steht so im Editor, wie sie nach der Änderung vom %1 war. Datensatz speichern legt sie ab.</translation>
+    </message>
+    <message>
+        <source>Another user changed this opportunity after you opened it. Their changes and yours to other fields are both kept; these fields you both changed. Choose the value to keep for each.</source>
+        <translation>Ein anderer Benutzer hat diese Verkaufschance geändert, nachdem Sie sie geöffnet haben. Seine und Ihre Änderungen an anderen Feldern bleiben beide erhalten; diese Felder haben Sie beide geändert. Wählen Sie für jedes den Wert, der bleiben soll.</translation>
+    </message>
+    <message>
+        <source>What you typed in the fields not kept is on the clipboard.</source>
+        <translation>Was Sie in den nicht übernommenen Feldern eingegeben hatten, liegt in der Zwischenablage.</translation>
+    </message>
+</context>
+<context>
+    <name>FieldChoiceDialog</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(leer)</translation>
+    </message>
+    <message>
+        <source>It was: %1</source>
+        <translation>Vorher: %1</translation>
+    </message>
+    <message>
+        <source>Keep theirs: %1</source>
+        <translation>Seinen Wert behalten: %1</translation>
+    </message>
+    <message>
+        <source>Keep theirs: %1 (changed by %2)</source>
+        <translation>Seinen Wert behalten: %1 (geändert von %2)</translation>
+    </message>
+    <message>
+        <source>Keep mine: %1</source>
+        <translation>Meinen Wert behalten: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>&amp;Go Back</source>
+        <translation>&amp;Zurück</translation>
     </message>
 </context>
 <context>
@@ -1166,11 +1189,11 @@ Im Editor wieder öffnen?</translation>
     </message>
     <message>
         <source>The report could not be printed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Bericht konnte nicht gedruckt werden: %1</translation>
     </message>
     <message>
         <source>%1 could not be written</source>
-        <translation type="unfinished">%1 konnte nicht geschrieben werden</translation>
+        <translation>%1 konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -1263,23 +1286,23 @@ Im Editor wieder öffnen?</translation>
     </message>
     <message>
         <source>1 opportunity and the total row copied</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Verkaufschance und die Summenzeile kopiert</translation>
     </message>
     <message>
         <source>%1 opportunities and the total row copied</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Verkaufschancen und die Summenzeile kopiert</translation>
     </message>
     <message>
         <source>1 opportunity copied</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Verkaufschance kopiert</translation>
     </message>
     <message>
         <source>%1 opportunities copied</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Verkaufschancen kopiert</translation>
     </message>
     <message>
         <source>No opportunity is selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Verkaufschance ist ausgewählt</translation>
     </message>
 </context>
 <context>

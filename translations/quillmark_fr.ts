@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>%1 is the program&apos;s own file %2: writing there would destroy your records; nothing was written. Choose another name or folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 est le fichier %2 du programme lui-même : y écrire détruirait vos enregistrements ; rien n&apos;a été écrit. Choisissez un autre nom ou dossier.</translation>
     </message>
 </context>
 <context>
@@ -322,22 +322,6 @@ Enregistrer comme nouvelle enregistre votre saisie comme une nouvelle opportunit
         <translation>Retour</translation>
     </message>
     <message>
-        <source>Another user changed this opportunity after you opened it.
-
-Keep Mine saves what you typed over their change; Show Theirs puts their version in the editor and what you typed on the clipboard; Go Back returns to the editor.</source>
-        <translation>Un autre utilisateur a modifié cette opportunité après que vous l’avez ouverte.
-
-Garder la mienne enregistre votre saisie par-dessus sa modification ; Voir la sienne met sa version dans l’éditeur et votre saisie dans le presse-papiers ; Retour revient à l’éditeur.</translation>
-    </message>
-    <message>
-        <source>Keep Mine</source>
-        <translation>Garder la mienne</translation>
-    </message>
-    <message>
-        <source>Show Theirs</source>
-        <translation>Voir la sienne</translation>
-    </message>
-    <message>
         <source>Type the first letters of a name or press Alt+Down to choose from the telephone book.</source>
         <translation>Tapez les premières lettres d&apos;un nom ou appuyez sur Alt+Bas pour choisir dans l&apos;annuaire.</translation>
     </message>
@@ -412,6 +396,45 @@ Garder la mienne enregistre votre saisie par-dessus sa modification ; Voir la si
     <message>
         <source>The opportunity as it was after the change of %1 is in the editor. Save Record stores it.</source>
         <translation>L’opportunité telle qu’elle était après la modification du %1 est dans l’éditeur. Le bouton Enregistrer la conserve.</translation>
+    </message>
+    <message>
+        <source>Another user changed this opportunity after you opened it. Their changes and yours to other fields are both kept; these fields you both changed. Choose the value to keep for each.</source>
+        <translation>Un autre utilisateur a modifié cette opportunité après que vous l&apos;avez ouverte. Ses modifications et les vôtres dans d&apos;autres champs sont toutes conservées ; vous avez tous deux modifié ces champs. Choisissez pour chacun la valeur à garder.</translation>
+    </message>
+    <message>
+        <source>What you typed in the fields not kept is on the clipboard.</source>
+        <translation>Ce que vous aviez saisi dans les champs non conservés est dans le presse-papiers.</translation>
+    </message>
+</context>
+<context>
+    <name>FieldChoiceDialog</name>
+    <message>
+        <source>(empty)</source>
+        <translation>(vide)</translation>
+    </message>
+    <message>
+        <source>It was: %1</source>
+        <translation>Avant : %1</translation>
+    </message>
+    <message>
+        <source>Keep theirs: %1</source>
+        <translation>Garder le sien : %1</translation>
+    </message>
+    <message>
+        <source>Keep theirs: %1 (changed by %2)</source>
+        <translation>Garder le sien : %1 (modifié par %2)</translation>
+    </message>
+    <message>
+        <source>Keep mine: %1</source>
+        <translation>Garder le mien : %1</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>&amp;Go Back</source>
+        <translation>&amp;Retour</translation>
     </message>
 </context>
 <context>
@@ -1166,11 +1189,11 @@ La rouvrir dans l’éditeur ?</translation>
     </message>
     <message>
         <source>The report could not be printed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Le rapport n&apos;a pas pu être imprimé : %1</translation>
     </message>
     <message>
         <source>%1 could not be written</source>
-        <translation type="unfinished">%1 n’a pas pu être écrit</translation>
+        <translation>%1 n&apos;a pas pu être écrit</translation>
     </message>
 </context>
 <context>
@@ -1263,23 +1286,23 @@ La rouvrir dans l’éditeur ?</translation>
     </message>
     <message>
         <source>1 opportunity and the total row copied</source>
-        <translation type="unfinished"></translation>
+        <translation>1 opportunité et la ligne de total copiées</translation>
     </message>
     <message>
         <source>%1 opportunities and the total row copied</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 opportunités et la ligne de total copiées</translation>
     </message>
     <message>
         <source>1 opportunity copied</source>
-        <translation type="unfinished"></translation>
+        <translation>1 opportunité copiée</translation>
     </message>
     <message>
         <source>%1 opportunities copied</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 opportunités copiées</translation>
     </message>
     <message>
         <source>No opportunity is selected</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune opportunité n&apos;est sélectionnée</translation>
     </message>
 </context>
 <context>
