@@ -425,6 +425,7 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
         if (m_hasFeed)
             result = readFeedState(*lastChange, pruned);
     }
+    bool corrupt = false;
     if (result == Vmx::Ok) {
         const Vmx::RawRecord record(stmt);
         int rc;
@@ -433,6 +434,7 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
         if (rc != SQLITE_DONE) {
             m_error = sqliteError(m_db);
             result = Vmx::ReadError;
+            corrupt = (rc & 0xff) == SQLITE_CORRUPT;
         }
         sqlite3_reset(stmt);
     }
@@ -441,6 +443,12 @@ int StoreFile::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit,
     // Read in place while a writer that came meanwhile folded its log in:
     // the pages read may belong to two states. The caller reads again.
     if (result == Vmx::Ok && m_snapshot && m_snapshot->inPlace() && m_snapshot->fileChanged())
+        result = Vmx::Changed;
+    // Read through a log's index that its writer folded into the file and
+    // took along meanwhile: the pages met may belong to two states. The
+    // caller reads again, from a fresh look at the file; damage that stays
+    // is reported then.
+    if (corrupt && m_readOnly && !m_snapshot && !m_inBatch && reopenReader() == Vmx::Ok)
         result = Vmx::Changed;
     return result;
 }

@@ -93,6 +93,8 @@ private:
     // A reader of a private copy takes a new one when the file has changed,
     // between reads only. Vmx results.
     int refreshReader();
+    // Opens the reader afresh, on the file as it is now. Vmx results.
+    int reopenReader();
     // Lets go of what a read in place holds, unless a batch goes on.
     void releaseReader();
     int readDataVersion(qint64 &version);

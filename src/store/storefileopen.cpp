@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -211,8 +212,13 @@ int StoreFile::create(const QString &path, const QString &layoutTemplate, QStrin
     }
     QString escapedTemplate = layoutTemplate;
     escapedTemplate.replace(u'\'', QStringLiteral("''"));
+    // Wide records (the telephone book's, with their arrays) get larger
+    // pages: a bulk load writes and syncs a quarter as many of them.
+    const bool wide = std::any_of(layout->fields().begin(), layout->fields().end(),
+                                  [](const FieldSpec &spec) { return spec.arrayCount > 0; });
     const QString schema =
-        QStringLiteral("PRAGMA synchronous=FULL;"
+        QLatin1String(wide ? "PRAGMA page_size=16384;" : "")
+        + QStringLiteral("PRAGMA synchronous=FULL;"
                        "BEGIN;"
                        "CREATE TABLE store_info(name TEXT PRIMARY KEY, value TEXT NOT NULL);"
                        "INSERT INTO store_info VALUES('format', '%1'), ('version', '%2'),"

@@ -114,6 +114,11 @@ int StoreFile::refreshReader()
     }
     if (!m_snapshot || m_inBatch || m_stream || !m_snapshot->isStale())
         return Vmx::Ok;
+    return reopenReader();
+}
+
+int StoreFile::reopenReader()
+{
     sqlite3 *db = nullptr;
     std::unique_ptr<ReadSnapshot> snapshot;
     QString error;

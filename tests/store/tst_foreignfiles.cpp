@@ -104,16 +104,21 @@ void TestForeignFiles::damageFoundByAScanIsReported()
     // Entries of some size spread the book over several pages; the last one
     // holds the last entries (larger ones would end in overflow pages, whose
     // bytes are plain data that no reader can tell from damage).
+    constexpr int Count = 200;
     QList<PhoneBookRecord> entries;
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= Count; ++i)
         entries.append({customerKeyText(i), QStringLiteral("Name %1").arg(i), QString(), QString(),
                         QString(300, QChar(u'a' + i % 26))});
     Fixtures::writePhoneBook(m_dir->path(), entries);
     const QString bookPath = path(PhoneBook::fileName());
     QByteArray bytes = Fixtures::readAll(bookPath);
-    QVERIFY(bytes.size() > 8 * 4096);
+    // The page size as the file's header gives it.
+    const int pageSize = (quint8(bytes.at(16)) << 8 | quint8(bytes.at(17))) == 1
+                             ? 65536
+                             : quint8(bytes.at(16)) << 8 | quint8(bytes.at(17));
+    QVERIFY(bytes.size() > 4 * pageSize);
     QRandomGenerator random(7);
-    for (qsizetype i = bytes.size() - 4096; i < bytes.size(); ++i)
+    for (qsizetype i = bytes.size() - pageSize; i < bytes.size(); ++i)
         bytes[i] = char(random.bounded(256));
     Fixtures::writeAll(bookPath, bytes);
 
@@ -121,7 +126,7 @@ void TestForeignFiles::damageFoundByAScanIsReported()
     QCOMPARE(book.open(bookPath), int(Vmx::Ok));
     int result = Vmx::Ok;
     const QList<PhoneBookRecord> read = book.entries(&result);
-    QVERIFY(read.size() < 40);
+    QVERIFY(read.size() < Count);
     QCOMPARE(result, int(Vmx::ReadError));
     QVERIFY(book.errorText().contains(QStringLiteral("malformed")));
     book.customerList(QStringLiteral("All"), QStringLiteral("LF"), &result);

@@ -58,7 +58,11 @@ private:
         RecordFile file;
         QList<int> numbers;
         int result = file.open(path(), mode, OpportunityFile::layoutTemplate());
-        if (result == Vmx::Ok) {
+        // A read that met the file changing under it is made again, as the
+        // list makes it.
+        bool again = result == Vmx::Ok;
+        for (int attempt = 0; attempt < 3 && again; ++attempt) {
+            numbers.clear();
             result = file.scanRaw(
                 [&](const Vmx::RawRecord &raw) {
                     const int number = QByteArray(raw.key().data(), raw.key().size()).trimmed().toInt();
@@ -68,6 +72,7 @@ private:
                     numbers << number;
                 },
                 nullptr);
+            again = result == Vmx::Changed;
         }
         if (result != Vmx::Ok && problem)
             *problem = file.errorText();
