@@ -186,8 +186,8 @@ int StoreFile::recorded(const std::function<int()> &write)
     if (!m_hasHistory || m_readOnly)
         return write();
     if (m_inBatch) {
-        // Told once per batch, untold before it commits; a kind named
-        // within the batch is told again.
+        // Told at each write of the batch, whose kind may change within
+        // it; untold before the batch commits.
         if (!tellHistory(true))
             return Vmx::CannotWrite;
         m_historyTold = true;
