@@ -12,7 +12,8 @@ namespace {
 const char Usage[] =
     "Usage:\n"
     "  quillmark-server create FOLDER\n"
-    "  quillmark-server push LOCAL_DIR FOLDER [--merge]\n"
+    "  quillmark-server push LOCAL_DIR FOLDER [--merge] [--owner ROLE]\n"
+    "  quillmark-server sharing FOLDER owned|shared [--team TEAM]\n"
     "  quillmark-server pull FOLDER LOCAL_DIR\n"
     "  quillmark-server prune-history DATA_DIR --before YYYY-MM-DD\n"
     "  quillmark-server --help | --version\n"
@@ -35,7 +36,17 @@ const char Usage[] =
     "It refuses tables that hold records already, unless --merge is given: then a\n"
     "record whose key the server holds already is kept as the server has it (the\n"
     "first such keys are named), and every other record is added. LOCAL_DIR is only\n"
-    "read; nothing is created in it.\n"
+    "read; nothing is created in it. The opportunities copied belong to the role\n"
+    "that copies them; a manager of the team may give them to a member with\n"
+    "--owner ROLE.\n"
+    "\n"
+    "sharing makes FOLDER's opportunities owned (each member sees and changes only\n"
+    "their own; the team's managers see and change all and may hand one to another\n"
+    "member; its readers see all and change nothing) or shared (every member sees\n"
+    "and changes every one: the default). TEAM is the team's name given to\n"
+    "quillmark-server-roles.sql, whose roles TEAM_write, TEAM_manage and TEAM_read\n"
+    "say who is which; it is kept, and must be named once. Only the schema's owner\n"
+    "may run it. The database holds every member to it, psql included.\n"
     "\n"
     "pull copies FOLDER's tables into new files \"Quorrins\" and \"~phone.isd\" in\n"
     "LOCAL_DIR (made when missing), all as of one moment: for a team member going\n"
@@ -70,6 +81,23 @@ int main(int argc, char *argv[])
     const qsizetype merges =
         !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--merge")) : 0;
     const bool merge = merges == 1;
+    // An option with a value, anywhere after its command: false when it is given without one.
+    auto takeValue = [&args](const char *command, const QString &option, QString &value) {
+        if (args.isEmpty() || args[0] != QLatin1String(command))
+            return true;
+        const qsizetype at = args.indexOf(option);
+        if (at < 0)
+            return true;
+        if (at + 1 >= args.size() || args[at + 1].startsWith(u'-') || args[at + 1].isEmpty())
+            return false;
+        value = args[at + 1];
+        args.remove(at, 2);
+        return true;
+    };
+    QString owner;
+    QString team;
+    const bool valuesGiven = takeValue("push", QStringLiteral("--owner"), owner)
+                             && takeValue("sharing", QStringLiteral("--team"), team);
     // prune-history DATA_DIR --before DATE, the option anywhere after the command.
     QDate before;
     if (!args.isEmpty() && args[0] == u"prune-history") {
@@ -86,7 +114,9 @@ int main(int argc, char *argv[])
         }
     }
     const bool wellFormed =
-        merges <= 1 && ((args.size() == 2 && args[0] == u"create") ||
+        merges <= 1 && valuesGiven &&
+        ((args.size() == 2 && args[0] == u"create") ||
+         (args.size() == 3 && args[0] == u"sharing" && (args[2] == u"owned" || args[2] == u"shared")) ||
                         (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")) ||
                         (args.size() == 2 && args[0] == u"prune-history" && before.isValid()));
     bool option = false;
@@ -107,7 +137,9 @@ int main(int argc, char *argv[])
     else if (args[0] == u"prune-history")
         failure = ServerTool::pruneHistory(args[1], before, output);
     else if (args[0] == u"push")
-        failure = ServerTool::push(args[1], args[2], merge, output);
+        failure = ServerTool::push(args[1], args[2], merge, output, owner);
+    else if (args[0] == u"sharing")
+        failure = ServerTool::sharing(args[1], args[2] == u"owned", team, output);
     else
         failure = ServerTool::pull(args[1], args[2], output);
     if (!failure.isEmpty()) {

@@ -84,7 +84,7 @@ QString ensureTable(const QString &folder, const Table &table, bool &created, bo
     const int opened = file.open(path, Vmx::ModeReadOnly, table.layout);
     if (opened != Vmx::Ok && opened != Vmx::NoSuchFile)
         return QStringLiteral("%1: %2").arg(quoted(table.name), file.errorText());
-    if (opened == Vmx::Ok && (!table.history || file.hasHistory()))
+    if (opened == Vmx::Ok && (!table.history || (file.hasHistory() && file.hasOwners())))
         return {};
     file.close();
     if (opened == Vmx::NoSuchFile) {
@@ -95,7 +95,8 @@ QString ensureTable(const QString &folder, const Table &table, bool &created, bo
     }
     if (!table.history)
         return {};
-    if (file.open(path, Vmx::ModeReadWrite, table.layout) != Vmx::Ok || file.keepHistory() != Vmx::Ok)
+    if (file.open(path, Vmx::ModeReadWrite, table.layout) != Vmx::Ok || file.keepHistory() != Vmx::Ok
+        || file.keepOwners() != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(quoted(table.name), file.errorText());
     historyAdded = true;
     return {};
@@ -193,7 +194,7 @@ QString create(const QString &serverFolder, const Output &output)
 }
 
 QString push(const QString &localFolder, const QString &serverFolder, bool merge,
-             const Output &output)
+             const Output &output, const QString &owner)
 {
     if (QString error = checkServerFolder(serverFolder); !error.isEmpty())
         return error;
@@ -239,8 +240,10 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
             return QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText());
         if (!transaction)
             transaction = &to[i];
-        if (all[i].history)
+        if (all[i].history) {
             to[i].setChangeKind(ChangeKind::Import());
+            to[i].setNewOwner(owner);
+        }
     }
     // The handles of one server folder share their connection: one
     // transaction takes in the writes through both.
@@ -286,6 +289,27 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
         if (from[i].isOpen())
             output.say(copiedText(all[i].name, copied[i]));
     }
+    return {};
+}
+
+QString sharing(const QString &serverFolder, bool owned, const QString &team, const Output &output)
+{
+    if (QString error = checkServerFolder(serverFolder); !error.isEmpty())
+        return error;
+    const Table table = tables()[0];
+    bool created = false;
+    bool historyAdded = false;
+    if (QString failure = ensureTable(serverFolder, table, created, historyAdded); !failure.isEmpty())
+        return failure;
+    RecordFile file;
+    if (file.open(QDir(serverFolder).filePath(table.name), Vmx::ModeReadWrite, table.layout) != Vmx::Ok
+        || file.setSharing(owned, team) != Vmx::Ok)
+        return QStringLiteral("%1: %2").arg(quoted(table.name), file.errorText());
+    output.say(owned ? QStringLiteral("%1: owned: each member sees and changes their own opportunities, the "
+                                      "managers all of them; the readers see all")
+                           .arg(quoted(table.name))
+                     : QStringLiteral("%1: shared: every member sees and changes every opportunity")
+                           .arg(quoted(table.name)));
     return {};
 }
 

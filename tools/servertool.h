@@ -30,8 +30,15 @@ QString create(const QString &serverFolder, const Output &output);
 // `serverFolder` in one transaction: all of it or nothing. Tables that hold
 // records already are refused, unless `merge`: then records whose key the
 // server holds already are kept as they are there, the rest added.
+// With `owner` (a manager's right) the opportunities copied are that
+// member's; else the role that copies owns them.
 QString push(const QString &localFolder, const QString &serverFolder, bool merge,
-             const Output &output);
+             const Output &output, const QString &owner = QString());
+
+// Makes the folder's opportunities owned by their members (`owned`) or
+// shared by all, naming the team whose roles say who is which (empty: the
+// team named before). The schema owner's right.
+QString sharing(const QString &serverFolder, bool owned, const QString &team, const Output &output);
 
 // Drops the history of the opportunity file of `dataFolder` (a server
 // folder or a folder of files) made before the start of `before` in local

@@ -23,6 +23,9 @@ struct HistoryEntry {
     QString who;       // empty when the writer did not say (a program of an earlier release)
     QString kind;      // one of ChangeKind
     QList<HistoryField> fields;
+    // A hand-over from one owner to another (a team's server folder); empty otherwise.
+    QString ownerBefore;
+    QString ownerAfter;
 
     // The field's entry in this change, or nullptr when it did not change.
     const HistoryField *find(int field) const
@@ -46,4 +49,5 @@ inline QString Undelete() { return QStringLiteral("undelete"); } // Undo Delete
 inline QString Import() { return QStringLiteral("import"); }
 inline QString Merge() { return QStringLiteral("merge"); }     // a save merged with another's change
 inline QString Restore() { return QStringLiteral("restore"); } // values put back from the history
+inline QString HandOver() { return QStringLiteral("handover"); } // given to another owner
 } // namespace ChangeKind

@@ -134,9 +134,17 @@ KeptOpportunity KeptOpportunities::decode(const Vmx::RawRecord &raw, QByteArrayV
     kept.comment = field(Comment);
     kept.quantity = field(Quantity);
     kept.saleDate = field(SaleDate);
+    if (m_ownerField > 0)
+        kept.owner = field(m_ownerField);
     kept.unitPrice = raw.number(UnitPrice);
     kept.itemAmount = raw.number(ItemAmount);
     return kept;
+}
+
+void KeptOpportunities::setOwners(int field, const QString &me)
+{
+    m_ownerField = field;
+    m_me = intern(me);
 }
 
 KeptOpportunity KeptOpportunities::keep(QByteArrayView key, const OpportunityRecord &record)
@@ -162,7 +170,7 @@ bool KeptOpportunities::same(const KeptOpportunity &kept, const Vmx::RawRecord &
     return kept.isLive() && kept.unitPrice == raw.number(UnitPrice) && kept.itemAmount == raw.number(ItemAmount)
            && equal(kept.customer, Customer) && equal(kept.project, Project) && equal(kept.status, Status)
            && equal(kept.item, Item) && equal(kept.comment, Comment) && equal(kept.quantity, Quantity)
-           && equal(kept.saleDate, SaleDate);
+           && equal(kept.saleDate, SaleDate) && (m_ownerField == 0 || equal(kept.owner, m_ownerField));
 }
 
 void KeptOpportunities::beginRead(size_t expected)
@@ -253,7 +261,11 @@ void KeptOpportunities::applyChanged(const Vmx::RawRecord &raw)
 void KeptOpportunities::put(const QString &recordKey, const OpportunityRecord &record)
 {
     const QByteArray key = recordKey.toUtf8();
-    place(key, keep(key, record));
+    KeptOpportunity kept = keep(key, record);
+    // An edit keeps its owner; a new record is the writer's.
+    const std::optional<size_t> at = indexOf(key);
+    kept.owner = at ? m_records[*at].owner : m_me;
+    place(key, kept);
 }
 
 void KeptOpportunities::applyDeleted(QByteArrayView key)

@@ -25,6 +25,7 @@ struct KeptOpportunity {
     int comment = 0;
     int quantity = 0;
     int saleDate = 0; // the stored text; its day number is in the table's days
+    int owner = 0;    // a team's server folder: the owner's login role
     qint64 unitPrice = 0;
     qint64 itemAmount = 0;
 
@@ -57,6 +58,11 @@ public:
     // Where the record with this key is, if it is kept (and live).
     std::optional<size_t> indexOf(QByteArrayView key) const;
     void clear();
+    // Records read from a team's server folder carry their owner after the
+    // fields, in column `field`; the program's own new records are `me`'s.
+    void setOwners(int field, const QString &me);
+    bool hasOwners() const { return m_ownerField > 0; }
+    const QString &owner(const KeptOpportunity &record) const { return text(record.owner); }
 
     // A read of the whole file, in record-key order: records that did not
     // change since the last read are kept as they are, without decoding.
@@ -116,10 +122,11 @@ private:
         const quint32 begin = id == 0 ? 0 : m_textEnds[size_t(id) - 1];
         return QByteArrayView(m_textBytes.data() + begin, qsizetype(m_textEnds[size_t(id)] - begin));
     }
-    // Per field number (1 to 9 in the opportunity layout): the text it held
-    // in the record decoded last, -1 before the first.
-    std::array<int, 10> m_lastText = [] {
-        std::array<int, 10> none;
+    // Per field number (1 to 9 in the opportunity layout, and the owner's
+    // column after them): the text it held in the record decoded last, -1
+    // before the first.
+    std::array<int, 12> m_lastText = [] {
+        std::array<int, 12> none;
         none.fill(-1);
         return none;
     }();
@@ -134,6 +141,8 @@ private:
     std::optional<int> lookUp(QByteArrayView utf8, quint32 hash) const;
     void addSlot(quint32 hash, int id);
 
+    int m_ownerField = 0;
+    int m_me = 0;
     quint64 m_layout = 1;
     quint64 m_revision = 0;
     quint64 m_journalStart = 0;   // the revision before the first journal entry

@@ -14,7 +14,11 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
         open.result = m_file.open(path, Vmx::ModeReadWrite, layoutTemplate());
         // A file of the last release gets its history before anything is
         // written; one that cannot get it is not written without it.
-        if (open.result == Vmx::Ok && m_file.keepHistory() != Vmx::Ok) {
+        // Owners come with the history, given by the schema's owner; a
+        // folder whose owner has not given them yet works as before, shared.
+        if (open.result == Vmx::Ok && m_file.keepHistory() == Vmx::Ok && !m_file.hasOwners())
+            m_file.keepOwners();
+        if (open.result == Vmx::Ok && !m_file.hasHistory()) {
             const QString why = m_file.errorText();
             m_file.close();
             open.result = Vmx::NotPossible;
@@ -40,13 +44,36 @@ OpportunityFile::OpenResult OpportunityFile::open(const QString &path)
     }
     if (open.result != Vmx::Ok)
         open.errorText = m_file.errorText();
+    else
+        learnOwners();
     return open;
+}
+
+void OpportunityFile::learnOwners()
+{
+    m_team = TeamAccess();
+    if (!m_file.hasOwners())
+        return;
+    m_file.teamAccess(m_team);
+    // The owner comes after the fields in what a scan reads.
+    m_kept->setOwners(OpportunityRecord::FieldCount + 1, m_team.me);
+}
+
+QString OpportunityFile::owner(const QString &recordKey) const
+{
+    if (!m_kept->hasOwners())
+        return {};
+    const std::optional<size_t> at = m_kept->indexOf(recordKey.toUtf8());
+    return at ? m_kept->owner(m_kept->records()[*at]) : QString();
 }
 
 int OpportunityFile::openForReading(const QString &path)
 {
     m_path = path;
-    return m_file.open(path, Vmx::ModeSnapshot, layoutTemplate());
+    const int opened = m_file.open(path, Vmx::ModeSnapshot, layoutTemplate());
+    if (opened == Vmx::Ok)
+        learnOwners();
+    return opened;
 }
 
 void OpportunityFile::close()

@@ -82,6 +82,33 @@ public:
     int deletedRecords(QList<HistoryEntry> &entries);
     int pruneHistory(const QDateTime &before, qint64 &dropped) { return m_file.pruneHistory(before, dropped); }
 
+    // A team's server folder: every record has an owner, and the team's
+    // rules say who sees and changes what (see TeamAccess). As of opening;
+    // teamAccess() asks the server again.
+    bool hasOwners() const { return m_file.hasOwners(); }
+    const TeamAccess &team() const { return m_team; }
+    int teamAccess(TeamAccess &access)
+    {
+        const int read = m_file.teamAccess(access);
+        if (read == Vmx::Ok)
+            m_team = access;
+        return read;
+    }
+    // The owner of a kept record (empty where there are no owners).
+    QString owner(const QString &recordKey) const;
+    // Whose a record is, asked of the server: also one this role may not see.
+    int ownerOf(const QString &recordKey, QString &owner) { return m_file.ownerOf(recordKey, owner); }
+    // Gives a record to another member (a manager's right); recorded in the history.
+    int handOver(const QString &recordKey, const QString &owner) { return m_file.handOver(recordKey, owner); }
+    int teamMembers(QStringList &members) { return m_file.teamMembers(members); }
+    // Who else has a record open in an editor (see RecordStore).
+    int setOpenRecord(const QString &recordKey) { return m_file.setOpenRecord(recordKey); }
+    int othersWithOpen(const QString &recordKey, QList<Presence> &others)
+    {
+        return m_file.othersWithOpen(recordKey, others);
+    }
+    qint64 presenceVersion() const { return m_file.presenceVersion(); }
+
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
     // A batch of many new records, numbered for the change feed at once.
@@ -103,11 +130,13 @@ public:
 
 private:
     int scan(qint16 index, qint16 nextOperation, const QString &key, const Visitor &visit);
+    void learnOwners();
     // The first second at or after `time` whose key is not taken, as far as one read can tell.
     QDateTime pastTakenSeconds(QDateTime time);
 
     RecordFile m_file;
     QString m_path;
+    TeamAccess m_team;
     RecordArea m_area;
     std::shared_ptr<KeptOpportunities> m_kept = std::make_shared<KeptOpportunities>();
     bool m_keptValid = false;

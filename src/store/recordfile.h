@@ -58,6 +58,22 @@ public:
         return check(VmxPruneHistory(m_handle, before, dropped));
     }
 
+    // Owners and who has what open (see RecordStore).
+    int keepOwners() { return check(VmxKeepOwners(m_handle)); }
+    bool hasOwners() const { return VmxHasOwners(m_handle); }
+    int teamAccess(TeamAccess &access) { return check(VmxTeamAccess(m_handle, access)); }
+    int handOver(const QString &recordKey, const QString &owner) { return check(VmxHandOver(m_handle, recordKey, owner)); }
+    int teamMembers(QStringList &members) { return check(VmxTeamMembers(m_handle, members)); }
+    int ownerOf(const QString &recordKey, QString &owner) { return check(VmxOwnerOf(m_handle, recordKey, owner)); }
+    int setOpenRecord(const QString &recordKey) { return check(VmxSetOpenRecord(m_handle, recordKey)); }
+    int othersWithOpen(const QString &recordKey, QList<Presence> &others)
+    {
+        return check(VmxOthersWithOpen(m_handle, recordKey, others));
+    }
+    qint64 presenceVersion() const { return VmxPresenceVersion(m_handle); }
+    void setNewOwner(const QString &owner) { VmxSetNewOwner(m_handle, owner); }
+    int setSharing(bool owned, const QString &team) { return check(VmxSetSharing(m_handle, owned, team)); }
+
 private:
     int check(int result);
 

@@ -2,6 +2,7 @@
 
 #include "history.h"
 #include "layout.h"
+#include "team.h"
 #include "vmx.h"
 
 #include <QByteArrayView>
@@ -78,6 +79,67 @@ public:
     {
         (void)before;
         dropped = 0;
+        return Vmx::NotPossible;
+    }
+
+    // Owners, on a team's server folder (see TeamAccess). keepOwners gives
+    // the file its owners and the rules that hold every member to them
+    // (all or nothing; only the schema's owner may).
+    virtual int keepOwners() { return Vmx::NotPossible; }
+    virtual bool hasOwners() const { return false; }
+    virtual int teamAccess(TeamAccess &access)
+    {
+        access = TeamAccess();
+        return Vmx::Ok;
+    }
+    // Gives a record to another member of the team (a manager's right).
+    virtual int handOver(const QString &recordKey, const QString &owner)
+    {
+        (void)recordKey;
+        (void)owner;
+        return Vmx::NotPossible;
+    }
+    // The login roles a record may be handed to.
+    virtual int teamMembers(QStringList &members)
+    {
+        members.clear();
+        return Vmx::Ok;
+    }
+    // Whose a record is, even one this role may not see (NotFound: nobody's,
+    // or the role may not write the file).
+    virtual int ownerOf(const QString &recordKey, QString &owner)
+    {
+        (void)recordKey;
+        owner.clear();
+        return Vmx::NotFound;
+    }
+    // Tells colleagues which record this program has open in its editor
+    // (empty: none); said again every few seconds while it stays open.
+    virtual int setOpenRecord(const QString &recordKey)
+    {
+        (void)recordKey;
+        return Vmx::NotPossible;
+    }
+    // The colleagues who have this record open, oldest first.
+    virtual int othersWithOpen(const QString &recordKey, QList<Presence> &others)
+    {
+        (void)recordKey;
+        others.clear();
+        return Vmx::NotPossible;
+    }
+    // Changes whenever a colleague may have opened or closed a record.
+    virtual qint64 presenceVersion() { return 0; }
+    // The owner the records this handle writes get (a manager's import for
+    // the team); empty: whoever writes them.
+    virtual void setNewOwner(const QString &owner) { (void)owner; }
+    // Makes the folder owned (members see and change only their own
+    // records) or shared, and names the team whose roles say who is a
+    // member, a manager or a reader (empty: as named before). The schema's
+    // owner's right; every reader then reads the records afresh.
+    virtual int setSharing(bool owned, const QString &team)
+    {
+        (void)owned;
+        (void)team;
         return Vmx::NotPossible;
     }
 };

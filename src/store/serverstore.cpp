@@ -5,7 +5,10 @@
 #include "fieldvalues.h"
 #include "serverconnection.h"
 
+#include <QHash>
 #include <QtEndian>
+
+#include <algorithm>
 
 #include <libpq-fe.h>
 
@@ -30,9 +33,9 @@ QByteArrayView valueOf(const PGresult *result, int row, int column)
 } // namespace
 
 ServerStore::ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
-                         Layout layout, bool readOnly, bool hasHistory)
+                         Layout layout, bool readOnly, bool hasHistory, bool hasOwners, bool hasTeamFunctions)
     : m_server(std::move(server)), m_schema(config.schema), m_table(table), m_layout(std::move(layout)),
-      m_readOnly(readOnly), m_hasHistory(hasHistory)
+      m_readOnly(readOnly), m_hasHistory(hasHistory), m_hasOwners(hasOwners), m_hasTeamFunctions(hasTeamFunctions)
 {
     m_tableName = table.toUtf8();
     const QString schema = m_server->quote(config.schema);
@@ -71,11 +74,17 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     QMutexLocker lock(&server->mutex());
     const QString schema = server->quote(config.schema);
     const QByteArray files = (schema + QStringLiteral(".quillmark_files")).toUtf8();
-    // Whether the table keeps a history is seen in the same round trip.
+    // Whether the table keeps a history and has owners, and whether the
+    // schema's bookkeeping is written through its functions, are seen in
+    // the same round trip.
+    const QByteArray records = (schema + u'.' + server->quote(table)).toUtf8();
     PGresult *info = server->exec("SELECT format, version, layout, EXISTS(SELECT 1 FROM pg_trigger WHERE tgrelid = "
                                   "to_regclass($2) AND tgname = '"
-                                      + QByteArray(HistoryTrigger) + "') FROM " + files + " WHERE name = $1",
-                                  {table.toUtf8(), (schema + u'.' + server->quote(table)).toUtf8()});
+                                      + QByteArray(HistoryTrigger)
+                                      + "'), EXISTS(SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($2) AND "
+                                        "attname = 'owner' AND NOT attisdropped), to_regproc($3) IS NOT NULL FROM "
+                                      + files + " WHERE name = $1",
+                                  {table.toUtf8(), records, (schema + QStringLiteral(".quillmark_turn")).toUtf8()});
     if (!info) {
         error = server->lastError();
         // No schema or no store in it yet: as a missing file, made where the role may.
@@ -97,6 +106,8 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     const QString version = QString::fromUtf8(valueOf(info, 0, 1));
     const std::optional<Layout> layout = Layout::parse(QString::fromUtf8(valueOf(info, 0, 2)));
     const bool hasHistory = *PQgetvalue(info, 0, 3) == 1;
+    const bool hasOwners = *PQgetvalue(info, 0, 4) == 1;
+    const bool hasTeamFunctions = *PQgetvalue(info, 0, 5) == 1;
     PQclear(info);
     bool isNumber = false;
     if (format == QLatin1String(FormatName) && version.toInt(&isNumber) > QByteArray(FormatVersion).toInt()
@@ -118,11 +129,14 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
         }
     }
     const bool readWrite = mode == Vmx::ModeReadWrite;
-    std::unique_ptr<ServerStore> opened(new ServerStore(server, config, table, *layout, !readWrite, hasHistory));
+    std::unique_ptr<ServerStore> opened(
+        new ServerStore(server, config, table, *layout, !readWrite, hasHistory, hasOwners, hasTeamFunctions));
     if (readWrite) {
+        // Where the store's functions write the bookkeeping, members need no right on it.
         PGresult *rights = server->exec("SELECT has_table_privilege($1, 'INSERT') AND has_table_privilege($1, "
-                                        "'UPDATE') AND has_table_privilege($1, 'DELETE') AND "
-                                        "has_table_privilege($2, 'UPDATE')",
+                                        "'UPDATE') AND has_table_privilege($1, 'DELETE') AND ("
+                                        + QByteArray(hasTeamFunctions ? "true" : "false")
+                                        + " OR has_table_privilege($2, 'UPDATE'))",
                                         {opened->m_records, opened->m_files});
         if (!rights) {
             error = server->lastError();
@@ -137,6 +151,10 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
             return Vmx::NotPossible;
         }
         opened->pruneMarkers(KeptMarkers);
+    }
+    if (hasOwners && opened->readTeam() != Vmx::Ok) {
+        error = opened->m_error;
+        return Vmx::ReadError;
     }
     store = std::move(opened);
     return Vmx::Ok;
@@ -383,8 +401,8 @@ int ServerStore::copyOut(const QByteArray &sql, const std::function<void(const V
         return Vmx::ReadError;
     PQclear(started);
     PGconn *conn = m_server->handle();
-    // The key and the fields, then (when asked) one number after them.
-    const int columnCount = m_layout.fieldCount() + 1 + (lastNumber ? 1 : 0);
+    // The key, the fields, the owner where there is one, then (when asked) one number after them.
+    const int columnCount = m_layout.fieldCount() + 1 + (m_hasOwners ? 1 : 0) + (lastNumber ? 1 : 0);
     QList<QByteArrayView> columns(columnCount);
     const Vmx::RawRecord record(columns.constData());
     bool headerSeen = false;
@@ -472,7 +490,7 @@ int ServerStore::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visi
     qint64 pruned = 0;
     int result = readFeedState(last, pruned);
     if (result == Vmx::Ok)
-        result = copyOut("SELECT rkey" + names("") + " FROM " + m_records + " ORDER BY rkey", visit);
+        result = copyOut("SELECT rkey" + names("") + extraColumns() + " FROM " + m_records + " ORDER BY rkey", visit);
     if (result == Vmx::Ok && lastChange)
         *lastChange = last;
     endRead(own);
@@ -518,25 +536,55 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
     }
     if (result == Vmx::Ok && after < last) {
         const QByteArray number = QByteArray::number(after);
+        // The markers first: on a folder with owners a key may have both a
+        // record and a marker (a record handed over and back, deleted and
+        // restored under another owner); the later of the two tells.
+        QHash<QByteArray, qint64> gone;
+        QList<QByteArray> goneOrder;
+        PGresult *markers = run("SELECT rkey, change FROM " + m_deleted
+                                    + " WHERE file = $1 AND change > $2 ORDER BY change",
+                                {m_tableName, number});
+        if (!markers) {
+            result = Vmx::ReadError;
+        } else {
+            for (int row = 0; row < PQntuples(markers); ++row) {
+                const QByteArray key = valueOf(markers, row, 0).toByteArray();
+                const qint64 change = qFromBigEndian<qint64>(PQgetvalue(markers, row, 1));
+                if (!gone.contains(key))
+                    goneOrder.append(key);
+                gone[key] = std::max(gone.value(key), change);
+            }
+            PQclear(markers);
+        }
+        const int changeColumn = m_layout.fieldCount() + 1 + (m_hasOwners ? 1 : 0);
+        auto visit = [&](const Vmx::RawRecord &record) {
+            if (gone.isEmpty()) {
+                changed(record);
+                return;
+            }
+            const auto marker = gone.find(record.key().toByteArray());
+            if (marker == gone.end()) {
+                changed(record);
+            } else if (marker.value() <= record.number(changeColumn)) {
+                gone.erase(marker);
+                changed(record);
+            }
+        };
         // In pieces with a limit, so that the server walks the index on the
         // change numbers even before it has statistics on a freshly loaded table.
         constexpr qint64 Piece = 5000;
         qint64 from = after;
         for (qint64 rows = Piece; result == Vmx::Ok && rows == Piece;) {
             rows = 0;
-            result = copyOut("SELECT rkey" + names("") + ", change FROM " + m_records + " WHERE change > "
-                                 + QByteArray::number(from) + " ORDER BY change LIMIT " + QByteArray::number(Piece),
-                             changed, &rows, &from);
+            result = copyOut("SELECT rkey" + names("") + extraColumns() + ", change FROM " + m_records
+                                 + " WHERE change > " + QByteArray::number(from) + " ORDER BY change LIMIT "
+                                 + QByteArray::number(Piece),
+                             visit, &rows, &from);
         }
         if (result == Vmx::Ok) {
-            PGresult *gone = run("SELECT rkey FROM " + m_deleted + " WHERE file = $1 AND change > $2 ORDER BY change",
-                                 {m_tableName, number});
-            if (!gone) {
-                result = Vmx::ReadError;
-            } else {
-                for (int row = 0; row < PQntuples(gone); ++row)
-                    deleted(valueOf(gone, row, 0));
-                PQclear(gone);
+            for (const QByteArray &key : std::as_const(goneOrder)) {
+                if (gone.contains(key))
+                    deleted(key);
             }
         }
     }

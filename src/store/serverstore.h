@@ -54,6 +54,17 @@ public:
     int history(const QString &recordKey, const HistoryVisitor &visit) override;
     int deletedRecords(const HistoryVisitor &visit) override;
     int pruneHistory(const QDateTime &before, qint64 &dropped) override;
+    int keepOwners() override;
+    bool hasOwners() const override { return m_hasOwners; }
+    int teamAccess(TeamAccess &access) override;
+    int handOver(const QString &recordKey, const QString &owner) override;
+    int teamMembers(QStringList &members) override;
+    int ownerOf(const QString &recordKey, QString &owner) override;
+    int setOpenRecord(const QString &recordKey) override;
+    int othersWithOpen(const QString &recordKey, QList<Presence> &others) override;
+    qint64 presenceVersion() override;
+    void setNewOwner(const QString &owner) override { m_newOwner = owner; }
+    int setSharing(bool owned, const QString &team) override;
 
 private:
     enum class Position { BeforeFirst, On, Gap };
@@ -63,7 +74,7 @@ private:
     static constexpr char HistoryTrigger[] = "quillmark_record_history";
 
     ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
-                Layout layout, bool readOnly, bool hasHistory);
+                Layout layout, bool readOnly, bool hasHistory, bool hasOwners, bool hasTeamFunctions);
     QByteArray names(const char *suffix) const;
     QByteArray selectColumns(int index, bool keyOnly) const;
     // Runs a query; on failure keeps the reason and gives null.
@@ -86,7 +97,19 @@ private:
     // names a kind outside a batch opens for itself.
     int recorded(const std::function<int()> &write);
     bool tellKind();
-    QByteArray historySchema() const;
+    // The history's trigger; with `owners` it records each change's owner and hand-overs.
+    QByteArray historySchema(bool owners) const;
+    // What a schema's stores share for a team (serverstoreowners.cpp), and
+    // taking direct writes on the bookkeeping from all but the schema's owner.
+    static QByteArray teamSchema(const QString &quotedSchema);
+    static QByteArray lockDown(const QString &quotedSchema);
+    QByteArray schemaName() const;
+    int readTeam();
+    // Takes this file's writers' turn for a transaction, telling the kind of
+    // change when `kind` is given.
+    PGresult *takeTurn(const QString *kind);
+    // The columns a scan reads after the fields: the owner, where there is one.
+    QByteArray extraColumns() const { return m_hasOwners ? QByteArray(", owner") : QByteArray(); }
     int readHistory(const QByteArray &sql, const QList<QByteArray> &values, const HistoryVisitor &visit);
     // A read of many statements sees one state: its own transaction unless a batch is open.
     bool beginRead();
@@ -104,6 +127,10 @@ private:
     bool m_readOnly = false;
     bool m_ownBatch = false;
     bool m_hasHistory = false;
+    bool m_hasOwners = false;
+    bool m_hasTeamFunctions = false; // bookkeeping written only through the store's functions
+    TeamAccess m_team;
+    QString m_newOwner;
     QString m_changeKind;
     QString m_error;
     RecordArea m_emptyArea;

@@ -38,9 +38,11 @@ CREATE INDEX IF NOT EXISTS quillmark_history_deletes ON @S@.quillmark_history(fi
 // One table's trigger function; @F@ the function, @T@ the table, and the
 // field lists as historySchema makes them. A write names its kind with the
 // transaction-local setting quillmark.change_kind; one that names none is
-// what it did. An update that changed no field records nothing.
+// what it did. An update that changed no field records nothing. It runs as
+// the table's owner: members may not write the history themselves.
 const char HistoryFunction[] = R"SQL(
-CREATE OR REPLACE FUNCTION @F@() RETURNS trigger LANGUAGE plpgsql AS $quillmark$
+CREATE OR REPLACE FUNCTION @F@() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
 DECLARE
     named text := nullif(current_setting('quillmark.change_kind', true), '');
     changed jsonb;
@@ -48,15 +50,15 @@ BEGIN
     IF TG_OP = 'UPDATE' THEN
         changed := @EDITED@;
         IF changed <> '{}' THEN
-            INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields)
-                VALUES(NEW.change, TG_TABLE_NAME, NEW.rkey, coalesce(named, 'edit'), changed);
+            INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
+                VALUES(NEW.change, TG_TABLE_NAME, NEW.rkey, coalesce(named, 'edit'), changed@NEW_OWNER@);
         END IF;
     ELSIF TG_OP = 'INSERT' THEN
-        INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields)
-            VALUES(NEW.change, TG_TABLE_NAME, NEW.rkey, coalesce(named, 'new'), @ADDED@);
+        INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
+            VALUES(NEW.change, TG_TABLE_NAME, NEW.rkey, coalesce(named, 'new'), @ADDED@@NEW_OWNER@);
     ELSE
-        INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields)
-            VALUES(currval('@S@.quillmark_change'), TG_TABLE_NAME, OLD.rkey, coalesce(named, 'delete'), @GONE@);
+        INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
+            VALUES(currval('@S@.quillmark_change'), TG_TABLE_NAME, OLD.rkey, coalesce(named, 'delete'), @GONE@@OLD_OWNER@);
     END IF;
     RETURN NULL;
 END $quillmark$;
@@ -90,7 +92,7 @@ QString text(const PGresult *result, int row, int column)
 
 } // namespace
 
-QByteArray ServerStore::historySchema() const
+QByteArray ServerStore::historySchema(bool owners) const
 {
     QList<QByteArray> edited;
     QList<QByteArray> added;
@@ -114,8 +116,15 @@ QByteArray ServerStore::historySchema() const
         gone << name + ", CASE WHEN OLD." + f + holds + " THEN jsonb_build_array(" + value("OLD") +
                     ", NULL) END";
     }
+    // A hand-over is a change of its own, the owner's old and new name under "owner".
+    if (owners)
+        edited << "'owner', CASE WHEN OLD.owner IS DISTINCT FROM NEW.owner THEN jsonb_build_array(OLD.owner, "
+                  "NEW.owner) END";
     const QString schema = m_server->quote(m_schema);
     QByteArray sql = QByteArray(HistoryTables) + HistoryFunction;
+    sql.replace("@OWNER@", owners ? QByteArray(", owner") : QByteArray());
+    sql.replace("@NEW_OWNER@", owners ? QByteArray(", NEW.owner") : QByteArray());
+    sql.replace("@OLD_OWNER@", owners ? QByteArray(", OLD.owner") : QByteArray());
     sql.replace("@EDITED@", objectOf(edited));
     sql.replace("@ADDED@", objectOf(added));
     sql.replace("@GONE@", objectOf(gone));
@@ -167,7 +176,10 @@ int ServerStore::keepHistory()
         return fail();
     const bool there = PQntuples(present) > 0;
     PQclear(present);
-    if (!there && !m_server->command(historySchema(), m_error))
+    if (!there && !m_server->command(historySchema(m_hasOwners), m_error))
+        return fail();
+    // A history table made now may have got writes from a default privilege.
+    if (!there && m_hasTeamFunctions && !m_server->command(lockDown(m_server->quote(m_schema)), m_error))
         return fail();
     if (!m_server->command("COMMIT", m_error))
         return fail();
@@ -236,7 +248,15 @@ int ServerStore::readHistory(const QByteArray &sql, const QList<QByteArray> &val
         const QByteArray json =
             QByteArray::fromRawData(PQgetvalue(rows, row, 5) + 1, PQgetlength(rows, row, 5) - 1);
         const QJsonObject changed = QJsonDocument::fromJson(json).object();
+        entry.ownerBefore.clear();
+        entry.ownerAfter.clear();
         for (auto it = changed.begin(); it != changed.end(); ++it) {
+            if (it.key() == QLatin1String("owner")) {
+                const QJsonArray pair = it.value().toArray();
+                entry.ownerBefore = pair.at(0).toString();
+                entry.ownerAfter = pair.at(1).toString();
+                continue;
+            }
             const int field = it.key().toInt();
             if (field < 1 || field > m_layout.fieldCount())
                 continue;

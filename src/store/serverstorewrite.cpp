@@ -157,7 +157,7 @@ int ServerStore::create(const ServerConfig &config, const QString &table, const 
         return fail(Vmx::CannotCreate, what);
     const bool storeThere = *PQgetvalue(store, 0, 0) == 1;
     PQclear(store);
-    if (!storeThere && !server->command(shared.toUtf8(), error))
+    if (!storeThere && (!server->command(shared.toUtf8(), error) || !server->command(teamSchema(schema), error)))
         return fail(Vmx::CannotCreate, what);
     const QString make = QStringLiteral("CREATE TABLE %1(rkey text COLLATE \"C\" PRIMARY KEY%2, change bigint NOT "
                                         "NULL DEFAULT 0);%3")
@@ -173,6 +173,24 @@ int ServerStore::create(const ServerConfig &config, const QString &table, const 
     if (!server->command("COMMIT", error))
         return fail(Vmx::CannotCreate, what);
     return Vmx::Ok;
+}
+
+PGresult *ServerStore::takeTurn(const QString *kind)
+{
+    PGresult *turn = nullptr;
+    if (m_hasTeamFunctions) {
+        const QList<QByteArray> values{m_tableName, kind ? kind->toUtf8() : QByteArray()};
+        turn = run("SELECT " + schemaName() + ".quillmark_turn($1, $2)", values, {}, {false, kind == nullptr});
+    } else if (kind) {
+        turn = run("SELECT set_config('quillmark.change_kind', $2, true) FROM " + m_files
+                       + " WHERE name = $1 FOR UPDATE",
+                   {m_tableName, kind->toUtf8()});
+    } else {
+        turn = run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
+    }
+    if (turn && kind)
+        m_server->toldKind = *kind;
+    return turn;
 }
 
 int ServerStore::writable()
@@ -235,6 +253,8 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
             add(column, QByteArray::number(area[i].toLongLong()), false, false);
         }
     }
+    if (m_hasOwners && !m_newOwner.isEmpty())
+        add("owner", m_newOwner.toUtf8(), false, false);
     for (int index : m_layout.indexes())
         add("x" + QByteArray::number(index),
             cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8(), false, false);
@@ -288,12 +308,7 @@ int ServerStore::replace(const QString &recordKey, const RecordArea &area, const
     // The kind of change, when it is not the one told already, goes with
     // the statement that takes the turn: no round trip of its own.
     const bool tell = m_hasHistory && m_changeKind != m_server->toldKind;
-    PGresult *turn = tell ? run("SELECT set_config('quillmark.change_kind', $2, true) FROM " + m_files
-                                    + " WHERE name = $1 FOR UPDATE",
-                                {m_tableName, m_changeKind.toUtf8()})
-                          : run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
-    if (turn && tell)
-        m_server->toldKind = m_changeKind;
+    PGresult *turn = takeTurn(tell ? &m_changeKind : nullptr);
     if (!turn) {
         m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
         return finish(Vmx::CannotWrite);
@@ -318,8 +333,15 @@ int ServerStore::replace(const QString &recordKey, const RecordArea &area, const
     m_position = position;
     m_positionKey = positionKey;
     m_positionRecordKey = positionRecordKey;
-    if (!there)
+    if (!there) {
+        // A record this role may not see is not gone: it is another's.
+        QString owner;
+        if (m_hasOwners && ownerOf(recordKey, owner) == Vmx::Ok) {
+            m_error = QStringLiteral("the record belongs to %1").arg(owner);
+            return finish(Vmx::NotYours);
+        }
         return finish(Vmx::NotFound);
+    }
     // Another writer's change that already says what this one says is no conflict.
     if (!sameValues(stored, expected) && !sameValues(stored, area)) {
         m_error = QStringLiteral("the record was changed since it was read");
@@ -340,7 +362,14 @@ int ServerStore::remove(const QString &recordKey)
             m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
             return int(Vmx::CannotWrite);
         }
+        const bool removed = qstrcmp(PQcmdTuples(gone), "0") != 0;
         PQclear(gone);
+        // The rules hide what a member may not delete: it is there, and another's.
+        QString owner;
+        if (!removed && m_hasOwners && ownerOf(recordKey, owner) == Vmx::Ok) {
+            m_error = QStringLiteral("the record belongs to %1").arg(owner);
+            return int(Vmx::NotYours);
+        }
         return int(Vmx::Ok);
     });
 }
@@ -361,7 +390,7 @@ int ServerStore::beginBatch()
     // batch on a SQLite file does: what it reads before its first write (the
     // free keys) stays true until it commits.
     if (!m_readOnly) {
-        PGresult *turn = run("SELECT 1 FROM " + m_files + " WHERE name = $1 FOR UPDATE", {m_tableName});
+        PGresult *turn = takeTurn(nullptr);
         if (!turn) {
             m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
             QString ignored;
@@ -429,6 +458,12 @@ int ServerStore::pruneMarkers(qint64 keep)
     PQclear(count);
     if (!more)
         return Vmx::Ok;
+    if (m_hasTeamFunctions) {
+        PGresult *pruned = run("SELECT " + schemaName() + ".quillmark_prune($1, $2)",
+                               {m_tableName, QByteArray::number(keep)});
+        PQclear(pruned);
+        return pruned ? Vmx::Ok : Vmx::CannotWrite;
+    }
     const QByteArray keepText = QByteArray::number(keep);
     const QByteArray sql = "UPDATE " + m_files + " SET pruned = greatest(pruned, coalesce((SELECT change FROM "
                            + m_deleted + " WHERE file = $1 ORDER BY change DESC LIMIT 1 OFFSET " + keepText

@@ -87,6 +87,8 @@ QString resultText(int result)
         return QStringLiteral("the server cannot be reached");
     case NoRoomToRead:
         return QStringLiteral("there is no room to read the file");
+    case NotYours:
+        return QStringLiteral("the record belongs to another member of the team");
     }
     return QStringLiteral("error %1").arg(result);
 }
@@ -304,4 +306,73 @@ int VmxPruneHistory(qint32 handle, const QDateTime &before, qint64 &dropped)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->pruneHistory(before, dropped), *file) : Vmx::BadHandle;
+}
+
+int VmxKeepOwners(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->keepOwners(), *file) : Vmx::BadHandle;
+}
+
+bool VmxHasOwners(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file && file->hasOwners();
+}
+
+int VmxTeamAccess(qint32 handle, TeamAccess &access)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->teamAccess(access), *file) : Vmx::BadHandle;
+}
+
+int VmxHandOver(qint32 handle, const QString &recordKey, const QString &owner)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->handOver(recordKey, owner), *file) : Vmx::BadHandle;
+}
+
+int VmxTeamMembers(qint32 handle, QStringList &members)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->teamMembers(members), *file) : Vmx::BadHandle;
+}
+
+int VmxOwnerOf(qint32 handle, const QString &recordKey, QString &owner)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->ownerOf(recordKey, owner), *file) : Vmx::BadHandle;
+}
+
+int VmxSetOpenRecord(qint32 handle, const QString &recordKey)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->setOpenRecord(recordKey), *file) : Vmx::BadHandle;
+}
+
+int VmxOthersWithOpen(qint32 handle, const QString &recordKey, QList<Presence> &others)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->othersWithOpen(recordKey, others), *file) : Vmx::BadHandle;
+}
+
+qint64 VmxPresenceVersion(qint32 handle)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? file->presenceVersion() : 0;
+}
+
+int VmxSetNewOwner(qint32 handle, const QString &owner)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    if (!file)
+        return Vmx::BadHandle;
+    file->setNewOwner(owner);
+    return Vmx::Ok;
+}
+
+int VmxSetSharing(qint32 handle, bool owned, const QString &team)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->setSharing(owned, team), *file) : Vmx::BadHandle;
 }

@@ -2,6 +2,7 @@
 
 #include "history.h"
 #include "layout.h"
+#include "team.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -32,6 +33,7 @@ enum Result : int {
     TooOld = 109,       // changes since: the changes asked for are no longer kept; read the whole file
     Unreachable = 110,  // the database server that holds the file cannot be reached just now
     NoRoomToRead = 111, // open: no room for the private copy a reader needs (a full temporary folder, a size limit)
+    NotYours = 112,     // replace, delete: the record is another team member's, who alone may change it
 };
 
 enum OpenMode : qint16 {
@@ -139,3 +141,16 @@ int VmxSetChangeKind(qint32 handle, const QString &kind);
 int VmxHistory(qint32 handle, const QString &recordKey, const HistoryVisitor &visit);
 int VmxDeletedRecords(qint32 handle, const HistoryVisitor &visit);
 int VmxPruneHistory(qint32 handle, const QDateTime &before, qint64 &dropped);
+
+// Owners and who has what open, on a team's server folder (see RecordStore).
+int VmxKeepOwners(qint32 handle);
+bool VmxHasOwners(qint32 handle);
+int VmxTeamAccess(qint32 handle, TeamAccess &access);
+int VmxHandOver(qint32 handle, const QString &recordKey, const QString &owner);
+int VmxTeamMembers(qint32 handle, QStringList &members);
+int VmxOwnerOf(qint32 handle, const QString &recordKey, QString &owner);
+int VmxSetOpenRecord(qint32 handle, const QString &recordKey);
+int VmxOthersWithOpen(qint32 handle, const QString &recordKey, QList<Presence> &others);
+qint64 VmxPresenceVersion(qint32 handle);
+int VmxSetNewOwner(qint32 handle, const QString &owner);
+int VmxSetSharing(qint32 handle, bool owned, const QString &team);
