@@ -63,7 +63,7 @@ $quillmark$;
 CREATE OR REPLACE FUNCTION @S@.quillmark_members() RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp AS $quillmark$
     SELECT r.rolname::text FROM pg_roles r
-    WHERE r.rolcanlogin AND (coalesce(pg_has_role(r.oid, @S@.quillmark_role('_write'), 'MEMBER'), false)
+    WHERE r.rolcanlogin AND NOT r.rolsuper AND (coalesce(pg_has_role(r.oid, @S@.quillmark_role('_write'), 'MEMBER'), false)
                              OR coalesce(pg_has_role(r.oid, @S@.quillmark_role('_manage'), 'MEMBER'), false))
     ORDER BY 1
 $quillmark$;
@@ -123,7 +123,8 @@ BEGIN
         -- Those gone for long are forgotten.
         DELETE FROM @S@.quillmark_presence WHERE seen < now() - interval '10 minutes';
     END IF;
-    PERFORM pg_notify('quillmark', @Q@ || '/' || target || '#presence');
+    PERFORM pg_notify('quillmark', (SELECT nspname FROM pg_namespace WHERE oid = '@S@'::regnamespace) || '/' || target
+                                   || '#presence');
 END $quillmark$;
 
 -- The trigger functions every file shares, run as the schema's owner.
@@ -165,6 +166,11 @@ CREATE POLICY quillmark_see ON @S@.quillmark_deleted FOR SELECT
 const char TableOwners[] = R"SQL(
 ALTER TABLE @T@ ADD COLUMN IF NOT EXISTS owner text COLLATE "C";
 CREATE INDEX IF NOT EXISTS quillmark_owner ON @T@(owner);
+-- Records of the last release are their first writer's, as the history
+-- says, else of the one who gives the table its owners.
+UPDATE @T@ r SET owner = coalesce((SELECT h.who FROM @S@.quillmark_history h
+    WHERE h.file = @N@ AND h.rkey = r.rkey ORDER BY h.change LIMIT 1), session_user) WHERE owner IS NULL;
+ALTER TABLE @T@ ALTER COLUMN owner SET NOT NULL;
 CREATE OR REPLACE FUNCTION @S@.quillmark_owner() RETURNS trigger LANGUAGE plpgsql
     SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
 BEGIN
@@ -191,11 +197,6 @@ END $quillmark$;
 DROP TRIGGER IF EXISTS quillmark_owner ON @T@;
 CREATE TRIGGER quillmark_owner BEFORE INSERT OR UPDATE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_owner();
--- Records of the last release are their first writer's, as the history
--- says, else of the one who gives the table its owners.
-UPDATE @T@ r SET owner = coalesce((SELECT h.who FROM @S@.quillmark_history h
-    WHERE h.file = @N@ AND h.rkey = r.rkey ORDER BY h.change LIMIT 1), session_user) WHERE owner IS NULL;
-ALTER TABLE @T@ ALTER COLUMN owner SET NOT NULL;
 
 ALTER TABLE @T@ ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS quillmark_see ON @T@;

@@ -13,6 +13,9 @@
 //                             begin, commit, rollback, prune:KEEP.
 //   store_writer open PATH                    opens the file for writing (the
 //                             upgrade test kills it while it upgrades).
+//   store_writer present PATH KEY            tells colleagues it has record KEY
+//                             open, prints "open", and keeps saying so
+//                             until it is killed.
 //   store_writer bursts PATH FIRST COUNT      opens, puts record FIRST + i and
 //                             closes, COUNT times: each close folds the log
 //                             into the file, as a tool that runs and ends does.
@@ -21,11 +24,27 @@
 #include <store/opportunityfile.h>
 #include <store/phonebook.h>
 
+#include <QThread>
+
 #include <cstdio>
 #include <cstring>
 
 int main(int argc, char *argv[])
 {
+    if (argc == 4 && std::strcmp(argv[1], "present") == 0) {
+        OpportunityFile file;
+        if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
+            return 1;
+        for (bool first = true;; first = false) {
+            if (file.setOpenRecord(QString::fromLocal8Bit(argv[3])) != Vmx::Ok)
+                return 1;
+            if (first) {
+                std::printf("open\n");
+                std::fflush(stdout);
+            }
+            QThread::sleep(5);
+        }
+    }
     if (argc == 4 && std::strcmp(argv[1], "add") == 0) {
         OpportunityFile file;
         if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
