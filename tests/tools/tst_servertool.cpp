@@ -54,8 +54,13 @@ private Q_SLOTS:
     void failedPullLeavesNoFile();
     void longCopiesReportProgress();
     void administratorsRolesReadAndWrite();
+    void ownedFolderAndImportsForAMember();
 
 private:
+    // The roles script for a team on `schema`, then one login role per
+    // suffix in the team's role of that suffix ("_write": a member); each
+    // login role's name is the schema's with its suffix.
+    void makeTeam(const QString &schema, const QString &team, const QStringList &suffixes);
     QString path(const QString &name) const { return QDir(m_dir->path()).filePath(name); }
     // Skips the test without a server; else the connection string.
     bool needServer();
@@ -160,6 +165,12 @@ void TestServerTool::wrongCommandLines_data()
                                                 QStringLiteral("--merge")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
                                                    QStringLiteral("y"), QStringLiteral("--force")};
+    QTest::newRow("owner without role") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
+                                                       QStringLiteral("y"), QStringLiteral("--owner")};
+    QTest::newRow("sharing what") << QStringList{QStringLiteral("sharing"), QStringLiteral("x"),
+                                                 QStringLiteral("open")};
+    QTest::newRow("team on push") << QStringList{QStringLiteral("push"), QStringLiteral("x"), QStringLiteral("y"),
+                                                 QStringLiteral("--team"), QStringLiteral("t")};
 }
 
 void TestServerTool::wrongCommandLines()
@@ -545,7 +556,8 @@ void TestServerTool::administratorsRolesReadAndWrite()
     const QString team = schema + QStringLiteral("_team");
     const QString reader = schema + QStringLiteral("_reader");
     const QString writer = schema + QStringLiteral("_writer");
-    m_roles = {reader, writer, team + QStringLiteral("_read"), team + QStringLiteral("_write")};
+    m_roles = {reader, writer, team + QStringLiteral("_read"), team + QStringLiteral("_manage"),
+               team + QStringLiteral("_write")};
     const Run roles =
         psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
               QStringLiteral("team=") + team, QStringLiteral("-f"), QStringLiteral(ROLES_SQL)});
@@ -595,6 +607,73 @@ void TestServerTool::administratorsRolesReadAndWrite()
         {QStringLiteral("push"), path(QStringLiteral("more")), writers, QStringLiteral("--merge")});
     QVERIFY2(merged.exitCode == 0, qPrintable(merged.err));
     QCOMPARE(readFolder(owners).opportunities.size(), sample().opportunities.size() + 1);
+}
+
+void TestServerTool::makeTeam(const QString &schema, const QString &team, const QStringList &suffixes)
+{
+    const Run roles =
+        psql({QStringLiteral("-v"), QStringLiteral("schema=") + schema, QStringLiteral("-v"),
+              QStringLiteral("team=") + team, QStringLiteral("-f"), QStringLiteral(ROLES_SQL)});
+    QVERIFY2(roles.exitCode == 0, qPrintable(roles.err));
+    m_roles = {team + QStringLiteral("_read"), team + QStringLiteral("_manage"), team + QStringLiteral("_write")};
+    for (const QString &suffix : suffixes) {
+        const QString login = schema + suffix;
+        m_roles.prepend(login);
+        const Run made = psql(QStringLiteral("CREATE ROLE \"%1\" LOGIN IN ROLE \"%2%3\"").arg(login, team, suffix));
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    }
+}
+
+// The schema's owner makes a folder owned; a manager imports for a member,
+// who then owns what was imported; a member may do neither.
+void TestServerTool::ownedFolderAndImportsForAMember()
+{
+    NEED_SERVER();
+    const QString owners = serverFolder(QStringLiteral("owner"));
+    const QString schema = m_schemas.constLast();
+    const QString team = schema + QStringLiteral("_team");
+    makeTeam(schema, team, {QStringLiteral("_write"), QStringLiteral("_manage")});
+    const QString member = schema + QStringLiteral("_write");
+    const QString manager = schema + QStringLiteral("_manage");
+    auto folderOf = [&](const QString &role) {
+        const QString folder = path(role);
+        writeServerConfig(folder, m_connection + QStringLiteral(" user=") + role, schema);
+        return folder;
+    };
+    const QString members = folderOf(member);
+    const QString managers = folderOf(manager);
+    const Run create = runTool({QStringLiteral("create"), owners});
+    QVERIFY2(create.exitCode == 0, qPrintable(create.err));
+
+    const Run unnamed = runTool({QStringLiteral("sharing"), owners, QStringLiteral("owned")});
+    QCOMPARE(unnamed.exitCode, 1);
+    QVERIFY2(unnamed.err.contains(QLatin1String("--team")), qPrintable(unnamed.err));
+    const Run noTeam = runTool({QStringLiteral("sharing"), owners, QStringLiteral("owned"), QStringLiteral("--team"),
+                                QStringLiteral("nobody")});
+    QCOMPARE(noTeam.exitCode, 1);
+    QVERIFY2(noTeam.err.contains(QLatin1String("nobody_write")), qPrintable(noTeam.err));
+    const Run owned = runTool({QStringLiteral("sharing"), owners, QStringLiteral("owned"), QStringLiteral("--team"), team});
+    QVERIFY2(owned.exitCode == 0, qPrintable(owned.err));
+    QVERIFY2(owned.out.contains(QLatin1String("owned")), qPrintable(owned.out));
+    const Run refused = runTool({QStringLiteral("sharing"), members, QStringLiteral("shared")});
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains(QLatin1String("owner of the schema")), qPrintable(refused.err));
+
+    writeLocal(path(QStringLiteral("local")), sample());
+    const Run forged = runTool({QStringLiteral("push"), path(QStringLiteral("local")), members, QStringLiteral("--owner"),
+                                manager});
+    QCOMPARE(forged.exitCode, 1);
+    QVERIFY2(forged.err.contains(QLatin1String("Nothing was copied")), qPrintable(forged.err));
+    const Run pushed = runTool({QStringLiteral("push"), path(QStringLiteral("local")), managers, QStringLiteral("--owner"),
+                                member});
+    QVERIFY2(pushed.exitCode == 0, qPrintable(pushed.err));
+    const Run ownersThere = psql({QStringLiteral("-tAc"),
+                                  QStringLiteral("SELECT DISTINCT owner FROM \"%1\".\"Quorrins\"").arg(schema)});
+    QCOMPARE(ownersThere.out.trimmed(), member);
+    // The member sees them all, as theirs; pulled, they are the same records.
+    const Run pull = runTool({QStringLiteral("pull"), members, path(QStringLiteral("back"))});
+    QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
+    QCOMPARE(readFolder(path(QStringLiteral("back"))).opportunities, sample().opportunities);
 }
 
 QTEST_GUILESS_MAIN(TestServerTool)
