@@ -490,7 +490,9 @@ int ServerStore::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visi
     qint64 pruned = 0;
     int result = readFeedState(last, pruned);
     if (result == Vmx::Ok)
-        result = copyOut("SELECT rkey" + names("") + extraColumns() + " FROM " + m_records + " ORDER BY rkey", visit);
+        result = copyOut("SELECT rkey" + names("") + extraColumns() + " FROM " + m_records + ownRecordsOnly(" WHERE")
+                             + " ORDER BY rkey",
+                         visit);
     if (result == Vmx::Ok && lastChange)
         *lastChange = last;
     endRead(own);

@@ -110,6 +110,15 @@ private:
     PGresult *takeTurn(const QString *kind);
     // The columns a scan reads after the fields: the owner, where there is one.
     QByteArray extraColumns() const { return m_hasOwners ? QByteArray(", owner") : QByteArray(); }
+    // For a member who sees only their own records, what the rules let
+    // through said once more, so that the server reads them through the
+    // owner's index rather than every record (the rules still decide).
+    QByteArray ownRecordsOnly(const char *joiner) const
+    {
+        return m_hasOwners && m_team.owned && !m_team.manager && !m_team.readOnly
+                   ? QByteArray(joiner) + " owner = session_user"
+                   : QByteArray();
+    }
     int readHistory(const QByteArray &sql, const QList<QByteArray> &values, const HistoryVisitor &visit);
     // A read of many statements sees one state: its own transaction unless a batch is open.
     bool beginRead();

@@ -59,13 +59,16 @@ CREATE OR REPLACE FUNCTION @S@.quillmark_changes_all() RETURNS boolean LANGUAGE 
     SET search_path = pg_catalog, pg_temp AS $quillmark$
     SELECT NOT t.owned OR @S@.quillmark_manages() FROM @S@.quillmark_team t
 $quillmark$;
--- The team's login roles, those a record may be handed to.
+-- Whether a login role is one of the team's, one a record may be handed to.
+CREATE OR REPLACE FUNCTION @S@.quillmark_is_member(who oid) RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp AS $quillmark$
+    SELECT coalesce((SELECT r.rolcanlogin AND NOT r.rolsuper FROM pg_roles r WHERE r.oid = who), false)
+       AND (coalesce(pg_has_role(who, @S@.quillmark_role('_write'), 'MEMBER'), false)
+            OR coalesce(pg_has_role(who, @S@.quillmark_role('_manage'), 'MEMBER'), false))
+$quillmark$;
 CREATE OR REPLACE FUNCTION @S@.quillmark_members() RETURNS SETOF text LANGUAGE sql STABLE SECURITY DEFINER
     SET search_path = pg_catalog, pg_temp AS $quillmark$
-    SELECT r.rolname::text FROM pg_roles r
-    WHERE r.rolcanlogin AND NOT r.rolsuper AND (coalesce(pg_has_role(r.oid, @S@.quillmark_role('_write'), 'MEMBER'), false)
-                             OR coalesce(pg_has_role(r.oid, @S@.quillmark_role('_manage'), 'MEMBER'), false))
-    ORDER BY 1
+    SELECT r.rolname::text FROM pg_roles r WHERE @S@.quillmark_is_member(r.oid) ORDER BY 1
 $quillmark$;
 
 -- A writer's turn on one file (see quillmark_lock), and the kind its writes
@@ -171,32 +174,46 @@ CREATE INDEX IF NOT EXISTS quillmark_owner ON @T@(owner);
 UPDATE @T@ r SET owner = coalesce((SELECT h.who FROM @S@.quillmark_history h
     WHERE h.file = @N@ AND h.rkey = r.rkey ORDER BY h.change LIMIT 1), session_user) WHERE owner IS NULL;
 ALTER TABLE @T@ ALTER COLUMN owner SET NOT NULL;
+CREATE OR REPLACE FUNCTION @S@.quillmark_check_owner(owner text) RETURNS void LANGUAGE plpgsql STABLE
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
+BEGIN
+    IF NOT @S@.quillmark_manages() THEN
+        RAISE EXCEPTION 'only a manager of the team may give a record to another owner' USING ERRCODE = '42501';
+    END IF;
+    IF NOT coalesce(@S@.quillmark_is_member(to_regrole(quote_ident(owner))), false) THEN
+        RAISE EXCEPTION '% is not a member of the team', coalesce(owner, 'nobody') USING ERRCODE = '22023';
+    END IF;
+END $quillmark$;
 CREATE OR REPLACE FUNCTION @S@.quillmark_owner() RETURNS trigger LANGUAGE plpgsql
     SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
 BEGIN
-    IF TG_OP = 'INSERT' AND coalesce(NEW.owner, '') = '' THEN
-        NEW.owner := session_user;
-    ELSIF (TG_OP = 'INSERT' AND NEW.owner <> session_user)
-          OR (TG_OP = 'UPDATE' AND NEW.owner IS DISTINCT FROM OLD.owner) THEN
-        IF NOT @S@.quillmark_manages() THEN
-            RAISE EXCEPTION 'only a manager of the team may give a record to another owner'
-                USING ERRCODE = '42501';
+    IF TG_OP = 'INSERT' THEN
+        -- Another owner named is checked once per statement (quillmark_owners_added).
+        IF coalesce(NEW.owner, '') = '' THEN
+            NEW.owner := session_user;
         END IF;
-        IF NEW.owner IS NULL OR NEW.owner NOT IN (SELECT @S@.quillmark_members()) THEN
-            RAISE EXCEPTION '% is not a member of the team', coalesce(NEW.owner, 'nobody')
-                USING ERRCODE = '22023';
-        END IF;
-    END IF;
-    IF TG_OP = 'UPDATE' AND NEW.owner IS DISTINCT FROM OLD.owner THEN
+    ELSIF NEW.owner IS DISTINCT FROM OLD.owner THEN
+        PERFORM @S@.quillmark_check_owner(NEW.owner);
         INSERT INTO @S@.quillmark_deleted(file, rkey, change, owner) VALUES(TG_TABLE_NAME, OLD.rkey, NEW.change, OLD.owner)
             ON CONFLICT (file, rkey, owner) DO UPDATE SET change = EXCLUDED.change;
+    ELSE
+        RETURN NEW;
     END IF;
     DELETE FROM @S@.quillmark_deleted WHERE file = TG_TABLE_NAME AND rkey = NEW.rkey AND owner = NEW.owner;
     RETURN NEW;
 END $quillmark$;
+CREATE OR REPLACE FUNCTION @S@.quillmark_owners_added() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
+BEGIN
+    PERFORM @S@.quillmark_check_owner(o.owner) FROM (SELECT DISTINCT owner FROM added WHERE owner <> session_user) o;
+    RETURN NULL;
+END $quillmark$;
 DROP TRIGGER IF EXISTS quillmark_owner ON @T@;
 CREATE TRIGGER quillmark_owner BEFORE INSERT OR UPDATE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_owner();
+DROP TRIGGER IF EXISTS quillmark_owners_added ON @T@;
+CREATE TRIGGER quillmark_owners_added AFTER INSERT ON @T@ REFERENCING NEW TABLE AS added
+    FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_owners_added();
 
 ALTER TABLE @T@ ENABLE ROW LEVEL SECURITY;
 DROP POLICY IF EXISTS quillmark_see ON @T@;
