@@ -1,5 +1,6 @@
 #include "mainlayout.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -15,6 +16,7 @@ bool fits(qint64 length)
 
 void MainLayout::resize(int clientWidth, int clientHeight)
 {
+    client = QSize(clientWidth, clientHeight);
     const qint64 gridWidth = qint64(clientWidth) - Gap;
     if (fits(gridWidth))
         grid.setWidth(int(gridWidth));
@@ -28,4 +30,19 @@ void MainLayout::resize(int clientWidth, int clientHeight)
     if (fits(gridHeight))
         grid.setHeight(int(gridHeight));
     editorPanel = QRect(0, 0, grid.width(), grid.height());
+}
+
+bool MainLayout::bottomFrameShown() const
+{
+    return bottomFrame.top() >= GridTop + Gap
+           && qint64(bottomFrame.top()) + bottomFrame.height() <= client.height();
+}
+
+QRect MainLayout::shownGrid() const
+{
+    const qint64 floor = bottomFrameShown() ? qint64(bottomFrame.top()) - Gap : qint64(client.height());
+    QRect shown = grid;
+    if (qint64(shown.top()) + shown.height() > floor)
+        shown.setHeight(int(std::max<qint64>(floor - shown.top(), 0)));
+    return shown;
 }

@@ -5,6 +5,7 @@
 #include "accessiblecombo.h"
 #include "accessiblemenuitems.h"
 #include "datafilesnotice.h"
+#include "statustext.h"
 
 #include <common/dateformats.h>
 #include <common/twips.h>
@@ -254,7 +255,7 @@ void Report::buildPanels()
     connect(m_gridView, &GridView::openPressed, this, &Report::OpenEditorEdit);
 
     // The list's count and total, where a screen reader's "read status bar" finds them.
-    m_listStatus = new QLabel(this);
+    m_listStatus = new StatusText(this);
     m_listStatus->setObjectName(QStringLiteral("ListStatus"));
     m_listStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Read by a reader's status-bar key, not a stop of its own.
@@ -262,14 +263,16 @@ void Report::buildPanels()
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setAccessibleName(tr("Status"));
     statusBar()->setSizeGripEnabled(false);
-    statusBar()->addWidget(m_listStatus, 1);
-    m_serverStatus = new QLabel(this);
+    // One line holds both texts: the list's whole, the server's state in
+    // what is left of the window's width.
+    statusBar()->addWidget(m_listStatus);
+    m_serverStatus = new StatusText(this);
     m_serverStatus->setObjectName(QStringLiteral("ServerStatus"));
     m_serverStatus->setAccessibleName(tr("Server"));
     m_serverStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_serverStatus->setFocusPolicy(Qt::NoFocus);
     m_serverStatus->hide();
-    statusBar()->addPermanentWidget(m_serverStatus);
+    statusBar()->addPermanentWidget(m_serverStatus, 1);
     applyLayout();
 }
 
@@ -277,10 +280,11 @@ void Report::applyLayout()
 {
     m_filters->setGeometry(Twips::toPixels(this, m_layout.filterFrame.x(), m_layout.filterFrame.y(),
                                            m_layout.filterFrame.width(), m_layout.filterFrame.height()));
-    m_gridView->setGeometry(Twips::toPixels(this, m_layout.grid.x(), m_layout.grid.y(),
-                                            m_layout.grid.width(), m_layout.grid.height()));
+    const QRect grid = m_layout.shownGrid();
+    m_gridView->setGeometry(Twips::toPixels(this, grid.x(), grid.y(), grid.width(), grid.height()));
     m_bottom->setGeometry(Twips::toPixels(this, m_layout.bottomFrame.x(), m_layout.bottomFrame.y(),
                                           m_layout.bottomFrame.width(), m_layout.bottomFrame.height()));
+    m_bottom->setVisible(m_layout.bottomFrameShown());
     if (m_editor) // covers the grid exactly
         m_editor->setGeometry(m_gridView->geometry());
     if (m_search) {

@@ -18,6 +18,7 @@ class FilterFrame;
 class GridModel;
 class GridView;
 class PipelineChart;
+struct PipelineSums;
 class QAction;
 class QPagedPaintDevice;
 class ReportPainter;
@@ -141,6 +142,8 @@ protected:
 private:
     void buildPanels();
     void applyLayout();
+    // The list's sums for the pipeline chart.
+    PipelineSums pipelineSums() const;
     void buildMenus();
     // After a failed spreadsheet launch: the workbook saved where the user chooses.
     void SaveWorkbookInstead();

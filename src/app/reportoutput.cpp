@@ -6,6 +6,7 @@
 #include <chart/pipelinechart.h>
 #include <common/userprompts.h>
 #include <editor/editorpanel.h>
+#include <editor/listfile.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
 #include <list/gridview.h>
@@ -239,6 +240,15 @@ void Report::SaveWorkbookInstead()
     }
 }
 
+PipelineSums Report::pipelineSums() const
+{
+    // Along the pipeline: the status pick list's order, the closing statuses last.
+    StatusOrder order;
+    order.pickList = ListFile::read(m_session.dataDirectory().filePath(QStringLiteral("status.dat")));
+    order.closing = m_session.options.closedStatuses.split(u'|', Qt::SkipEmptyParts);
+    return SumPipeline(*m_grid, order);
+}
+
 void Report::ShowPipelineChart()
 {
     if (!m_chart) {
@@ -248,7 +258,7 @@ void Report::ShowPipelineChart()
         // is quiet, and catches up when it is shown again.
         connect(this, &Report::listRefreshed, m_chart, [this] {
             if (m_chart->isVisible())
-                m_chart->showSums(SumPipeline(*m_grid));
+                m_chart->showSums(pipelineSums());
         });
         connect(m_chart, &PipelineChart::statusChosen, this, [this](const QString &status) {
             m_session.filter.statusFilterText = status;
@@ -273,10 +283,10 @@ void Report::ShowPipelineChart()
                 rememberOutputFolder(m_session.settings, LastImageFolder, *path);
         });
         m_chart->setLocked(m_editor && m_editor->isVisible());
-        m_chart->showSums(SumPipeline(*m_grid));
+        m_chart->showSums(pipelineSums());
         m_chart->placeBeside(this);
     } else {
-        m_chart->showSums(SumPipeline(*m_grid));
+        m_chart->showSums(pipelineSums());
     }
     m_chart->show();
     m_chart->raise();

@@ -9,7 +9,32 @@
 #include <map>
 #include <numeric>
 
-PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale)
+QStringList StatusOrder::arrange(QStringList statuses) const
+{
+    // Where a status stands: open ones of the pick list, closing ones, the
+    // rest, no status; then its place in the list that holds it.
+    auto place = [this](const QString &status) -> std::pair<int, qsizetype> {
+        if (status.isEmpty())
+            return {3, 0};
+        if (const qsizetype closed = closing.indexOf(status); closed >= 0)
+            return {1, closed};
+        if (const qsizetype listed = pickList.indexOf(status); listed >= 0)
+            return {0, listed};
+        return {2, 0};
+    };
+    std::stable_sort(statuses.begin(), statuses.end(), [&place](const QString &a, const QString &b) {
+        const auto first = place(a);
+        const auto second = place(b);
+        if (first != second)
+            return first < second;
+        // The rest alphabetically, as the pick list sorts itself.
+        const int compared = a.compare(b, Qt::CaseInsensitive);
+        return compared != 0 ? compared < 0 : a < b;
+    });
+    return statuses;
+}
+
+PipelineSums SumPipeline(const GridModel &grid, const StatusOrder &order, const QLocale &locale)
 {
     struct Row {
         QString status;
@@ -34,10 +59,12 @@ PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale)
         rows.push_back(std::move(row));
     }
     PipelineSums sums;
-    for (auto &[status, index] : statusIndex) {
-        index = size_t(sums.statuses.size());
-        sums.statuses << status;
-    }
+    QStringList found;
+    for (const auto &entry : statusIndex)
+        found << entry.first;
+    sums.statuses = order.arrange(found);
+    for (qsizetype i = 0; i < sums.statuses.size(); ++i)
+        statusIndex[sums.statuses[i]] = size_t(i);
     for (auto &[month, index] : monthIndex) {
         index = size_t(sums.months.size());
         sums.months << month;

@@ -8,12 +8,25 @@
 
 class GridModel;
 
+// The order the sales statuses run in along the pipeline: the status pick
+// list's own order, with the closing statuses (the "Closed Statuses" of the
+// preferences, Won and Lost) after the open ones in their order there. The
+// statuses the pick list lacks follow alphabetically, rows without a status
+// last. Without a pick list or closing statuses, statuses are alphabetical.
+struct StatusOrder {
+    QStringList pickList;
+    QStringList closing;
+
+    // `statuses` (each once) in that order.
+    QStringList arrange(QStringList statuses) const;
+};
+
 // The pipeline of the list as it is filtered now: the Item Total summed by
 // Sales Status, and by month of the estimated sale date with the statuses
 // stacked. Money is summed exactly, as the total row sums it, so that every
 // view of it adds up to the total row.
 struct PipelineSums {
-    QStringList statuses;       // sorted; "" for rows without a status
+    QStringList statuses;       // in StatusOrder; "" for rows without a status
     std::vector<qint64> statusSum; // per status, money units
     std::vector<int> statusCount;
     QStringList months;         // "2026-03", sorted; "" for rows without a date
@@ -26,7 +39,8 @@ struct PipelineSums {
     int monthCount(size_t month) const;
 };
 
-PipelineSums SumPipeline(const GridModel &grid, const QLocale &locale = QLocale());
+PipelineSums SumPipeline(const GridModel &grid, const StatusOrder &order = {},
+                         const QLocale &locale = QLocale());
 
 // The marks of a money axis: from `low` to `high` (money units) in `step`s of
 // 1, 2, 2.5 or 5 times a power of ten, taking in zero and every bar between

@@ -119,6 +119,18 @@ int FilterFrame::dateFieldWidth() const
     return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, m_from).width();
 }
 
+int FilterFrame::presetsWidth() const
+{
+    const QFontMetrics metrics = m_presets->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < m_presets->count(); ++i)
+        text = std::max(text, metrics.horizontalAdvance(m_presets->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(m_presets);
+    const QSize hint(text, metrics.height());
+    return style()->sizeFromContents(QStyle::CT_ComboBox, &option, hint, m_presets).width();
+}
+
 void FilterFrame::layoutFields()
 {
     // Design places in twips: four fields 1300 wide, 80 apart, from 120 on.
@@ -133,7 +145,9 @@ void FilterFrame::layoutFields()
     const int captionWidth = m_presetsLabel->sizeHint().width();
     m_presetsLabel->setGeometry(captionLeft, Twips::toPixelsY(this, 240), captionWidth, Twips::toPixelsY(this, 315));
     const int presetsLeft = captionLeft + captionWidth + gap;
-    m_presets->setGeometry(presetsLeft, Twips::toPixelsY(this, 240), std::max(width() - presetsLeft - gap, 0),
+    // As wide as its longest name, where the frame has the room.
+    const int presetsRoom = std::max(width() - presetsLeft - gap, 0);
+    m_presets->setGeometry(presetsLeft, Twips::toPixelsY(this, 240), std::min(presetsWidth(), presetsRoom),
                            Twips::toPixelsY(this, 315));
     QComboBox *combos[4] = {m_from, m_thru, m_project, m_status};
     for (int i = 0; i < 4; ++i) {

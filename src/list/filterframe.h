@@ -62,6 +62,8 @@ protected:
 
 private:
     int dateFieldWidth() const;
+    // What the Presets box needs to show its longest name whole.
+    int presetsWidth() const;
     void layoutFields();
 
     void setDateOption(int index);

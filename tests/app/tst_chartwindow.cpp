@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QMouseEvent>
 #include <QTableWidget>
 #include <QTest>
@@ -135,6 +136,10 @@ private Q_SLOTS:
     void moneyAxisInTheCurrencyForm();
     void roundMoneyTicks_data();
     void roundMoneyTicks();
+    void statusesInPipelineOrder_data();
+    void statusesInPipelineOrder();
+    void chartFollowsThePickList_data();
+    void chartFollowsThePickList();
     void captionsAreNeverCut_data();
     void captionsAreNeverCut();
     void savedImageHoldsTheChartsAlone();
@@ -191,9 +196,9 @@ void TestChartWindow::clickOnEveryBar_data()
     const QStringList all{"Anchor", "Boat", "Compass", "Rope", "Sail"};
     for (const bool refreshed : {false, true}) {
         const char *when = refreshed ? " after a refresh" : "";
-        QTest::addRow("status: none%s", when) << true << 0 << refreshed << all;
-        QTest::addRow("status: Lead%s", when) << true << 1 << refreshed << QStringList{"Boat", "Compass"};
-        QTest::addRow("status: Won%s", when) << true << 2 << refreshed << QStringList{"Anchor", "Sail"};
+        QTest::addRow("status: Lead%s", when) << true << 0 << refreshed << QStringList{"Boat", "Compass"};
+        QTest::addRow("status: Won%s", when) << true << 1 << refreshed << QStringList{"Anchor", "Sail"};
+        QTest::addRow("status: none%s", when) << true << 2 << refreshed << all;
         QTest::addRow("month: February%s", when) << false << 0 << refreshed << QStringList{"Rope"};
         QTest::addRow("month: March%s", when) << false << 1 << refreshed << QStringList{"Boat", "Compass"};
         QTest::addRow("month: April%s", when) << false << 2 << refreshed << QStringList{"Anchor"};
@@ -226,7 +231,7 @@ void TestChartWindow::clickOnEveryBar()
     };
     QTRY_COMPARE(listed(), items);
     if (byStatus) {
-        QCOMPARE(report->filterFrame()->statusCombo()->currentText(), QStringList({"~All~", "Lead", "Won"})[index]);
+        QCOMPARE(report->filterFrame()->statusCombo()->currentText(), QStringList({"Lead", "Won", "~All~"})[index]);
     } else {
         QCOMPARE(report->filterFrame()->dateFilterMode(), int(ListFilter::DateRange));
         QCOMPARE(report->filterFrame()->fromCombo()->currentText(), DateFormats::shortDate(QDate(Year, 2 + index, 1)));
@@ -274,7 +279,7 @@ void TestChartWindow::lockedWhileEditing()
     QVERIFY(chart->findChild<QLabel *>(QStringLiteral("LockedNote"))->isVisible());
     const QStringList before = column(report->grid(), GridModel::Item);
     const QString status = report->filterFrame()->statusCombo()->currentText();
-    QTest::mouseClick(chart->byStatusView()->viewport(), Qt::LeftButton, {}, barCentre(chart->byStatusView(), 2, 0));
+    QTest::mouseClick(chart->byStatusView()->viewport(), Qt::LeftButton, {}, barCentre(chart->byStatusView(), 1, 0));
     QTest::mouseClick(chart->byMonthView()->viewport(), Qt::LeftButton, {},
                       barCentre(chart->byMonthView(), 1, partOfMonth(chart->sums(), 1)));
     chart->statusBarClicked(1);
@@ -293,7 +298,7 @@ void TestChartWindow::lockedWhileEditing()
     QVERIFY(chartItem->isEnabled());
     QVERIFY(!chart->isLocked());
     QVERIFY(!chart->findChild<QLabel *>(QStringLiteral("LockedNote"))->isVisible());
-    QTest::mouseClick(chart->byStatusView()->viewport(), Qt::LeftButton, {}, barCentre(chart->byStatusView(), 2, 0));
+    QTest::mouseClick(chart->byStatusView()->viewport(), Qt::LeftButton, {}, barCentre(chart->byStatusView(), 1, 0));
     QTRY_COMPARE(report->filterFrame()->statusCombo()->currentText(), QStringLiteral("Won"));
 }
 
@@ -302,17 +307,17 @@ void TestChartWindow::barsShowTheirSumsAsToolTips()
     auto app = startWithChart();
     PipelineChart *chart = app->report->pipelineChart();
     QVERIFY(chart);
-    QCOMPARE(chart->statusToolTip(1), QStringLiteral("Lead\n$15.00 in 2 opportunities"));
-    QCOMPARE(chart->statusToolTip(0), QStringLiteral("(no status)\n$7.00 in 1 opportunity"));
-    QCOMPARE(chart->monthToolTip(1, 1), QStringLiteral("March 2026\n$15.00 in 2 opportunities\nLead: $15.00 in 2 opportunities"));
-    QCOMPARE(chart->monthToolTip(2, 2), QStringLiteral("April 2026\n$20.00 in 1 opportunity\nWon: $20.00 in 1 opportunity"));
+    QCOMPARE(chart->statusToolTip(0), QStringLiteral("Lead\n$15.00 in 2 opportunities"));
+    QCOMPARE(chart->statusToolTip(2), QStringLiteral("(no status)\n$7.00 in 1 opportunity"));
+    QCOMPARE(chart->monthToolTip(1, 0), QStringLiteral("March 2026\n$15.00 in 2 opportunities\nLead: $15.00 in 2 opportunities"));
+    QCOMPARE(chart->monthToolTip(2, 1), QStringLiteral("April 2026\n$20.00 in 1 opportunity\nWon: $20.00 in 1 opportunity"));
 
     // The pointer over a bar shows its tip.
     QChartView *byStatus = chart->byStatusView();
-    hover(byStatus, barCentre(byStatus, 2, 0));
+    hover(byStatus, barCentre(byStatus, 1, 0));
     QTRY_COMPARE(byStatus->toolTip(), QStringLiteral("Won\n$21.00 in 2 opportunities"));
     QChartView *byMonth = chart->byMonthView();
-    hover(byMonth, barCentre(byMonth, 0, 0));
+    hover(byMonth, barCentre(byMonth, 0, partOfMonth(chart->sums(), 0)));
     QTRY_COMPARE(byMonth->toolTip(), QStringLiteral("February 2026\n$7.00 in 1 opportunity\n(no status): $7.00 in 1 opportunity"));
 }
 
@@ -380,6 +385,80 @@ void TestChartWindow::roundMoneyTicks()
     QCOMPARE(ticks.step, step);
     QCOMPARE(ticks.low, low);
     QCOMPARE(ticks.high, high);
+}
+
+void TestChartWindow::statusesInPipelineOrder_data()
+{
+    QTest::addColumn<QStringList>("pickList");
+    QTest::addColumn<QStringList>("closing");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QStringList>("ordered");
+    const QStringList won{"Won", "Lost"};
+    QTest::newRow("pick list in pipeline order")
+        << QStringList{"Lead", "Qualified", "Proposal", "Negotiation", "Won", "Lost"} << won
+        << QStringList{"Lost", "Negotiation", "Won", "Lead", "Qualified"}
+        << QStringList{"Lead", "Qualified", "Negotiation", "Won", "Lost"};
+    // As the editor keeps it: alphabetical. The closing statuses still end it.
+    QTest::newRow("sorted pick list") << QStringList{"Lead", "Lost", "Negotiation", "Proposal", "Qualified", "Won"}
+                                      << won << QStringList{"Won", "Qualified", "Lost", "Proposal", "Lead"}
+                                      << QStringList{"Lead", "Proposal", "Qualified", "Won", "Lost"};
+    // Statuses the pick list lacks come after, alphabetically, and no status last;
+    // a closing status counts as closing also when the list lacks it.
+    QTest::newRow("unlisted statuses") << QStringList{"Lead", "Won"} << won
+                                       << QStringList{"", "on hold", "Lost", "Archived", "Won", "Lead"}
+                                       << QStringList{"Lead", "Won", "Lost", "Archived", "on hold", ""};
+    QTest::newRow("no closing statuses") << QStringList{"Won", "Lead"} << QStringList{}
+                                         << QStringList{"Lead", "Won", "Dormant"}
+                                         << QStringList{"Won", "Lead", "Dormant"};
+    QTest::newRow("no pick list") << QStringList{} << QStringList{} << QStringList{"b", "", "A", "C"}
+                                  << QStringList{"A", "b", "C", ""};
+    // Names match exactly, as the status filter matches them.
+    QTest::newRow("case") << QStringList{"won", "Lead"} << won << QStringList{"Lead", "Won", "won"}
+                          << QStringList{"won", "Lead", "Won"};
+}
+
+void TestChartWindow::statusesInPipelineOrder()
+{
+    QFETCH(QStringList, pickList);
+    QFETCH(QStringList, closing);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, ordered);
+    QCOMPARE((StatusOrder{pickList, closing}.arrange(found)), ordered);
+}
+
+void TestChartWindow::chartFollowsThePickList_data()
+{
+    QTest::addColumn<QStringList>("pickList");
+    QTest::addColumn<QString>("closedStatuses"); // the preference; empty for its default
+    QTest::addColumn<QStringList>("statuses");
+    QTest::newRow("Won closes") << QStringList{"Won", "Lead"} << QString() << QStringList{"Lead", "Won", ""};
+    QTest::newRow("Lead closes") << QStringList{"Lead", "Won"} << QStringLiteral("Lead") << QStringList{"Won", "Lead", ""};
+}
+
+void TestChartWindow::chartFollowsThePickList()
+{
+    QFETCH(QStringList, pickList);
+    QFETCH(QString, closedStatuses);
+    QFETCH(QStringList, statuses);
+    QVERIFY(ListFile::write(QDir(m_data->path()).filePath(QStringLiteral("status.dat")), pickList));
+    if (!closedStatuses.isEmpty())
+        QSettings(QStringLiteral("KALVEN"), QStringLiteral("Quorrin32"))
+            .setValue(QStringLiteral("Main/Closed Statuses"), closedStatuses);
+    auto app = startWithChart();
+    PipelineChart *chart = app->report->pipelineChart();
+    QVERIFY(chart);
+    QCOMPARE(chart->sums().statuses, statuses);
+    // The bars and the table run in that order, the months' stacks too.
+    QStringList captions = statuses;
+    captions.last() = QStringLiteral("(no status)");
+    QStringList rows;
+    for (int r = 0; r < chart->byStatusTable()->rowCount(); ++r)
+        rows << chart->byStatusTable()->item(r, 0)->text();
+    QCOMPARE(rows, captions);
+    QStringList stacked;
+    for (const QBarSet *set : barsOf(chart->byMonthView())->barSets())
+        stacked << set->label();
+    QCOMPARE(stacked, captions);
 }
 
 void TestChartWindow::captionsAreNeverCut_data()
@@ -489,9 +568,9 @@ void TestChartWindow::sumsReadAsTables_data()
     QTest::addColumn<bool>("byStatus");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::newRow("by status") << true
-                               << QList<QStringList>{{"(no status)", "1", "$7.00"},
-                                                     {"Lead", "2", "$15.00"},
-                                                     {"Won", "2", "$21.00"}};
+                               << QList<QStringList>{{"Lead", "2", "$15.00"},
+                                                     {"Won", "2", "$21.00"},
+                                                     {"(no status)", "1", "$7.00"}};
     QTest::newRow("by month") << false
                               << QList<QStringList>{{"February 2026", "1", "$7.00"},
                                                     {"March 2026", "2", "$15.00"},
@@ -534,8 +613,8 @@ void TestChartWindow::barChosenByKeyboard_data()
     QTest::addColumn<int>("tabs");
     QTest::addColumn<int>("downs");
     QTest::addColumn<QStringList>("items");
-    QTest::newRow("status: Lead") << 0 << 1 << QStringList{"Boat", "Compass"};
-    QTest::newRow("status: Won") << 0 << 2 << QStringList{"Anchor", "Sail"};
+    QTest::newRow("status: Lead") << 0 << 0 << QStringList{"Boat", "Compass"};
+    QTest::newRow("status: Won") << 0 << 1 << QStringList{"Anchor", "Sail"};
     QTest::newRow("month: February") << 1 << 0 << QStringList{"Rope"};
     QTest::newRow("month: April") << 1 << 2 << QStringList{"Anchor"};
 }

@@ -1010,10 +1010,10 @@ void TestListWindow::pipelineChartFollowsTheList()
         QCOMPARE(counted, grid->gridRowCount() - 2);
     };
     check();
-    QCOMPARE(chart->sums().statuses, (QStringList{"", "Lead", "Won"}));
+    QCOMPARE(chart->sums().statuses, (QStringList{"Lead", "Won", ""}));
 
     // A click on a status bar filters by it; the chart follows.
-    chart->statusBarClicked(2);
+    chart->statusBarClicked(1);
     QCOMPARE(report->filterFrame()->statusCombo()->currentText(), QStringLiteral("Won"));
     QCOMPARE(column(report->grid(), GridModel::Status), (QStringList{"Won", "Won"}));
     QCOMPARE(chart->sums().statuses, QStringList{"Won"});

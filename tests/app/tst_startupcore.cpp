@@ -373,22 +373,26 @@ void TestStartupCore::layout_data()
     QTest::addColumn<QRect>("grid");
     QTest::addColumn<int>("filterWidth");
     QTest::addColumn<QRect>("bottom");
-    QTest::newRow("design") << 9610 << 6615 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
-    QTest::newRow("1000 wider") << 10610 << 6615 << QRect(0, 2100, 10570, 3620) << 6685 << QRect(0, 5760, 10570, 855);
-    QTest::newRow("500 taller") << 9610 << 7115 << QRect(0, 2100, 9570, 4120) << 5685 << QRect(0, 6260, 9570, 855);
+    // What shows: the bottom bar, and how much of the grid.
+    QTest::addColumn<bool>("bottomShown");
+    QTest::addColumn<int>("shownGridHeight");
+    QTest::newRow("design") << 9610 << 6615 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855) << true << 3620;
+    QTest::newRow("1000 wider") << 10610 << 6615 << QRect(0, 2100, 10570, 3620) << 6685 << QRect(0, 5760, 10570, 855) << true << 3620;
+    QTest::newRow("500 taller") << 9610 << 7115 << QRect(0, 2100, 9570, 4120) << 5685 << QRect(0, 6260, 9570, 855) << true << 4120;
     // Narrower than the filter frame's left edge: it keeps its last width.
-    QTest::newRow("narrow") << 3000 << 6615 << QRect(0, 2100, 2960, 3620) << 5685 << QRect(0, 5760, 2960, 855);
-    // Too low for the grid: the bar still moves, the grid keeps its (designed) height.
-    QTest::newRow("low") << 9610 << 2500 << QRect(0, 2100, 9570, 3690) << 5685 << QRect(0, 1645, 9570, 855);
-    QTest::newRow("nothing") << 0 << 0 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+    QTest::newRow("narrow") << 3000 << 6615 << QRect(0, 2100, 2960, 3620) << 5685 << QRect(0, 5760, 2960, 855) << true << 3620;
+    // Too low for the grid: the bar still moves, the grid keeps its (designed) height;
+    // shown is the grid down to the client's bottom edge, and no bar over it.
+    QTest::newRow("low") << 9610 << 2500 << QRect(0, 2100, 9570, 3690) << 5685 << QRect(0, 1645, 9570, 855) << false << 400;
+    QTest::newRow("nothing") << 0 << 0 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855) << false << 0;
     // No minimum size: a tiny or absurd client area gives no negative length.
-    QTest::newRow("one twip") << 1 << 1 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
-    QTest::newRow("the gaps alone") << 40 << 2995 << QRect(0, 2100, 0, 0) << 5685 << QRect(0, 2140, 0, 855);
-    QTest::newRow("negative") << -500 << -500 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855);
+    QTest::newRow("one twip") << 1 << 1 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855) << false << 0;
+    QTest::newRow("the gaps alone") << 40 << 2995 << QRect(0, 2100, 0, 0) << 5685 << QRect(0, 2140, 0, 855) << true << 0;
+    QTest::newRow("negative") << -500 << -500 << QRect(0, 2100, 9570, 3620) << 5685 << QRect(0, 5760, 9570, 855) << false << 0;
     QTest::newRow("least int") << INT_MIN << INT_MIN << QRect(0, 2100, 9570, 3620) << 5685
-                               << QRect(0, 5760, 9570, 855);
+                               << QRect(0, 5760, 9570, 855) << false << 0;
     QTest::newRow("largest int") << INT_MAX << INT_MAX << QRect(0, 2100, INT_MAX - 40, INT_MAX - 855 - 2140)
-                                 << INT_MAX - 40 - 3885 << QRect(0, INT_MAX - 855, INT_MAX - 40, 855);
+                                 << INT_MAX - 40 - 3885 << QRect(0, INT_MAX - 855, INT_MAX - 40, 855) << true << INT_MAX - 855 - 2140;
 }
 
 void TestStartupCore::layout()
@@ -404,6 +408,10 @@ void TestStartupCore::layout()
     QCOMPARE(layout.filterFrame.width(), filterWidth);
     QCOMPARE(layout.filterFrame.left(), 3885);
     QCOMPARE(layout.bottomFrame, bottom);
+    QFETCH(bool, bottomShown);
+    QFETCH(int, shownGridHeight);
+    QCOMPARE(layout.bottomFrameShown(), bottomShown);
+    QCOMPARE(layout.shownGrid(), QRect(grid.topLeft(), QSize(grid.width(), shownGridHeight)));
     // The editor panel covers the grid exactly.
     QCOMPARE(layout.editorPanel, QRect(0, 0, grid.width(), grid.height()));
 }

@@ -1,5 +1,6 @@
-// What the main window shows whole: its design font, and the amount columns
-// wide enough for every amount they list, the total row included.
+// What the main window shows whole: its design font, the amount columns
+// wide enough for every amount they list, the total row included, and its
+// bottom (the buttons' bar, the status bar) at every size.
 #include "fixtures.h"
 #include "windowfixture.h"
 
@@ -18,7 +19,10 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
+#include <QLabel>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTest>
 
 using namespace WindowFixture;
@@ -36,6 +40,8 @@ private Q_SLOTS:
     void amountColumnsShowWholeAmounts_data();
     void amountColumnsShowWholeAmounts();
     void draggedNarrowerUntilTheNextRefresh();
+    void bottomShowsWhole_data();
+    void bottomShowsWhole();
 
 private:
     void writeLargeAmounts();
@@ -181,6 +187,92 @@ void TestWindowFit::draggedNarrowerUntilTheNextRefresh()
     QCOMPARE(view->columnWidth(GridModel::ItemTotal), Twips::toPixelsX(view, fitted));
     QVERIFY(firstCut(report, GridModel::ItemTotal).isEmpty());
     QCOMPARE(report->grid()->columnWidth(GridModel::UnitPrice), 6000);
+}
+
+void TestWindowFit::bottomShowsWhole_data()
+{
+    QTest::addColumn<QSize>("size"); // empty for the design size
+    QTest::addColumn<QString>("serverProblem"); // told in the status bar, if any
+    const QString away = QStringLiteral("connection to server on socket \"/tmp/.s.PGSQL.5432\" failed: "
+                                        "No such file or directory\n\tIs the server running locally and "
+                                        "accepting connections on that socket?");
+    for (const QString &problem : {QString(), away}) {
+        const char *server = problem.isEmpty() ? "" : ", server away";
+        QTest::addRow("design size%s", server) << QSize() << problem;
+        QTest::addRow("1300 x 800%s", server) << QSize(1300, 800) << problem;
+        QTest::addRow("narrow%s", server) << QSize(420, 480) << problem;
+        QTest::addRow("low%s", server) << QSize(645, 200) << problem;
+    }
+}
+
+void TestWindowFit::bottomShowsWhole()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, serverProblem);
+    auto app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    report->showServerStatus(serverProblem);
+    auto presetsWidth = [report] { return report->filterFrame()->presetCombo()->width(); };
+    // The Presets box at a width far past what it needs.
+    report->resize(1600, report->height());
+    QTRY_COMPARE(report->centralWidget()->width(), 1600);
+    const int presetsWide = presetsWidth();
+    if (size.isValid()) {
+        report->resize(size);
+        QTRY_COMPARE(report->size(), size);
+    } else {
+        report->resize(Twips::toPixelsX(report, 9675), report->height());
+    }
+    QCoreApplication::processEvents();
+
+    // One status bar of one line, holding the list's count and the server's
+    // state, wholly inside the window.
+    QStatusBar *bar = report->statusBar();
+    QVERIFY(bar->isVisible());
+    QCOMPARE(bar->height(), bar->sizeHint().height());
+    QVERIFY(bar->height() < 2 * bar->fontMetrics().height());
+    // Nothing in it asks for more width than the window has.
+    QVERIFY2(bar->minimumSizeHint().width() <= report->width(), qPrintable(QString::number(bar->minimumSizeHint().width())));
+    QVERIFY2(report->rect().contains(bar->geometry()), qPrintable(QStringLiteral("%1 x %2 at %3 in %4 x %5")
+                                                                       .arg(bar->width()).arg(bar->height())
+                                                                       .arg(bar->y()).arg(report->width())
+                                                                       .arg(report->height())));
+    auto *server = bar->findChild<QLabel *>(QStringLiteral("ServerStatus"));
+    QCOMPARE(server->isVisible(), !serverProblem.isEmpty());
+    for (QLabel *text : {report->listStatus(), server}) {
+        if (text->isVisible())
+            QVERIFY2(bar->rect().contains(text->geometry()), qPrintable(text->objectName()));
+    }
+    // The list's count shows whole wherever the window is wide enough for it.
+    if (report->width() >= 400)
+        QVERIFY(report->listStatus()->width() >= report->listStatus()->sizeHint().width());
+
+    // Inside the client area, the bar of buttons shows whole below the grid
+    // or not at all, and the grid (its scroll bar at its foot) ends inside.
+    const QRect client = report->centralWidget()->rect();
+    const QRect grid = report->gridView()->geometry();
+    QVERIFY(grid.bottom() <= client.bottom());
+    if (report->bottomFrame()->isVisible()) {
+        QVERIFY(client.contains(report->bottomFrame()->geometry()));
+        QVERIFY(grid.bottom() < report->bottomFrame()->y());
+    } else {
+        QVERIFY(report->height() < 480); // hidden only where no room is left for it
+    }
+
+    // The Presets box is as wide as its longest name, where the frame has the
+    // room, whatever the window's width.
+    QComboBox *presets = report->filterFrame()->presetCombo();
+    if (presets->width() > 0)
+        QVERIFY(presets->geometry().right() < report->filterFrame()->width());
+    int longest = 0;
+    for (int i = 0; i < presets->count(); ++i)
+        longest = std::max(longest, presets->fontMetrics().horizontalAdvance(presets->itemText(i)));
+    QVERIFY2(presetsWide > longest && presetsWide < longest + 80, qPrintable(QString::number(presetsWide)));
+    const int room = report->filterFrame()->width() - presets->x();
+    if (room > presetsWide + Twips::toPixelsX(report, 40))
+        QCOMPARE(presetsWidth(), presetsWide);
+    else
+        QVERIFY(presetsWidth() <= presetsWide);
 }
 
 QTEST_MAIN(TestWindowFit)
