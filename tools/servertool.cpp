@@ -187,7 +187,7 @@ QString create(const QString &serverFolder, const Output &output)
             output.say(QStringLiteral("%1: %2%3")
                            .arg(quoted(table.name),
                                 created ? QStringLiteral("created") : QStringLiteral("there already"),
-                                historyAdded && !created ? QStringLiteral(", keeps a history from now on")
+                                historyAdded && !created ? QStringLiteral(", keeps a history and its owners from now on")
                                                          : QString()));
     }
     return failures.join(u'\n');

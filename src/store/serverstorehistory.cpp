@@ -322,8 +322,11 @@ int ServerStore::pruneHistory(const QDateTime &before, qint64 &dropped)
                                " WHERE file = $1 AND change <= (SELECT max(change) FROM " +
                                m_history + " WHERE file = $1 AND at < $2)",
                            {m_tableName, before.toUTC().toString(Qt::ISODateWithMs).toUtf8()});
-    if (!pruned)
+    if (!pruned) {
+        if (m_server->lastState() == "42501")
+            m_error = QStringLiteral("only the owner of the schema %1 may drop history (%2)").arg(m_schema, m_error);
         return Vmx::CannotWrite;
+    }
     dropped = QByteArray(PQcmdTuples(pruned)).toLongLong();
     PQclear(pruned);
     return Vmx::Ok;
