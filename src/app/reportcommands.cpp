@@ -406,6 +406,10 @@ bool Report::followServer()
             return false;
         }
         showServerStatus(QString());
+        if (s.files.opportunities.hasOwners() != m_grid->hasOwnerColumn()) {
+            m_grid->setOwnerColumn(s.files.opportunities.hasOwners());
+            buildColumnsMenu();
+        }
         FillCustomerList();
         // The customer the host named, by the name the book now gives.
         PhoneBookRecord entry;

@@ -121,7 +121,8 @@ void Report::buildColumnsMenu()
 {
     m_columnsMenu->clear();
     m_columnActions.clear();
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+    // The owner's column only where the opportunities have owners.
+    for (int c = 1; c < m_grid->columnCount(); ++c) {
         QAction *item = m_columnsMenu->addAction(GridModel::shownCaption(c));
         item->setObjectName(QStringLiteral("mCol%1").arg(c));
         item->setCheckable(true);

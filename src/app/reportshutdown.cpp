@@ -64,7 +64,7 @@ void Report::shutdown()
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenHeight), Twips::fromPixelsY(this, place.height()));
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenTop), Twips::fromPixelsY(this, pos().y()));
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenLeft), Twips::fromPixelsX(this, pos().x()));
-    for (int c = 1; c < GridModel::ColumnCount; ++c)
+    for (int c = 1; c < GridModel::MaxColumns; ++c)
         s.settings.setColumn(c, m_grid->columnWidth(c), m_grid->isColumnHidden(c));
     s.settings.sync();
 }
