@@ -78,10 +78,15 @@ void Report::buildMenus()
     // Any deleted opportunity, whichever window deleted it, from the history.
     m_restoreDeleted = addItem(edit, tr("Restore &Deleted Opportunity..."), "mRestoreDeleted");
     openLater(m_restoreDeleted, this, &Report::RestoreDeletedOpportunity);
+    // A manager's, on a team's server folder: shown only there.
+    m_handOver = addItem(edit, tr("Hand &Over..."), "mHandOver");
+    m_handOver->setVisible(false);
+    openLater(m_handOver, this, &Report::HandOverSelected);
     connect(edit, &QMenu::aboutToShow, this, [this] {
         const std::optional<EditorDraft> kept = EditorDraft::load(m_session.dataPath);
         m_reopenDropped->setEnabled(kept && kept->dropped);
         m_restoreDeleted->setEnabled(canRestoreDeleted());
+        m_handOver->setVisible(canHandOver());
     });
 
     m_columnsMenu = addMenu(bar, tr("&Columns"), "mColumns");

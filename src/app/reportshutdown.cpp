@@ -58,6 +58,8 @@ void Report::shutdown()
         return; // never started, or done already
     m_shutDown = true;
     Session &s = m_session;
+    // Colleagues stop seeing the opportunity open here at once.
+    m_editor->stopWatching();
     CloseDataFiles(s.files);
     const QRect place = isMinimized() || isMaximized() ? normalGeometry() : geometry();
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenWidth), Twips::fromPixelsX(this, place.width()));
