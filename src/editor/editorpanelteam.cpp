@@ -75,6 +75,10 @@ void EditorPanel::HandOverOpportunity()
 
 void EditorPanel::refuseNotYours()
 {
-    m_context.prompts.information(m_context.programTitle,
-                                  HandOver::notYoursText(m_context.opportunities, m_editRecordKey));
+    QString owner;
+    const QString text = HandOver::notYoursText(m_context.opportunities, m_editRecordKey, &owner);
+    // The panel names the owner it now has.
+    if (!owner.isEmpty())
+        showOwner(owner);
+    m_context.prompts.information(m_context.programTitle, text);
 }

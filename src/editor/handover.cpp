@@ -41,15 +41,19 @@ std::optional<QString> chooseMember(OpportunityFile &file, UserPrompts &prompts,
     return members.value(*chosen);
 }
 
-QString notYoursText(OpportunityFile &file, const QString &recordKey)
+QString notYoursText(OpportunityFile &file, const QString &recordKey, QString *owner)
 {
-    QString owner;
-    if (file.ownerOf(recordKey, owner) != Vmx::Ok || owner.isEmpty())
+    QString whose;
+    if (file.ownerOf(recordKey, whose) != Vmx::Ok)
+        whose.clear();
+    if (owner)
+        *owner = whose;
+    if (whose.isEmpty())
         return QCoreApplication::translate(
             "HandOver", "You may not change this opportunity: it belongs to another member.");
     return QCoreApplication::translate("HandOver",
                                        "You may not change this opportunity: it belongs to %1")
-        .arg(owner);
+        .arg(whose);
 }
 
 } // namespace HandOver

@@ -18,7 +18,8 @@ std::optional<QString> chooseMember(OpportunityFile &file, UserPrompts &prompts,
                                     const QString &title, const QString &owner, int count);
 
 // "You may not change this opportunity: it belongs to bob", for a record the
-// store refused as another member's; asks the server whose it is.
-QString notYoursText(OpportunityFile &file, const QString &recordKey);
+// store refused as another member's; asks the server whose it is, and
+// gives the name in `owner` (empty when the server does not say).
+QString notYoursText(OpportunityFile &file, const QString &recordKey, QString *owner = nullptr);
 
 } // namespace HandOver

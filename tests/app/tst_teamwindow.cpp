@@ -284,6 +284,7 @@ void TestTeamWindow::anothersOpportunityIsRefusedWithItsOwner()
     if (save) {
         QVERIFY(editor->isOpen());
         QCOMPARE(editor->comment()->text(), QStringLiteral("typed by Alice"));
+        QCOMPARE(editor->ownerLabel()->text(), QStringLiteral("Owner: %1").arg(role(Bob)));
     }
     OpportunityRecord stored;
     QVERIFY(fileOf(Bob)->read(QStringLiteral(" 1"), stored));
