@@ -406,8 +406,8 @@ Als neu speichern legt Ihre Eingaben als neue Verkaufschance ab; Zurück kehrt i
         <translation>Was Sie in den nicht übernommenen Feldern eingegeben hatten, liegt in der Zwischenablage.</translation>
     </message>
     <message>
-        <source>Ha&amp;nd Over...</source>
-        <translation>Übe&amp;rgeben...</translation>
+        <source>Han&amp;d Over...</source>
+        <translation>Überg&amp;eben...</translation>
     </message>
     <message>
         <source>Give this opportunity to another member of the team</source>

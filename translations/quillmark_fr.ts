@@ -406,8 +406,8 @@ Enregistrer comme nouvelle enregistre votre saisie comme une nouvelle opportunit
         <translation>Ce que vous aviez saisi dans les champs non conservés est dans le presse-papiers.</translation>
     </message>
     <message>
-        <source>Ha&amp;nd Over...</source>
-        <translation>Tra&amp;nsférer...</translation>
+        <source>Han&amp;d Over...</source>
+        <translation>Tran&amp;sférer...</translation>
     </message>
     <message>
         <source>Give this opportunity to another member of the team</source>

@@ -193,8 +193,8 @@ void EditorPanel::buildFields()
             Q_EMIT told(m_isNew ? tr("A new opportunity has no history yet.")
                                 : tr("This file keeps no history."));
     });
-    // Alt+N: apart from the menus' keys and the panel's others.
-    m_handOver = new QPushButton(tr("Ha&nd Over..."), this);
+    // Alt+D: apart from the menus', the window's buttons' and the panel's other keys.
+    m_handOver = new QPushButton(tr("Han&d Over..."), this);
     m_handOver->setObjectName(QStringLiteral("HandOverButton"));
     m_handOver->setAutoDefault(false);
     m_handOver->setToolTip(tr("Give this opportunity to another member of the team"));
