@@ -16,7 +16,7 @@ class GridModel;
 struct ReportTable {
     static constexpr int Columns = 10; // grid columns 1 to 9, and the owner's
     static constexpr int OwnerColumn = 9;
-    int columns = 9;                   // the entries of the texts: 10 with the owner's
+    int columns = 9; // the entries of the texts: 10 with the owner's
 
     struct Row {
         enum Kind { Body, SubTotal, Empty };
