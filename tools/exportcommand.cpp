@@ -26,7 +26,7 @@ const char Usage[] =
     "Usage:\n"
     "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
     "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
-    "                   [--subtotals] --format pdf|wks|xlsx|csv --output FILE\n"
+    "                   [--subtotals] [--owner] --format pdf|wks|xlsx|csv --output FILE\n"
     "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
     "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
     "                   --history [--format csv] --output FILE\n"
@@ -38,9 +38,12 @@ const char Usage[] =
     "  --from, --thru  dates in ISO form (2030-12-31): --from alone keeps dates on or\n"
     "                  after it, --thru alone dates on or before it, both a range\n"
     "  --project, --status  only that Project ID or Sales Status\n"
-    "  --sort COLUMN   a column's caption (\"Date\", \"Item Total\"); default\n"
+    "  --sort COLUMN   a column's caption (\"Date\", \"Item Total\", \"Owner\"); default\n"
     "                  \"Customer/Prospect\"; --descending turns the order round\n"
     "  --subtotals     (pdf) a subtotal at every change of the --sort column\n"
+    "  --owner         the Owner column after Item Total, as the window's Columns\n"
+    "                  menu shows it: the login role that owns each opportunity\n"
+    "                  (a team's server folder whose opportunities have owners)\n"
     "  --format        pdf: the printed report on A4; wks: a Lotus 1-2-3 worksheet;\n"
     "                  xlsx: a workbook with typed cells; csv: RFC 4180, UTF-8\n"
     "  --history       instead of the list, the history of every opportunity it\n"
@@ -48,7 +51,8 @@ const char Usage[] =
     "                  when, who, kind, field, old, new: one line per changed field,\n"
     "                  newest change first; fields by their column's caption,\n"
     "                  values as the list shows them (customers by name, or by key\n"
-    "                  when the telephone book does not know them)\n"
+    "                  when the telephone book does not know them); a hand-over\n"
+    "                  from one owner to another as the field Owner\n"
     "  --output FILE   a new file or a regular one, replaced whole once written;\n"
     "                  through a symbolic link, the file it leads to; a folder,\n"
     "                  a FIFO, a device or a file of DATA_DIR's own (its record\n"
@@ -62,7 +66,7 @@ namespace {
 
 std::optional<int> columnByCaption(const QString &caption)
 {
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+    for (int c = 1; c < GridModel::MaxColumns; ++c) {
         if (GridModel::caption(c).compare(caption, Qt::CaseInsensitive) == 0)
             return c;
     }
@@ -99,6 +103,8 @@ std::optional<Options> parse(const QStringList &arguments, QString &error)
             options.subtotals = true;
         } else if (argument == u"--history") {
             options.history = true;
+        } else if (argument == u"--owner") {
+            options.owner = true;
         } else if (argument == u"--customer" || argument == u"--from" || argument == u"--thru"
                    || argument == u"--project" || argument == u"--status" || argument == u"--sort"
                    || argument == u"--format" || argument == u"--output") {
@@ -166,6 +172,10 @@ std::optional<Options> parse(const QStringList &arguments, QString &error)
             error = QStringLiteral("--subtotals is for the printed list, not --history");
             return std::nullopt;
         }
+        if (options.owner) {
+            error = QStringLiteral("--owner is for the list, not --history (which names every owner change)");
+            return std::nullopt;
+        }
         options.format = QStringLiteral("csv");
     }
     if (options.format.isEmpty() || options.output.isEmpty()) {
@@ -196,6 +206,9 @@ QString run(const Options &options)
     // A damaged log beside a file is read around, and said.
     for (const QString &notice : Vmx::takeNotices())
         std::fprintf(stderr, "quillmark-export: %s\n", qPrintable(notice));
+    if ((options.owner || options.sortColumn == GridModel::Owner) && !opportunities.hasOwners())
+        return QStringLiteral("%1: its opportunities have no owners (only those of a team's server folder have)")
+            .arg(storePath);
     if (options.customer) {
         PhoneBookRecord entry;
         if (!book.read(*options.customer, entry))
@@ -226,6 +239,8 @@ QString run(const Options &options)
     CustomerNameCache names;
     ListSources sources{opportunities, book, QStringLiteral("LF"), names};
     GridModel grid;
+    grid.setOwnerColumn(opportunities.hasOwners());
+    grid.setColumnHidden(GridModel::Owner, !options.owner);
     FillOpportunityList(grid, sources, options.customer.value_or(QLatin1String(ListFilter::AllCustomers)),
                         filter.projectFilterText, filter);
     if (sources.opportunityResult == Vmx::ReadError)

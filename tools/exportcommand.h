@@ -23,6 +23,7 @@ struct Options {
     QString format; // pdf, wks, xlsx, csv
     QString output;
     bool history = false; // the listed opportunities' history (CSV) instead of the list
+    bool owner = false;   // the Owner column after the nine (a folder whose opportunities have owners)
 };
 
 extern const char Usage[];

@@ -113,7 +113,12 @@ QString WriteHistoryCsv(const QString &output, const GridModel &grid, Opportunit
                 return QStringLiteral("the history of %1: %2").arg(key, file.errorText());
             for (const HistoryEntry &entry : std::as_const(entries)) {
                 const QStringList change{key, whenText(entry.at), entry.who, entry.kind};
-                if (entry.fields.isEmpty())
+                // A hand-over changes no field: its line names the owners.
+                if (!entry.ownerBefore.isEmpty() || !entry.ownerAfter.isEmpty())
+                    writing = writing
+                              && writeLine(change + QStringList{GridModel::caption(GridModel::Owner), entry.ownerBefore,
+                                                                entry.ownerAfter});
+                else if (entry.fields.isEmpty())
                     writing = writing && writeLine(change + QStringList{QString(), QString(), QString()});
                 for (const HistoryField &changed : entry.fields)
                     writing = writing

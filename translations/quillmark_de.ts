@@ -405,6 +405,26 @@ Als neu speichern legt Ihre Eingaben als neue Verkaufschance ab; Zurück kehrt i
         <source>What you typed in the fields not kept is on the clipboard.</source>
         <translation>Was Sie in den nicht übernommenen Feldern eingegeben hatten, liegt in der Zwischenablage.</translation>
     </message>
+    <message>
+        <source>Han&amp;d Over...</source>
+        <translation>Überg&amp;eben...</translation>
+    </message>
+    <message>
+        <source>Give this opportunity to another member of the team</source>
+        <translation>Diese Verkaufschance einem anderen Mitglied des Teams übergeben</translation>
+    </message>
+    <message>
+        <source>Owner: %1</source>
+        <translation>Inhaber: %1</translation>
+    </message>
+    <message>
+        <source>The opportunity could not be handed over: %1</source>
+        <translation>Die Verkaufschance konnte nicht übergeben werden: %1</translation>
+    </message>
+    <message>
+        <source>The opportunity now belongs to %1.</source>
+        <translation>Die Verkaufschance gehört jetzt %1.</translation>
+    </message>
 </context>
 <context>
     <name>FieldChoiceDialog</name>
@@ -578,12 +598,47 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <source>Item Total</source>
         <translation>Positionssumme</translation>
     </message>
+    <message>
+        <source>Owner</source>
+        <translation>Inhaber</translation>
+    </message>
 </context>
 <context>
     <name>GridView</name>
     <message>
         <source>Grid</source>
         <translation>Tabelle</translation>
+    </message>
+</context>
+<context>
+    <name>HandOver</name>
+    <message>
+        <source>The team&apos;s members cannot be read: %1</source>
+        <translation>Die Mitglieder des Teams können nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>The team has no other member to hand the opportunity to.</source>
+        <translation>Das Team hat kein anderes Mitglied, dem die Verkaufschance übergeben werden kann.</translation>
+    </message>
+    <message>
+        <source>Hand the %1 selected opportunities to:</source>
+        <translation>Die %1 ausgewählten Verkaufschancen übergeben an:</translation>
+    </message>
+    <message>
+        <source>Hand this opportunity to:</source>
+        <translation>Diese Verkaufschance übergeben an:</translation>
+    </message>
+    <message>
+        <source>Hand this opportunity of %1 to:</source>
+        <translation>Diese Verkaufschance von %1 übergeben an:</translation>
+    </message>
+    <message>
+        <source>You may not change this opportunity: it belongs to another member.</source>
+        <translation>Sie dürfen diese Verkaufschance nicht ändern: sie gehört einem anderen Mitglied.</translation>
+    </message>
+    <message>
+        <source>You may not change this opportunity: it belongs to %1</source>
+        <translation>Sie dürfen diese Verkaufschance nicht ändern: sie gehört %1</translation>
     </message>
 </context>
 <context>
@@ -689,6 +744,14 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     <message>
         <source>(not recorded)</source>
         <translation>(nicht erfasst)</translation>
+    </message>
+    <message>
+        <source>Hand-over</source>
+        <translation>Übergabe</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Inhaber</translation>
     </message>
 </context>
 <context>
@@ -854,6 +917,17 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     <message>
         <source>You will have to Restart this Talvane Plug-in for this change to take effect.</source>
         <translation>Diese Änderung wird erst nach einem Neustart dieses Talvane-Plug-ins wirksam.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceWatch</name>
+    <message>
+        <source>%1 since %2</source>
+        <translation>%1 seit %2</translation>
+    </message>
+    <message>
+        <source>Also open by %1</source>
+        <translation>Auch geöffnet von %1</translation>
     </message>
 </context>
 <context>
@@ -1194,6 +1268,22 @@ Im Editor wieder öffnen?</translation>
     <message>
         <source>%1 could not be written</source>
         <translation>%1 konnte nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Hand &amp;Over...</source>
+        <translation>&amp;Übergeben...</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 opportunities could not be handed over: %3</source>
+        <translation>%1 von %2 Verkaufschancen konnten nicht übergeben werden: %3</translation>
+    </message>
+    <message>
+        <source>The opportunity now belongs to %1.</source>
+        <translation>Die Verkaufschance gehört jetzt %1.</translation>
+    </message>
+    <message>
+        <source>%1 opportunities now belong to %2.</source>
+        <translation>%1 Verkaufschancen gehören jetzt %2.</translation>
     </message>
 </context>
 <context>

@@ -405,6 +405,26 @@ Enregistrer comme nouvelle enregistre votre saisie comme une nouvelle opportunit
         <source>What you typed in the fields not kept is on the clipboard.</source>
         <translation>Ce que vous aviez saisi dans les champs non conservés est dans le presse-papiers.</translation>
     </message>
+    <message>
+        <source>Han&amp;d Over...</source>
+        <translation>Tran&amp;sférer...</translation>
+    </message>
+    <message>
+        <source>Give this opportunity to another member of the team</source>
+        <translation>Confier cette opportunité à un autre membre de l’équipe</translation>
+    </message>
+    <message>
+        <source>Owner: %1</source>
+        <translation>Propriétaire : %1</translation>
+    </message>
+    <message>
+        <source>The opportunity could not be handed over: %1</source>
+        <translation>L’opportunité n’a pas pu être transférée : %1</translation>
+    </message>
+    <message>
+        <source>The opportunity now belongs to %1.</source>
+        <translation>L’opportunité appartient maintenant à %1.</translation>
+    </message>
 </context>
 <context>
     <name>FieldChoiceDialog</name>
@@ -578,12 +598,47 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <source>Item Total</source>
         <translation>Total</translation>
     </message>
+    <message>
+        <source>Owner</source>
+        <translation>Propriétaire</translation>
+    </message>
 </context>
 <context>
     <name>GridView</name>
     <message>
         <source>Grid</source>
         <translation>Tableau</translation>
+    </message>
+</context>
+<context>
+    <name>HandOver</name>
+    <message>
+        <source>The team&apos;s members cannot be read: %1</source>
+        <translation>Les membres de l’équipe ne peuvent pas être lus : %1</translation>
+    </message>
+    <message>
+        <source>The team has no other member to hand the opportunity to.</source>
+        <translation>L’équipe n’a aucun autre membre à qui transférer l’opportunité.</translation>
+    </message>
+    <message>
+        <source>Hand the %1 selected opportunities to:</source>
+        <translation>Transférer les %1 opportunités sélectionnées à :</translation>
+    </message>
+    <message>
+        <source>Hand this opportunity to:</source>
+        <translation>Transférer cette opportunité à :</translation>
+    </message>
+    <message>
+        <source>Hand this opportunity of %1 to:</source>
+        <translation>Transférer cette opportunité de %1 à :</translation>
+    </message>
+    <message>
+        <source>You may not change this opportunity: it belongs to another member.</source>
+        <translation>Vous ne pouvez pas modifier cette opportunité : elle appartient à un autre membre.</translation>
+    </message>
+    <message>
+        <source>You may not change this opportunity: it belongs to %1</source>
+        <translation>Vous ne pouvez pas modifier cette opportunité : elle appartient à %1</translation>
     </message>
 </context>
 <context>
@@ -689,6 +744,14 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <message>
         <source>(not recorded)</source>
         <translation>(non enregistré)</translation>
+    </message>
+    <message>
+        <source>Hand-over</source>
+        <translation>Transfert</translation>
+    </message>
+    <message>
+        <source>Owner</source>
+        <translation>Propriétaire</translation>
     </message>
 </context>
 <context>
@@ -854,6 +917,17 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <message>
         <source>You will have to Restart this Talvane Plug-in for this change to take effect.</source>
         <translation>Ce changement ne prendra effet qu’après le redémarrage de ce module Talvane.</translation>
+    </message>
+</context>
+<context>
+    <name>PresenceWatch</name>
+    <message>
+        <source>%1 since %2</source>
+        <translation>%1 depuis %2</translation>
+    </message>
+    <message>
+        <source>Also open by %1</source>
+        <translation>Également ouverte par %1</translation>
     </message>
 </context>
 <context>
@@ -1194,6 +1268,22 @@ La rouvrir dans l’éditeur ?</translation>
     <message>
         <source>%1 could not be written</source>
         <translation>%1 n&apos;a pas pu être écrit</translation>
+    </message>
+    <message>
+        <source>Hand &amp;Over...</source>
+        <translation>&amp;Transférer...</translation>
+    </message>
+    <message>
+        <source>%1 of the %2 opportunities could not be handed over: %3</source>
+        <translation>%1 des %2 opportunités n’ont pas pu être transférées : %3</translation>
+    </message>
+    <message>
+        <source>The opportunity now belongs to %1.</source>
+        <translation>L’opportunité appartient maintenant à %1.</translation>
+    </message>
+    <message>
+        <source>%1 opportunities now belong to %2.</source>
+        <translation>%1 opportunités appartiennent maintenant à %2.</translation>
     </message>
 </context>
 <context>

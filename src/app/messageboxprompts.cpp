@@ -60,6 +60,27 @@ std::optional<QList<bool>> MessageBoxPrompts::chooseFieldValues(const QString &c
     return dialog.keepMine();
 }
 
+std::optional<int> MessageBoxPrompts::chooseItem(const QString &caption, const QString &label,
+                                                 const QStringList &items, int current)
+{
+    QInputDialog dialog(m_owner);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    // A list, not a closed combo box: every item is read and reached with
+    // the arrow keys, Enter takes the marked one.
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(items);
+    dialog.setComboBoxEditable(false);
+    if (current >= 0 && current < items.size())
+        dialog.setTextValue(items[current]);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    if (chosen < 0)
+        return std::nullopt;
+    return int(chosen);
+}
+
 std::optional<QString> MessageBoxPrompts::askText(const QString &caption, const QString &prompt, const QString &preset)
 {
     bool ok = false;

@@ -17,6 +17,8 @@ public:
     int choose(const QString &caption, const QString &text, const QStringList &buttons) override;
     std::optional<QList<bool>> chooseFieldValues(const QString &caption, const QString &text,
                                                  const QList<FieldConflict> &fields) override;
+    std::optional<int> chooseItem(const QString &caption, const QString &label,
+                                  const QStringList &items, int current) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override;
     bool choosePrinter(QPrinter &printer) override;
     std::optional<QString> saveFileName(const QString &caption, const QString &suggested, const QString &filter) override;

@@ -321,14 +321,16 @@ void Report::startUp(const CommandLine &commandLine)
     restoreWindowPlace();
     m_grid->setColumnHidden(GridModel::RecordRef, true);
     m_gridView->fitDefaultWidths();
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+    for (int c = 1; c < GridModel::MaxColumns; ++c) {
         m_grid->setColumnWidth(c, s.settings.columnWidth(c).value_or(m_grid->columnWidth(c)));
-        m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(false));
+        // The owner's column is new to the list: hidden until the user shows it.
+        m_grid->setColumnHidden(c, s.settings.columnHidden(c).value_or(c == GridModel::Owner));
     }
 
     m_onServer = ServerConfig::isServerFolder(s.dataPath);
     if (const QString notice = OpenDataFilesNotice(s.dataDirectory(), s.files); !notice.isEmpty())
         m_prompts.information(s.programTitle, notice);
+    m_grid->setOwnerColumn(s.files.opportunities.hasOwners());
 
     // What the store kept aside while opening (a damaged log) is the user's to know.
     if (const QStringList notices = Vmx::takeNotices(); !notices.isEmpty())

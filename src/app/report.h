@@ -87,6 +87,9 @@ public:
     // Lists the opportunities deleted in this folder, from its history, and
     // puts a chosen one back (under a new key when its own was taken).
     void RestoreDeletedOpportunity();
+    // A manager's command on a team's server folder: the selected
+    // opportunities (or the current one) go to another member of the team.
+    void HandOverSelected();
     // A status text in the status bar, told to a screen reader; the list's
     // count and total come back with the next refresh.
     void sayStatus(const QString &text);
@@ -212,6 +215,9 @@ private:
     QAction *m_restoreDeleted = nullptr;
     // The folder's file keeps a history and may be written.
     bool canRestoreDeleted();
+    QAction *m_handOver = nullptr;
+    // A manager on a folder whose opportunities have owners, who may write.
+    bool canHandOver() const;
     // Shortcuts of the menus locked while the editor is open, locked with them.
     QList<QAction *> m_lockedShortcuts;
     void setUndoable(QList<QPair<QString, OpportunityRecord>> deleted);

@@ -6,6 +6,7 @@
 
 #include <common/userprompts.h>
 #include <editor/editorpanel.h>
+#include <editor/handover.h>
 #include <list/customerframe.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
@@ -113,6 +114,7 @@ void Report::DeleteSelected()
         neighbour = m_grid->cellText(row, GridModel::RecordRef);
     int refused = 0;
     QString reason;
+    bool notYours = false;
     QList<QPair<QString, OpportunityRecord>> deleted;
     // One transaction: a connection to the server cut halfway deletes none.
     const bool batched = file.beginBatch() == Vmx::Ok;
@@ -122,9 +124,11 @@ void Report::DeleteSelected()
         // Every field, its own key and its spare text, for Undo Delete.
         OpportunityRecord record;
         const bool read = file.read(recordKey, record);
-        if (file.remove(recordKey) != Vmx::Ok) {
+        if (const int removed = file.remove(recordKey); removed != Vmx::Ok) {
             ++refused;
-            reason = file.errorText();
+            // Another member's: said with their name, as a save says it.
+            notYours = removed == Vmx::NotYours;
+            reason = notYours ? HandOver::notYoursText(file, recordKey) : file.errorText();
         } else if (read) {
             deleted.append({recordKey, record});
         }
@@ -148,7 +152,9 @@ void Report::DeleteSelected()
         }
     }
     m_gridView->moveTo(place >= 1 ? place : listed, column);
-    if (refused > 0) {
+    if (refused == 1 && rows.size() == 1 && notYours) {
+        m_prompts.information(m_session.programTitle, reason);
+    } else if (refused > 0) {
         m_prompts.information(m_session.programTitle,
                               tr("%1 of the %2 selected opportunities could not be deleted: %3")
                                   .arg(refused)
@@ -406,6 +412,10 @@ bool Report::followServer()
             return false;
         }
         showServerStatus(QString());
+        if (s.files.opportunities.hasOwners() != m_grid->hasOwnerColumn()) {
+            m_grid->setOwnerColumn(s.files.opportunities.hasOwners());
+            buildColumnsMenu();
+        }
         FillCustomerList();
         // The customer the host named, by the name the book now gives.
         PhoneBookRecord entry;

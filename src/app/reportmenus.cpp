@@ -78,10 +78,15 @@ void Report::buildMenus()
     // Any deleted opportunity, whichever window deleted it, from the history.
     m_restoreDeleted = addItem(edit, tr("Restore &Deleted Opportunity..."), "mRestoreDeleted");
     openLater(m_restoreDeleted, this, &Report::RestoreDeletedOpportunity);
+    // A manager's, on a team's server folder: shown only there.
+    m_handOver = addItem(edit, tr("Hand &Over..."), "mHandOver");
+    m_handOver->setVisible(false);
+    openLater(m_handOver, this, &Report::HandOverSelected);
     connect(edit, &QMenu::aboutToShow, this, [this] {
         const std::optional<EditorDraft> kept = EditorDraft::load(m_session.dataPath);
         m_reopenDropped->setEnabled(kept && kept->dropped);
         m_restoreDeleted->setEnabled(canRestoreDeleted());
+        m_handOver->setVisible(canHandOver());
     });
 
     m_columnsMenu = addMenu(bar, tr("&Columns"), "mColumns");
@@ -121,7 +126,8 @@ void Report::buildColumnsMenu()
 {
     m_columnsMenu->clear();
     m_columnActions.clear();
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+    // The owner's column only where the opportunities have owners.
+    for (int c = 1; c < m_grid->columnCount(); ++c) {
         QAction *item = m_columnsMenu->addAction(GridModel::shownCaption(c));
         item->setObjectName(QStringLiteral("mCol%1").arg(c));
         item->setCheckable(true);

@@ -58,13 +58,15 @@ void Report::shutdown()
         return; // never started, or done already
     m_shutDown = true;
     Session &s = m_session;
+    // Colleagues stop seeing the opportunity open here at once.
+    m_editor->stopWatching();
     CloseDataFiles(s.files);
     const QRect place = isMinimized() || isMaximized() ? normalGeometry() : geometry();
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenWidth), Twips::fromPixelsX(this, place.width()));
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenHeight), Twips::fromPixelsY(this, place.height()));
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenTop), Twips::fromPixelsY(this, pos().y()));
     s.settings.setNumber(QLatin1String(SettingsStore::ScreenLeft), Twips::fromPixelsX(this, pos().x()));
-    for (int c = 1; c < GridModel::ColumnCount; ++c)
+    for (int c = 1; c < GridModel::MaxColumns; ++c)
         s.settings.setColumn(c, m_grid->columnWidth(c), m_grid->isColumnHidden(c));
     s.settings.sync();
 }

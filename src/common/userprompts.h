@@ -49,6 +49,16 @@ public:
         information(caption, text);
         return std::nullopt;
     }
+    // A choice from a list of items, `current` marked at first; the index
+    // of the item chosen, none when cancelled.
+    virtual std::optional<int> chooseItem(const QString &caption, const QString &label,
+                                          const QStringList &items, int current)
+    {
+        (void)items;
+        (void)current;
+        information(caption, label);
+        return std::nullopt;
+    }
     // A text input box with a preset answer; none when cancelled.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) = 0;
     // The printer dialog on `printer`; false when cancelled.

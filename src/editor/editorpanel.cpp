@@ -1,6 +1,8 @@
 #include "editorpanel.h"
 
 #include "picklistfield.h"
+#include "presencenotice.h"
+#include "presencewatch.h"
 
 #include <calendar/datecombo.h>
 #include <common/dateformats.h>
@@ -110,6 +112,7 @@ void EditorPanel::showPanel(const QStringList &projectIds)
     raise();
     loadLists(projectIds);
     TransTypeCode();
+    showTeam();
 }
 
 void EditorPanel::buildFields()
@@ -190,6 +193,22 @@ void EditorPanel::buildFields()
             Q_EMIT told(m_isNew ? tr("A new opportunity has no history yet.")
                                 : tr("This file keeps no history."));
     });
+    // Alt+D: apart from the menus', the window's buttons' and the panel's other keys.
+    m_handOver = new QPushButton(tr("Han&d Over..."), this);
+    m_handOver->setObjectName(QStringLiteral("HandOverButton"));
+    m_handOver->setAutoDefault(false);
+    m_handOver->setToolTip(tr("Give this opportunity to another member of the team"));
+    m_handOver->hide();
+    m_owner = new QLabel(this);
+    m_owner->setObjectName(QStringLiteral("OwnerLabel"));
+    m_owner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_owner->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_owner->hide();
+    m_notice = new PresenceNotice(this);
+    m_presence = new PresenceWatch(m_context.opportunities, this);
+    connect(m_presence, &PresenceWatch::othersChanged, this, [this](const QList<Presence> &others) {
+        m_notice->tell(PresenceWatch::noticeText(others));
+    });
     m_save = new QPushButton(tr("Save &Record"), this);
     m_save->setObjectName(QStringLiteral("Command4"));
     m_save->setAutoDefault(false);
@@ -203,7 +222,8 @@ void EditorPanel::buildFields()
     // Three rows: customer and project; status, item, quantity, price and
     // amount; date and comment. The buttons at the bottom right.
     auto *grid = new QGridLayout(this);
-    grid->addWidget(m_caption, 0, 0, 1, 5);
+    grid->addWidget(m_caption, 0, 0, 1, 3);
+    grid->addWidget(m_owner, 0, 3, 1, 2);
     m_customerCaption = captionFor(m_phoneList, tr("Customer, Prospect"), this);
     grid->addWidget(m_customerCaption, 1, 0, 1, 3);
     grid->addWidget(captionFor(m_projectId, tr("Project ID"), this), 1, 3, 1, 2);
@@ -223,8 +243,10 @@ void EditorPanel::buildFields()
     grid->addWidget(captionFor(m_comment, tr("Comment"), this), 5, 1, 1, 4);
     grid->addWidget(m_date, 6, 0);
     grid->addWidget(m_comment, 6, 1, 1, 4);
+    grid->addWidget(m_notice, 7, 0, 1, 5, Qt::AlignTop);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_history);
+    buttons->addWidget(m_handOver);
     buttons->addStretch();
     buttons->addWidget(m_save);
     buttons->addWidget(m_cancel);
@@ -250,14 +272,16 @@ void EditorPanel::buildFields()
     for (int column = 0; column < 5; ++column)
         grid->setColumnStretch(column, column == 1 ? 2 : 1);
 
-    QWidget *order[] = {m_phoneList, m_customerChoice, m_projectId, m_status, m_itemCode, m_qty, m_rate,
-                        m_dollar,    m_date,      m_comment, m_history, m_save,  m_cancel};
+    QWidget *order[] = {m_phoneList, m_customerChoice, m_projectId, m_status, m_itemCode,
+                        m_qty,       m_rate,           m_dollar,    m_date,   m_comment,
+                        m_history,   m_handOver,       m_save,      m_cancel};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
     connect(m_save, &QPushButton::clicked, this, &EditorPanel::SaveOpportunity);
     connect(m_cancel, &QPushButton::clicked, this, &EditorPanel::CloseEditor);
     connect(m_history, &QPushButton::clicked, this, &EditorPanel::ShowHistory);
+    connect(m_handOver, &QPushButton::clicked, this, &EditorPanel::HandOverOpportunity);
     // The amount follows quantity and price.
     connect(m_qty, &QLineEdit::textChanged, this, [this](const QString &qty) {
         if (qty.isEmpty())

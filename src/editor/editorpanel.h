@@ -11,6 +11,8 @@
 
 class DateCombo;
 class PickListField;
+class PresenceNotice;
+class PresenceWatch;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -50,6 +52,12 @@ public:
     // The History view of the opportunity being edited (Ctrl+H): its changes,
     // and earlier values put back into the fields from there.
     void ShowHistory();
+    // A manager's command on a team's server folder: the opportunity being
+    // edited goes to another member of the team, chosen from a list.
+    void HandOverOpportunity();
+    // Tells the server that no opportunity is open here any more (the
+    // program ends); the editor itself stays as it is.
+    void stopWatching();
 
     // What is typed and not saved, when the panel is open and anything was
     // changed since it opened.
@@ -78,6 +86,10 @@ public:
     DateCombo *dateField() const { return m_date; }
     QLineEdit *comment() const { return m_comment; }
     QPushButton *historyButton() const { return m_history; }
+    QPushButton *handOverButton() const { return m_handOver; }
+    // On a team's server folder: whose the opportunity is, and who else has it open.
+    QLabel *ownerLabel() const { return m_owner; }
+    QLabel *presenceNotice() const;
 
 Q_SIGNALS:
     // About to open: the focus is still where the user was.
@@ -111,6 +123,12 @@ private:
     QWidget *fieldWidget(OpportunityForm::Field field) const;
     // Shows the panel under `heading`, named by it for a screen reader.
     void showPanel(const QStringList &projectIds);
+    // The owner, the hand-over command and who else has it open, where the
+    // opportunities have owners; the record is watched while it is open.
+    void showTeam();
+    void showOwner(const QString &owner);
+    // A save or delete the store refused as another member's, said with the owner's name.
+    void refuseNotYours();
     // The customer chooser instead of the fixed customer, when the new
     // opportunity has none yet.
     void showCustomerChoice(bool choosing);
@@ -143,6 +161,10 @@ private:
     DateCombo *m_date = nullptr;
     QLineEdit *m_comment = nullptr;
     QPushButton *m_history = nullptr;
+    QPushButton *m_handOver = nullptr;
+    QLabel *m_owner = nullptr;
+    PresenceNotice *m_notice = nullptr;
+    PresenceWatch *m_presence = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_cancel = nullptr;
 };

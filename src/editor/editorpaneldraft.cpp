@@ -68,6 +68,7 @@ void EditorPanel::CloseEditor()
     m_isNew = false;
     m_editRecordKey.clear();
     m_saveKind.clear();
+    stopWatching();
     // The field the focus leaves as the panel hides learns nothing. The
     // focus leaves now: a hidden field would keep it until the window
     // moves it on, and learn then.

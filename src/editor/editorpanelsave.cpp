@@ -63,6 +63,12 @@ void EditorPanel::SaveOpportunity()
             written = *settled;
         }
     }
+    if (written == Vmx::NotYours) {
+        // Another member's (handed over meanwhile, or a role changed): the
+        // panel stays open with everything typed.
+        refuseNotYours();
+        return;
+    }
     if (written != Vmx::Ok) {
         // Nothing is lost: the panel stays open with everything typed.
         m_context.prompts.information(
@@ -77,6 +83,7 @@ void EditorPanel::SaveOpportunity()
         return; // ready for the next one; the list is read at the next refresh
     m_isNew = false;
     m_editRecordKey.clear();
+    stopWatching();
     hide();
     Q_EMIT closed(true);
 }

@@ -17,6 +17,8 @@ void HistoryModel::setHistory(QList<HistoryEntry> newestFirst)
     for (qsizetype e = 0; e < m_entries.size(); ++e) {
         const QList<HistoryField> &fields = m_entries[e].fields;
         std::vector<Row> rows;
+        if (!m_entries[e].ownerBefore.isEmpty() || !m_entries[e].ownerAfter.isEmpty())
+            m_rows.push_back({e, OwnerRow});
         for (qsizetype f = 0; f < fields.size(); ++f) {
             if (!HistoryTexts::fieldCaption(fields[f].field).isEmpty())
                 rows.push_back({e, f});
@@ -42,8 +44,9 @@ int HistoryModel::columnCount(const QModelIndex &parent) const
 
 const HistoryField &HistoryModel::fieldOf(int row) const
 {
+    static const HistoryField none;
     const Row &at = m_rows[size_t(row)];
-    return m_entries[at.entry].fields[at.field];
+    return at.field == OwnerRow ? none : m_entries[at.entry].fields[at.field];
 }
 
 QVariant HistoryModel::data(const QModelIndex &index, int role) const
@@ -60,11 +63,13 @@ QVariant HistoryModel::data(const QModelIndex &index, int role) const
     case Kind:
         return HistoryTexts::kindText(entry.kind);
     case Field:
-        return HistoryTexts::fieldCaption(field.field);
+        return isOwnerRow(index.row()) ? HistoryTexts::ownerCaption()
+                                       : HistoryTexts::fieldCaption(field.field);
     case Before:
-        return m_texts.text(field.field, field.before);
+        return isOwnerRow(index.row()) ? entry.ownerBefore
+                                       : m_texts.text(field.field, field.before);
     case After:
-        return m_texts.text(field.field, field.after);
+        return isOwnerRow(index.row()) ? entry.ownerAfter : m_texts.text(field.field, field.after);
     default:
         return QVariant();
     }

@@ -13,7 +13,8 @@
 // An opportunity's history as a table, newest change first: one row per
 // changed field of each change, every row saying when, who, what kind of
 // change, the field, and its value before and after, so that each row reads
-// whole on its own (a screen reader reads a row at a time).
+// whole on its own (a screen reader reads a row at a time). A hand-over's
+// row names the owner before and after it where a field's values stand.
 class HistoryModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,9 +34,11 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
 
-    // The change a row belongs to, and its field (counted from 1, as stored).
+    // The change a row belongs to, and its field (counted from 1, as stored;
+    // field 0, with no values, on a hand-over's row).
     const HistoryEntry &entryOf(int row) const { return m_entries[m_rows[size_t(row)].entry]; }
     const HistoryField &fieldOf(int row) const;
+    bool isOwnerRow(int row) const { return m_rows[size_t(row)].field == OwnerRow; }
 
     // A field has a value to put back when it had one before the change
     // (not a new record's).
@@ -47,9 +50,10 @@ public:
     OpportunityRecord recordAfter(int row, const OpportunityRecord &asRead) const;
 
 private:
+    static constexpr qsizetype OwnerRow = -1;
     struct Row {
         qsizetype entry = 0;
-        qsizetype field = 0; // in the entry's fields
+        qsizetype field = 0; // in the entry's fields; OwnerRow for the owners of a hand-over
     };
 
     FieldTexts m_texts;

@@ -52,7 +52,14 @@ QString kindText(const QString &kind)
         return QCoreApplication::translate("HistoryTexts", "Merge");
     if (kind == ChangeKind::Restore())
         return QCoreApplication::translate("HistoryTexts", "Restore");
+    if (kind == ChangeKind::HandOver())
+        return QCoreApplication::translate("HistoryTexts", "Hand-over");
     return kind; // a kind of a later release, as it was stored
+}
+
+QString ownerCaption()
+{
+    return QCoreApplication::translate("HistoryTexts", "Owner");
 }
 
 QString whoText(const QString &who)

@@ -15,8 +15,10 @@ namespace HistoryTexts
 // The caption the list and the editor give field `field` (counted from 1,
 // as stored); empty for the spare field, which is never shown.
 QString fieldCaption(int field);
-// "New", "Edit", "Delete", "Undo Delete", "Import", "Merge", "Restore".
+// "New", "Edit", "Delete", "Undo Delete", "Import", "Merge", "Restore", "Hand-over".
 QString kindText(const QString &kind);
+// "Owner": what a hand-over changed, where a field's caption stands.
+QString ownerCaption();
 // The writer's name, or a note that none was recorded.
 QString whoText(const QString &who);
 // The local time of a change: the locale's short date and time.

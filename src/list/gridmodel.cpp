@@ -8,22 +8,33 @@
 
 GridModel::GridModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    for (int c = 0; c < ColumnCount; ++c)
+    for (int c = 0; c < MaxColumns; ++c)
         m_widths[c] = designWidth(c);
     m_hidden[RecordRef] = true;
+    m_hidden[Owner] = true;
+}
+
+void GridModel::setOwnerColumn(bool offered)
+{
+    if (offered == m_ownerColumn)
+        return;
+    beginResetModel();
+    m_ownerColumn = offered;
+    endResetModel();
 }
 
 GridModel::~GridModel() = default;
 
 QString GridModel::caption(int column)
 {
-    static const char *const captions[ColumnCount] = {
+    static const char *const captions[MaxColumns] = {
         "Record_Number",          QT_TR_NOOP("Customer/Prospect"),
         QT_TR_NOOP("Project Id"), QT_TR_NOOP("Status"),
         QT_TR_NOOP("Date"),       QT_TR_NOOP("Item"),
         QT_TR_NOOP("Comments"),   QT_TR_NOOP("Qty"),
-        QT_TR_NOOP("Unit Price"), QT_TR_NOOP("Item Total")};
-    return column >= 0 && column < ColumnCount ? QLatin1String(captions[column]) : QString();
+        QT_TR_NOOP("Unit Price"), QT_TR_NOOP("Item Total"),
+        QT_TR_NOOP("Owner")};
+    return column >= 0 && column < MaxColumns ? QLatin1String(captions[column]) : QString();
 }
 
 QString GridModel::shownCaption(int column)
@@ -33,8 +44,8 @@ QString GridModel::shownCaption(int column)
 
 int GridModel::designWidth(int column)
 {
-    static const int widths[ColumnCount] = {0, 1600, 850, 850, 1000, 1300, 1150, 450, 850, 1200};
-    return column >= 0 && column < ColumnCount ? widths[column] : 0;
+    static const int widths[MaxColumns] = {0, 1600, 850, 850, 1000, 1300, 1150, 450, 850, 1200, 1000};
+    return column >= 0 && column < MaxColumns ? widths[column] : 0;
 }
 
 Qt::Alignment GridModel::alignment(int column)
@@ -45,7 +56,7 @@ Qt::Alignment GridModel::alignment(int column)
 
 QString GridModel::cellText(int gridRow, int column) const
 {
-    if (column < 0 || column >= ColumnCount)
+    if (column < 0 || column >= MaxColumns)
         return {};
     if (gridRow == 0)
         return caption(column);
@@ -87,13 +98,13 @@ void GridModel::dropUnusedTexts()
 
 void GridModel::setCellText(int gridRow, int column, const QString &text)
 {
-    if (gridRow < 1 || gridRow > int(m_rows.size()) || column < 0 || column >= ColumnCount)
+    if (gridRow < 1 || gridRow > int(m_rows.size()) || column < 0 || column >= MaxColumns)
         return;
     RowRef &ref = m_rows[size_t(gridRow - 1)];
     if (!(ref & TextRow)) {
         // A record's row written over becomes a row of its own texts.
         Row texts;
-        for (int c = 0; c < ColumnCount; ++c)
+        for (int c = 0; c < MaxColumns; ++c)
             texts[size_t(c)] = cellText(gridRow, c);
         ref = addText(std::move(texts));
     }
@@ -147,7 +158,7 @@ void GridModel::recordRowChanged(int gridRow)
 {
     if (gridRow < 1 || gridRow > int(m_rows.size()))
         return;
-    Q_EMIT dataChanged(index(gridRow - 1, 0), index(gridRow - 1, ColumnCount - 1), {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(gridRow - 1, 0), index(gridRow - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
 void GridModel::moveBoldMarks(int fromGridRow, int by)
@@ -187,7 +198,7 @@ void GridModel::setCurrentCell(int gridRow, int column)
 
 void GridModel::setColumnHidden(int column, bool hidden)
 {
-    if (column < 0 || column >= ColumnCount || m_hidden[column] == hidden)
+    if (column < 0 || column >= MaxColumns || m_hidden[column] == hidden)
         return;
     m_hidden[column] = hidden;
     Q_EMIT columnStateChanged(column);
@@ -195,7 +206,7 @@ void GridModel::setColumnHidden(int column, bool hidden)
 
 void GridModel::setColumnWidth(int column, int twips)
 {
-    if (column < 0 || column >= ColumnCount || twips < 0 || m_widths[column] == twips)
+    if (column < 0 || column >= MaxColumns || twips < 0 || m_widths[column] == twips)
         return;
     m_widths[column] = twips;
     Q_EMIT columnStateChanged(column);
@@ -225,7 +236,7 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : ColumnCount;
+    return parent.isValid() ? 0 : m_ownerColumn ? MaxColumns : ColumnCount;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const

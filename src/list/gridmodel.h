@@ -11,7 +11,8 @@
 
 class RecordCells;
 
-// The list grid: rows under the ten column captions. Grid rows are counted
+// The list grid: rows under the ten column captions, and an eleventh, the
+// owner's, on a team's server folder whose opportunities have owners. Grid rows are counted
 // as the list counts them: row 0 is the caption row (the view's header),
 // rows 1 to n the opportunities, and the last row the total row. Model row
 // r is grid row r + 1.
@@ -27,7 +28,9 @@ class GridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The columns of every list; the owner's comes after them.
     static constexpr int ColumnCount = 10;
+    static constexpr int MaxColumns = 11;
     enum Column {
         RecordRef = 0,
         Customer = 1,
@@ -38,9 +41,10 @@ public:
         Comments = 6,
         Qty = 7,
         UnitPrice = 8,
-        ItemTotal = 9
+        ItemTotal = 9,
+        Owner = 10 // only where the opportunities have owners; hidden at first
     };
-    using Row = std::array<QString, ColumnCount>;
+    using Row = std::array<QString, MaxColumns>;
     // A row as the grid holds it: a record's index, or TextRow | a place in
     // the grid's own texts.
     using RowRef = quint32;
@@ -54,6 +58,14 @@ public:
     static QString shownCaption(int column);
     static int designWidth(int column); // twips
     static Qt::Alignment alignment(int column);
+
+    // The owner's column is offered where the opportunities have owners;
+    // elsewhere the grid has the ten columns alone.
+    void setOwnerColumn(bool offered);
+    bool hasOwnerColumn() const { return m_ownerColumn; }
+    // One past the last column that outputs, copies and the search list
+    // (from column 1): the owner's is among them while it is shown.
+    int listedColumnEnd() const { return m_ownerColumn && !m_hidden[Owner] ? Owner + 1 : Owner; }
 
     // Grid coordinates (row 0 = captions).
     int gridRowCount() const { return int(m_rows.size()) + 1; }
@@ -147,7 +159,8 @@ private:
     Total m_total;
     int m_currentRow = 0;
     int m_currentColumn = 1;
-    std::array<bool, ColumnCount> m_hidden{};
-    std::array<int, ColumnCount> m_widths{};
+    std::array<bool, MaxColumns> m_hidden{};
+    std::array<int, MaxColumns> m_widths{};
     QHash<quint64, bool> m_bold;
+    bool m_ownerColumn = false;
 };

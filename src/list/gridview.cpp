@@ -46,7 +46,7 @@ GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_gr
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
 
-    for (int c = 0; c < GridModel::ColumnCount; ++c)
+    for (int c = 0; c < m_grid->columnCount(); ++c)
         applyColumn(c);
     connect(model, &GridModel::columnStateChanged, this, &GridView::applyColumn);
     connect(model, &GridModel::currentCellChanged, this, &GridView::showCurrentCell);
@@ -57,7 +57,7 @@ GridView::GridView(GridModel *model, QWidget *parent) : QTableView(parent), m_gr
     for (auto done : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(model, done, this, [this] { m_applying = false; });
     connect(model, &QAbstractItemModel::modelReset, this, [this] {
-        for (int c = 0; c < GridModel::ColumnCount; ++c)
+        for (int c = 0; c < m_grid->columnCount(); ++c)
             applyColumn(c);
     });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
@@ -319,7 +319,7 @@ void GridView::fitDefaultWidths()
         {GridModel::UnitPrice, {Money::formatPlain(Largest, locale)}},
         {GridModel::ItemTotal, {Money::formatCurrency(Largest, locale)}},
     };
-    for (int c = 1; c < GridModel::ColumnCount; ++c)
+    for (int c = 1; c < GridModel::MaxColumns; ++c)
         m_grid->setColumnWidth(c, GridModel::designWidth(c));
     for (const auto &[c, samples] : measured) {
         int pixels = captions.horizontalAdvance(m_grid->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString());

@@ -265,7 +265,8 @@ CatchUp CatchUpOpportunityList(GridModel &grid, ListSources &sources, const QStr
         const bool listed = test.ofCustomer(record) && test.passes(record);
         if (listed)
             nameCustomer(cells, sources, records, record.customer);
-        const bool shown = listed && (needle.isEmpty() || QuickSearch::recordContains(cells, quint32(index), needle));
+        const bool shown = listed && (needle.isEmpty() || QuickSearch::recordContains(cells, quint32(index), needle,
+                                                                                         grid.listedColumnEnd()));
         const int gridRow = rowOf(index);
         if (gridRow > 0) {
             if (change.before)

@@ -70,9 +70,9 @@ QString fold(const QString &text)
     return plain;
 }
 
-bool recordContains(const RecordCells &cells, quint32 record, const QString &needle)
+bool recordContains(const RecordCells &cells, quint32 record, const QString &needle, int columnEnd)
 {
-    for (int c = 1; c < GridModel::ColumnCount; ++c) {
+    for (int c = 1; c < columnEnd; ++c) {
         const QString text = cells.text(record, c);
         if (!text.isEmpty() && fold(text).contains(needle))
             return true;
@@ -90,10 +90,11 @@ void keepRowsContaining(GridModel &grid, const QString &text)
     const RecordCells *cells = grid.cells();
     auto hit = [&](const QString &cell) { return !cell.isEmpty() && fold(cell).contains(needle); };
     enum : char { Unknown, Yes, No };
-    std::array<std::vector<char>, GridModel::ColumnCount> byTextId;
-    std::array<QHash<qint64, bool>, GridModel::ColumnCount> byValue;
+    std::array<std::vector<char>, GridModel::MaxColumns> byTextId;
+    std::array<QHash<qint64, bool>, GridModel::MaxColumns> byValue;
+    const int columnEnd = grid.listedColumnEnd();
     if (cells) {
-        for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        for (int c = 1; c < columnEnd; ++c) {
             if (RecordCells::valuesAreTextIds(c))
                 byTextId[size_t(c)].assign(size_t(cells->records().textCount()), Unknown);
         }
@@ -104,7 +105,7 @@ void keepRowsContaining(GridModel &grid, const QString &text)
     const QString amountSigns = fold(Money::formatCurrency(-1234567890, locale) + Money::formatPlain(-12345678901, locale));
     const bool mayBeAmount = std::all_of(needle.cbegin(), needle.cend(), [&](QChar c) { return amountSigns.contains(c); });
     auto recordHit = [&](quint32 record, const KeptOpportunity &) {
-        for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        for (int c = 1; c < columnEnd; ++c) {
             std::vector<char> &known = byTextId[size_t(c)];
             if (!known.empty()) {
                 const qint64 value = cells->value(record, c);
@@ -140,7 +141,7 @@ void keepRowsContaining(GridModel &grid, const QString &text)
     for (size_t i = 0; i + 1 < rows.size(); ++i) {
         bool found = recordHits[i] == Yes;
         if (recordHits[i] == Unknown) {
-            for (int c = 1; c < GridModel::ColumnCount && !found; ++c)
+            for (int c = 1; c < columnEnd && !found; ++c)
                 found = hit(grid.cellText(int(i) + 1, c));
         }
         if (found)

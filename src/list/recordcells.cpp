@@ -36,6 +36,7 @@ qint64 RecordCells::value(quint32 record, int column) const
     case GridModel::Qty: return kept.quantity;
     case GridModel::UnitPrice: return kept.unitPrice;
     case GridModel::ItemTotal: return kept.itemAmount;
+    case GridModel::Owner: return kept.owner;
     default: return record; // the record reference: one per record
     }
 }
@@ -64,13 +65,16 @@ QString RecordCells::textOfValue(int column, qint64 value) const
         const KeptOpportunity &kept = m_records.records()[size_t(value)];
         return m_records.keyText(kept) + u'|' + m_records.text(kept.customer);
     }
+    case GridModel::Owner:
+        // Records of a folder of files have none: their number stands for nothing.
+        return m_records.hasOwners() ? m_records.text(int(value)) : QString();
     default: return m_records.text(int(value));
     }
 }
 
 QString RecordCells::text(quint32 record, int column) const
 {
-    if (!holds(record) || column < 0 || column >= GridModel::ColumnCount)
+    if (!holds(record) || column < 0 || column >= GridModel::MaxColumns)
         return {};
     return textOfValue(column, value(record, column));
 }

@@ -21,7 +21,7 @@ QString CopyRowsText(const GridModel &grid, QList<int> selectedRows)
     for (int row : std::as_const(selectedRows)) {
         if (row < 1 || row >= grid.gridRowCount())
             continue;
-        for (int c = 1; c < GridModel::ColumnCount; ++c) {
+        for (int c = 1; c < grid.listedColumnEnd(); ++c) {
             text += grid.cellText(row, c);
             text += u'\t';
         }

@@ -11,8 +11,9 @@
 QString DeleteQuestion();
 
 // The selected rows (grid rows) as copied: columns 1 to 9 of each, hidden
-// ones too, every cell followed by a tab, every row by CR LF. The total row
-// is copied when selected; the caption row never.
+// ones too, and the owner's while it is shown; every cell followed by a
+// tab, every row by CR LF. The total row is copied when selected; the
+// caption row never.
 QString CopyRowsText(const GridModel &grid, QList<int> selectedRows);
 
 // What the status text says after a copy of `selectedRows`: "3

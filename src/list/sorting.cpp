@@ -173,7 +173,7 @@ void SortThem(GridModel &grid, int order)
     const bool descending = order == SortDescending;
     const QLocale locale;
 
-    if (column >= 0 && column < GridModel::ColumnCount) {
+    if (column >= 0 && column < GridModel::MaxColumns) {
         const ColumnKeys keyed = keyColumn(grid, column, locale);
         // The rows in rank order by counting: one pass over integers, stable,
         // so rows of equal keys keep the order they had.

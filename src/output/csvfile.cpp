@@ -40,10 +40,11 @@ bool WriteCsv(const GridModel &grid, const std::function<bool(QByteArrayView)> &
 {
     const int rows = grid.gridRowCount();
     const RecordCells *cells = grid.cells();
+    const int columnEnd = grid.listedColumnEnd();
     // A column repeats its texts: a record row's field is encoded once per
     // distinct number behind it, and copied from there for every row.
-    std::array<std::vector<std::optional<QByteArray>>, GridModel::ColumnCount> byTextId;
-    std::array<QHash<qint64, QByteArray>, GridModel::ColumnCount> byValue;
+    std::array<std::vector<std::optional<QByteArray>>, GridModel::MaxColumns> byTextId;
+    std::array<QHash<qint64, QByteArray>, GridModel::MaxColumns> byValue;
     auto recordField = [&](quint32 record, int column) -> const QByteArray & {
         const qint64 value = cells->value(record, column);
         if (RecordCells::valuesAreTextIds(column)) {
@@ -89,7 +90,7 @@ bool WriteCsv(const GridModel &grid, const std::function<bool(QByteArrayView)> &
         }
         const std::optional<quint32> record = row == 0 ? std::nullopt : grid.recordAt(row);
         const bool fromRecord = record && cells && cells->holds(*record);
-        for (int column = 1; column < GridModel::ColumnCount; ++column) {
+        for (int column = 1; column < columnEnd; ++column) {
             if (column > 1)
                 put(",", 1);
             if (fromRecord) {

@@ -9,7 +9,8 @@ class GridModel;
 void AppendCsvField(QByteArray &out, const QString &text);
 
 // The list as CSV (RFC 4180): UTF-8, CRLF line ends, the captions of
-// columns 1 to 9 first, then every row as the grid shows it, the total last.
+// columns 1 to 9 (and the owner's while it is shown) first, then every row
+// as the grid shows it, the total last.
 QByteArray CsvBytes(const GridModel &grid);
 // Written under a temporary name and renamed into place. False with the
 // reason in `error`.

@@ -11,9 +11,12 @@ class GridModel;
 
 // The printed report's table, as texts in the print control's table language:
 // cells separated by "|", rows ended by "§", and a format of nine entries
-// ("+" for every column, ">" where it is right-aligned, the width in twips).
+// ("+" for every column, ">" where it is right-aligned, the width in twips),
+// ten where the owner's column is shown.
 struct ReportTable {
-    static constexpr int Columns = 9; // grid columns 1 to 9
+    static constexpr int Columns = 10; // grid columns 1 to 9, and the owner's
+    static constexpr int OwnerColumn = 9;
+    int columns = 9; // the entries of the texts: 10 with the owner's
 
     struct Row {
         enum Kind { Body, SubTotal, Empty };
@@ -21,7 +24,7 @@ struct ReportTable {
         QString text;
     };
 
-    std::array<int, Columns> widths{}; // twips; Comments may be 0 or negative
+    std::array<int, Columns> widths{}; // twips; Comments may be 0 or negative; the owner's 0 when not listed
     QString format;
     QString header;
     std::vector<Row> rows; // every grid row from 1 to the total row, with the subtotal rows
@@ -36,8 +39,8 @@ struct ReportOptions {
 // " 1800" for 1800, "-300" for -300: a blank where a minus sign would stand.
 QString SignedWidthText(int twips);
 
-// "+ 1800|+ 900|...|+> 600|+> 900|+> 1200§"
-QString ReportFormat(const std::array<int, ReportTable::Columns> &widths);
+// "+ 1800|+ 900|...|+> 600|+> 900|+> 1200§", of the first `columns` widths.
+QString ReportFormat(const std::array<int, ReportTable::Columns> &widths, int columns = 9);
 
 // The table of the grid as it shows now: widths, format, the header row of
 // the captions and the body rows with subtotal and empty rows when grouping.

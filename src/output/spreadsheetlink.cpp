@@ -11,7 +11,7 @@ SpreadsheetResult SendToSpreadsheet(const GridModel &grid, SpreadsheetLink &link
     link.open();
     const int rows = grid.gridRowCount();
     for (int row = 0; row < rows; ++row) {
-        for (int column = 1; column < GridModel::ColumnCount; ++column) {
+        for (int column = 1; column < grid.listedColumnEnd(); ++column) {
             const QString text = grid.cellText(row, column);
             if (text.isEmpty())
                 continue;

@@ -39,9 +39,10 @@ inline QString SpreadsheetLaunchFailedText()
 enum class SpreadsheetResult { Sent, NotLaunched, NotHandedOver };
 
 // Sends the grid as shown: captions to row 1, each grid row to the next,
-// columns 1 to 9 (hidden ones too), empty cells skipped; then the auto-format
-// command, then the close. Nothing is sent when no program can be found or
-// started; NotLaunched also when the program failed to start at the close.
+// columns 1 to 9 (hidden ones too) and the owner's while it is shown, empty
+// cells skipped; then the auto-format command, then the close. Nothing is
+// sent when no program can be found or started; NotLaunched also when the
+// program failed to start at the close.
 // `processEvents` runs once before the command.
 SpreadsheetResult SendToSpreadsheet(const GridModel &grid, SpreadsheetLink &link, QString &error,
                                     const std::function<void()> &processEvents = {});

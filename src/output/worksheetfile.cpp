@@ -150,12 +150,12 @@ QByteArray WorksheetBytes(const GridModel &grid, QString &error)
         put16(out, 8);
         put16(out, 0);
         put16(out, 0);
-        put16(out, GridModel::ColumnCount - 1);
+        put16(out, grid.listedColumnEnd() - 1);
         put16(out, lastRow);
     }
     const Worksheet::LabelEncoder encoder;
     for (int row = 0; row <= lastRow; ++row) {
-        for (int column = 1; column < GridModel::ColumnCount; ++column) {
+        for (int column = 1; column < grid.listedColumnEnd(); ++column) {
             const QString text = row == 0 ? GridModel::caption(column) : grid.cellText(row, column);
             WriteLabelRecord(out, encoder.encode(text), column, row);
         }

@@ -44,7 +44,8 @@ private:
 void WriteLabelRecord(QByteArray &out, const QString &text, int column, int row);
 void WriteLabelRecord(QByteArray &out, const QByteArray &encoded, int column, int row);
 
-// The whole file for the grid as shown (columns 1 to 9, hidden ones too).
+// The whole file for the grid as shown (columns 1 to 9, hidden ones too,
+// and the owner's while it is shown).
 // Empty, with `error` set, when the grid has more rows than a worksheet holds.
 QByteArray WorksheetBytes(const GridModel &grid, QString &error);
 

@@ -42,6 +42,20 @@ public:
         return fieldAnswer;
     }
 
+    // Answers a choice from a list with the item named `itemAnswer` (none,
+    // or one not offered: Cancel); the items offered are kept.
+    std::optional<int> chooseItem(const QString &caption, const QString &label,
+                                  const QStringList &items, int) override
+    {
+        captions << caption;
+        messages << label;
+        itemLists << items;
+        const qsizetype at = itemAnswer ? items.indexOf(*itemAnswer) : -1;
+        if (at < 0)
+            return std::nullopt;
+        return int(at);
+    }
+
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &preset) override
     {
         captions << caption;
@@ -99,4 +113,6 @@ public:
     QList<QStringList> choices;
     QList<QList<FieldConflict>> fieldQuestions;
     std::optional<QList<bool>> fieldAnswer;
+    std::optional<QString> itemAnswer;
+    QList<QStringList> itemLists;
 };

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void fieldTexts_data();
     void fieldTexts();
     void puttingBack();
+    void handOverNamesTheOwners();
 };
 
 void TestHistoryModel::initTestCase()
@@ -176,6 +177,28 @@ void TestHistoryModel::puttingBack()
     QCOMPARE(typed.amount, QStringLiteral("$2.00"));
     QCOMPARE(typed.comment, QStringLiteral("typed"));
     QCOMPARE(typed.saleDate, QString());
+}
+
+// A hand-over changes no field: its row names the owner before and after,
+// and has no value to put back.
+void TestHistoryModel::handOverNamesTheOwners()
+{
+    HistoryModel model(texts());
+    QList<HistoryEntry> history = smallHistory();
+    HistoryEntry handOver =
+        entry(40, ChangeKind::HandOver(), utc(11, 8, 0), QStringLiteral("maria"), {});
+    handOver.ownerBefore = QStringLiteral("alice");
+    handOver.ownerAfter = QStringLiteral("bob");
+    history.prepend(handOver);
+    model.setHistory(history);
+    QCOMPARE(model.rowCount(), 10);
+    QStringList shown;
+    for (int c = 0; c < model.columnCount(); ++c)
+        shown << model.index(0, c).data().toString();
+    QCOMPARE(shown,
+             (QStringList{"3/11/2026 3:00 AM", "maria", "Hand-over", "Owner", "alice", "bob"}));
+    QVERIFY(!model.canPutBack(0));
+    QCOMPARE(model.index(1, HistoryModel::Kind).data().toString(), QStringLiteral("Restore"));
 }
 
 QTEST_GUILESS_MAIN(TestHistoryModel)

@@ -168,6 +168,11 @@ void TestExportTool::refusals_data()
     QTest::newRow("unknown column") << QStringList{"DATA", "--all", "--sort", "Colour", "--format", "csv", "--output", "OUT"}
                                     << "Colour";
     QTest::newRow("unknown format") << QStringList{"DATA", "--all", "--format", "ods", "--output", "OUT"} << "ods";
+    // Only a team's server folder has owners to list.
+    QTest::newRow("owners of a folder of files")
+        << QStringList{"DATA", "--all", "--owner", "--format", "csv", "--output", "OUT"} << "no owners";
+    QTest::newRow("owners in the history")
+        << QStringList{"DATA", "--all", "--owner", "--history", "--output", "OUT"} << "--owner";
     QTest::newRow("unknown option") << QStringList{"DATA", "--all", "--colour", "--format", "csv", "--output", "OUT"}
                                     << "--colour";
     QTest::newRow("no store") << QStringList{"DATA/empty", "--all", "--format", "csv", "--output", "OUT"} << "Quorrins";
