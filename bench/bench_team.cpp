@@ -166,13 +166,13 @@ int main(int argc, char *argv[])
 
     // A's first list against psql copying what A may see, as A.
     int aRows = 0;
-    const double first = medianMs(3, [&] {
+    const double first = medianMs(5, [&] {
         Window window(aDir);
         window.fill();
         aRows = window.rows();
     });
     qint64 copied = 0;
-    const double copy = medianMs(3, [&] {
+    const double copy = medianMs(5, [&] {
         QProcess psql;
         psql.start(QStringLiteral("psql"), {connection() + QStringLiteral(" user=") + a, QStringLiteral("-qc"),
                                             QStringLiteral("COPY (SELECT * FROM %1.\"Quorrins\") TO STDOUT").arg(schema)});
