@@ -62,6 +62,10 @@ SELECT current_user AS owner \gset
 SELECT current_database() AS database \gset
 
 BEGIN;
+-- Grants on the database change one catalog row: two administrators (or
+-- two runs of this script) at once would fail with "tuple concurrently
+-- updated". They take turns.
+SELECT pg_advisory_xact_lock(hashtext('quillmark-server-roles')) AS turn \gset
 
 SELECT NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'read_role') AS make_read,
        NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'write_role') AS make_write,

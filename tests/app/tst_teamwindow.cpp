@@ -172,7 +172,7 @@ void TestTeamWindow::cleanup()
     for (const QString &name :
          {role(Alice), role(Bob), role(Manager), team() + QStringLiteral("_manage"),
           team() + QStringLiteral("_write"), team() + QStringLiteral("_read")})
-        admin(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(name));
+        admin(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('quillmark-server-roles')); DROP OWNED BY %1; DROP ROLE %1").arg(name));
     m_schema.clear();
 }
 

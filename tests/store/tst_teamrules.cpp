@@ -124,7 +124,7 @@ void TestTeamRules::cleanup()
     sql(QStringLiteral("DROP SCHEMA \"%1\" CASCADE").arg(m_schema));
     for (const QString &name : {role(Alice), role(Bob), role(Manager), role(Reader), team() + QStringLiteral("_manage"),
                                 team() + QStringLiteral("_write"), team() + QStringLiteral("_read")})
-        sql(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(name));
+        sql(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('quillmark-server-roles')); DROP OWNED BY %1; DROP ROLE %1").arg(name));
     m_dirs.clear();
     m_folders.clear();
     m_admin.reset();

@@ -89,7 +89,7 @@ void TestServerTool::cleanup()
         psql(QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema));
     // Roles belong to the whole server: they go once nothing refers to them.
     for (const QString &role : std::as_const(m_roles))
-        psql(QStringLiteral("DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
+        psql(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('quillmark-server-roles')); DROP OWNED BY \"%1\"; DROP ROLE \"%1\"").arg(role));
     m_dir.reset();
 }
 
