@@ -72,6 +72,9 @@ private:
             if (auto *dialog = qobject_cast<HistoryDialog *>(QApplication::activeModalWidget())) {
                 poll->stop();
                 poll->deleteLater();
+                // Its access keys work only once it is the active window.
+                if (!QTest::qWaitForWindowActive(dialog))
+                    qWarning("dialog not active");
                 act(dialog);
             }
         });
