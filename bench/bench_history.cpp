@@ -5,7 +5,7 @@
 #include "benchutil.h"
 
 #include <store/opportunityfile.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include <list/gridmodel.h>
 #include <list/listquery.h>
 #include <list/sorting.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -10,7 +10,7 @@
 #include <list/listquery.h>
 #include <list/sorting.h>
 #include <store/recordfile.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QCoreApplication>
 #include <QDir>

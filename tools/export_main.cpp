@@ -2,7 +2,7 @@
 #include "exportcommand.h"
 
 #include <common/showntext.h>
-#include <store/readsnapshot.h>
+#include <store/file/readsnapshot.h>
 
 #include <QGuiApplication>
 #include <QTextStream>

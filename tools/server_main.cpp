@@ -2,7 +2,7 @@
 // records between it and a local data directory, and prunes the history.
 #include "servertool.h"
 
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QCoreApplication>
 #include <QTextStream>

@@ -3,7 +3,7 @@
 #include <store/opportunityfile.h>
 #include <store/phonebook.h>
 #include <store/recordfile.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "datafilesnotice.h"
 
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "report.h"
 
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include "accessiblecombo.h"
 #include "accessiblemenuitems.h"

@@ -4,7 +4,7 @@
 #include <editor/listfile.h>
 #include <store/opportunityfile.h>
 #include <store/phonebook.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QCoreApplication>
 #include <QDir>

@@ -43,6 +43,23 @@ QVariant decodeArray(const char *data, qsizetype size, const QVariant &empty)
     return items;
 }
 
+void decode(const FieldSpec &spec, const Column &column, const QVariant &empty, QVariant &value)
+{
+    if (spec.arrayCount > 0) {
+        value = decodeArray(column.data, column.size, empty);
+    } else if (spec.type == FieldSpec::Text) {
+        const QString text = QString::fromUtf8(column.data, column.size);
+        if (value.typeId() == QMetaType::QString)
+            *static_cast<QString *>(value.data()) = text;
+        else
+            value = text;
+    } else if (spec.type == FieldSpec::Currency) {
+        value = column.number;
+    } else {
+        value = int(column.number);
+    }
+}
+
 bool same(const Layout &layout, const RecordArea &a, const RecordArea &b)
 {
     if (a.size() != b.size())

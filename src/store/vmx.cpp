@@ -1,8 +1,8 @@
 #include "vmx.h"
 
-#include "serverconfig.h"
-#include "serverstore.h"
-#include "storefile.h"
+#include "server/serverconfig.h"
+#include "server/serverstore.h"
+#include "file/storefile.h"
 
 #include <QFileInfo>
 

@@ -8,7 +8,7 @@
 #include <common/daynumber.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QLabel>

@@ -14,7 +14,7 @@
 #include <list/gridmodel.h>
 #include <list/gridview.h>
 #include <output/csvfile.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QAccessible>
 #include <QDir>

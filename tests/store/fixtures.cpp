@@ -1,6 +1,6 @@
 #include "fixtures.h"
 
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "fixtures.h"
 
 #include <store/datafiles.h>
-#include <store/filesystemkind.h>
+#include <store/file/filesystemkind.h>
 
 #include <QDir>
 #include <QFile>

@@ -7,7 +7,7 @@
 
 #include <store/opportunityhistory.h>
 #include <store/recordfile.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QProcess>

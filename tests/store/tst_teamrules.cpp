@@ -6,7 +6,7 @@
 #include "fixtures.h"
 
 #include <store/recordfile.h>
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "servertoolfixtures.h"
 #include "fixtures.h"
 
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QProcess>

@@ -5,7 +5,7 @@
 #include "fixtures.h"
 #include "servertoolfixtures.h"
 
-#include <store/serverconfig.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QRandomGenerator>

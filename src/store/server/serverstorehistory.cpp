@@ -3,7 +3,7 @@
 // kind a write is recorded as, and reading and pruning it.
 #include "serverstore.h"
 
-#include "fieldvalues.h"
+#include <store/fieldvalues.h>
 #include "serverconnection.h"
 
 #include <QJsonArray>

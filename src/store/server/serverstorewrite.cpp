@@ -2,7 +2,7 @@
 // inserts, the replace that checks what it replaces, deletes, batches.
 #include "serverstore.h"
 
-#include "fieldvalues.h"
+#include <store/fieldvalues.h>
 #include "serverconnection.h"
 
 #include <libpq-fe.h>

@@ -5,9 +5,9 @@
 #include <QScopeGuard>
 #include <QVarLengthArray>
 
-#include "fieldvalues.h"
+#include <store/fieldvalues.h>
 #include "storesql.h"
-#include "vmx.h"
+#include <store/vmx.h>
 
 using StoreSql::exec;
 

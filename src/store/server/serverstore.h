@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layout.h"
-#include "recordstore.h"
+#include <store/layout.h>
+#include <store/recordstore.h>
 #include "serverconfig.h"
 
 #include <QByteArray>

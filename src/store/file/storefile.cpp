@@ -4,10 +4,10 @@
 
 #include <QScopeGuard>
 
-#include "fieldvalues.h"
+#include <store/fieldvalues.h>
 #include "readsnapshot.h"
 #include "storesql.h"
-#include "vmx.h"
+#include <store/vmx.h>
 
 
 #include <cstring>
@@ -162,12 +162,6 @@ void StoreFile::bindPosition(sqlite3_stmt *stmt, int index)
                       SQLITE_TRANSIENT);
 }
 
-static QString columnText(sqlite3_stmt *stmt, int column)
-{
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(stmt, column));
-}
-
 // Copies a column into `bytes`, reusing its buffer: the position moves on
 // every row of a scan.
 static void copyColumn(sqlite3_stmt *stmt, int column, QByteArray &bytes)
@@ -212,23 +206,17 @@ int StoreFile::step(sqlite3_stmt *stmt, int index, bool keyOnly, QString &indexK
     for (int i = 0; i < count; ++i) {
         const FieldSpec &spec = m_layout.fields()[i];
         const int column = i + 2;
-        QVariant &value = (*area)[i];
+        FieldValues::Column stored;
         if (spec.arrayCount > 0) {
-            value = FieldValues::decodeArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
-                                             sqlite3_column_bytes(stmt, column),
-                                m_emptyArea[i]);
+            stored.data = static_cast<const char *>(sqlite3_column_blob(stmt, column));
+            stored.size = sqlite3_column_bytes(stmt, column);
         } else if (spec.type == FieldSpec::Text) {
-            // Scans read the same area over and over: write into the string
-            // already there rather than build a new QVariant for every field.
-            if (value.typeId() == QMetaType::QString)
-                *static_cast<QString *>(value.data()) = columnText(stmt, column);
-            else
-                value = columnText(stmt, column);
+            stored.data = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+            stored.size = sqlite3_column_bytes(stmt, column);
+        } else {
+            stored.number = sqlite3_column_int64(stmt, column);
         }
-        else if (spec.type == FieldSpec::Currency)
-            value = qint64(sqlite3_column_int64(stmt, column));
-        else
-            value = sqlite3_column_int(stmt, column);
+        FieldValues::decode(spec, stored, m_emptyArea[i], (*area)[i]);
     }
     return Vmx::Ok;
 }

@@ -7,7 +7,7 @@
 
 #include "readsnapshot.h"
 #include "storesql.h"
-#include "vmx.h"
+#include <store/vmx.h>
 
 using StoreSql::exec;
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "layout.h"
-#include "recordstore.h"
-#include "vmx.h"
+#include <store/layout.h>
+#include <store/recordstore.h>
+#include <store/vmx.h>
 
 #include <QByteArray>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "filesystemkind.h"
 #include "readsnapshot.h"
 #include "storesql.h"
-#include "vmx.h"
+#include <store/vmx.h>
 
 #include <QFileInfo>
 #include <QThread>

@@ -2,7 +2,7 @@
 // scans (COPY in binary form), the data version and the change feed.
 #include "serverstore.h"
 
-#include "fieldvalues.h"
+#include <store/fieldvalues.h>
 #include "serverconnection.h"
 
 #include <QHash>
@@ -214,18 +214,16 @@ int ServerStore::readRows(PGresult *result, int row, int index, bool keyOnly, QS
     for (int i = 0; i < count; ++i) {
         const FieldSpec &spec = m_layout.fields()[i];
         const int column = i + 2;
-        QVariant &value = (*area)[i];
-        if (spec.arrayCount > 0) {
-            value = PQgetisnull(result, row, column)
-                        ? m_emptyArea[i]
-                        : FieldValues::decodeArray(PQgetvalue(result, row, column), PQgetlength(result, row, column),
-                                                   m_emptyArea[i]);
-        } else if (spec.type == FieldSpec::Text) {
-            value = QString::fromUtf8(valueOf(result, row, column));
+        FieldValues::Column stored;
+        if (spec.arrayCount > 0 || spec.type == FieldSpec::Text) {
+            if (!PQgetisnull(result, row, column)) {
+                stored.data = PQgetvalue(result, row, column);
+                stored.size = PQgetlength(result, row, column);
+            }
         } else {
-            const qint64 number = qFromBigEndian<qint64>(PQgetvalue(result, row, column));
-            value = spec.type == FieldSpec::Currency ? QVariant(number) : QVariant(int(number));
+            stored.number = qFromBigEndian<qint64>(PQgetvalue(result, row, column));
         }
+        FieldValues::decode(spec, stored, m_emptyArea[i], (*area)[i]);
     }
     return Vmx::Ok;
 }
