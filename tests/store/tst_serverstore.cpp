@@ -8,6 +8,7 @@
 #include <store/opportunityhistory.h>
 #include <store/recordfile.h>
 #include <store/server/serverconfig.h>
+#include <store/server/serverconnection.h>
 
 #include <QDir>
 #include <QProcess>
@@ -33,6 +34,8 @@ private Q_SLOTS:
     void connectionsThatCannotBeUsedAreRefusedPlainly();
     void anotherClientsWriteIsHeardWithoutAsking();
     void historyNamesTheRoleAndTakesInEveryStatement();
+    void eachSaveIsOneRoundTrip_data();
+    void eachSaveIsOneRoundTrip();
     void storeOfTheLastReleaseGetsItsHistoryOnce();
 
 private:
@@ -255,6 +258,58 @@ void TestServerStore::historyNamesTheRoleAndTakesInEveryStatement()
     // The history shares the change feed's numbers.
     QCOMPARE(QString::number(entries[0].change),
              admin(QStringLiteral("SELECT change FROM \"%1\".quillmark_deleted WHERE rkey = 'k1'").arg(schema())));
+}
+
+// Over a slow link every round trip is felt: a save of any kind, with the
+// check of what it replaces and the kind the history records, is one statement.
+void TestServerStore::eachSaveIsOneRoundTrip_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("recordedAs");
+    QTest::newRow("edit") << "edit" << int(Vmx::Ok) << ChangeKind::Edit();
+    QTest::newRow("edit of a record changed meanwhile") << "stale" << int(Vmx::Changed) << ChangeKind::New();
+    QTest::newRow("edit of a deleted record") << "gone" << int(Vmx::NotFound) << ChangeKind::Delete();
+    QTest::newRow("merge") << "merge" << int(Vmx::Ok) << ChangeKind::Merge();
+    QTest::newRow("new") << "new" << int(Vmx::Ok) << ChangeKind::New();
+    QTest::newRow("delete") << "delete" << int(Vmx::Ok) << ChangeKind::Delete();
+    QTest::newRow("put back") << "putBack" << int(Vmx::Ok) << ChangeKind::Undelete();
+}
+
+void TestServerStore::eachSaveIsOneRoundTrip()
+{
+    QFETCH(QString, write);
+    QFETCH(int, result);
+    QFETCH(QString, recordedAs);
+    OpportunityFile file;
+    QCOMPARE(file.open(path()).result, int(Vmx::Ok));
+    const QString key = QStringLiteral("k1");
+    const OpportunityRecord read = Fixtures::opportunity(QStringLiteral("0000000001"));
+    QCOMPARE(file.put(key, read), int(Vmx::Ok));
+    OpportunityRecord typed = read;
+    typed.salesStatus = QStringLiteral("Won");
+    if (write == QLatin1String("gone") || write == QLatin1String("putBack"))
+        QCOMPARE(file.remove(key), int(Vmx::Ok));
+    OpportunityRecord stale = read;
+    stale.salesStatus = QStringLiteral("Lead");
+
+    QString error;
+    const std::shared_ptr<ServerConnection> server =
+        ServerConnection::forConnection(ServerConfig::forRecordFile(path())->connection, error);
+    QVERIFY2(server, qPrintable(error));
+    const qint64 before = server->requests();
+    QString added;
+    const int done = write == QLatin1String("edit") || write == QLatin1String("gone") ? file.update(key, typed, read)
+                     : write == QLatin1String("stale")                                ? file.update(key, typed, stale)
+                     : write == QLatin1String("merge")  ? file.update(key, typed, read, ChangeKind::Merge())
+                     : write == QLatin1String("new")    ? file.add(read, added)
+                     : write == QLatin1String("delete") ? file.remove(key)
+                                                        : file.putBack(key, read);
+    QCOMPARE(done, result);
+    QCOMPARE(server->requests() - before, qint64(1));
+    QList<HistoryEntry> entries;
+    QCOMPARE(file.history(added.isEmpty() ? key : added, entries), int(Vmx::Ok));
+    QCOMPARE(entries.first().kind, recordedAs);
 }
 
 // A store made by the last release gets its history from the first program

@@ -209,6 +209,7 @@ PGresult *ServerConnection::exec(const QByteArray &sql, const QList<QByteArray> 
 {
     if (!ready())
         return nullptr;
+    ++m_requests;
     const int count = int(values.size());
     std::vector<const char *> pointers(static_cast<size_t>(count));
     std::vector<int> lengths(static_cast<size_t>(count));
@@ -226,7 +227,7 @@ PGresult *ServerConnection::exec(const QByteArray &sql, const QList<QByteArray> 
 bool ServerConnection::command(const QByteArray &sql, QString &error)
 {
     // The simple protocol: a command may be several statements.
-    PGresult *result = ready() ? checked(PQexec(m_conn, sql.constData())) : nullptr;
+    PGresult *result = ready() ? (++m_requests, checked(PQexec(m_conn, sql.constData()))) : nullptr;
     if (!result) {
         error = m_error;
         return false;

@@ -39,6 +39,8 @@ public:
     PGresult *exec(const QByteArray &sql, const QList<QByteArray> &values = {},
                    const QList<bool> &binary = {}, const QList<bool> &null = {});
     bool command(const QByteArray &sql, QString &error);
+    // How many statements were sent: each is a round trip to the server.
+    qint64 requests() const { return m_requests; }
     // The reason of the last failure, and its SQLSTATE code ("42501").
     const QString &lastError() const { return m_error; }
     const QByteArray &lastState() const { return m_state; }
@@ -74,6 +76,7 @@ private:
     QString m_connection;
     PGconn *m_conn = nullptr;
     qint64 m_generation = 0;
+    qint64 m_requests = 0;
     qint64 m_lastAttempt = 0;
     QString m_lastConnectError;
     QString m_error;

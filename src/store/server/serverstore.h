@@ -119,6 +119,22 @@ private:
                    ? QByteArray(joiner) + " owner = session_user"
                    : QByteArray();
     }
+    // A record as a write's parameters: each column and its parameter,
+    // cast to the column's type.
+    struct Bound {
+        QList<QByteArray> columns;
+        QList<QByteArray> parameters;
+        QList<QByteArray> values;
+        QList<bool> binary;
+        QList<bool> null;
+        void add(const QByteArray &column, const QByteArray &type, const QByteArray &value, bool isBinary,
+                 bool isNull);
+    };
+    void bindRecord(const QString &recordKey, const RecordArea &area, Bound &row) const;
+    // The kind of change told by the write's own statement, so that a write
+    // outside a batch stays one round trip: a CTE to put before the
+    // statement, and the name to join it by (empty when nothing is to tell).
+    std::pair<QByteArray, QByteArray> kindClause(Bound &row, const char *joiner) const;
     int readHistory(const QByteArray &sql, const QList<QByteArray> &values, const HistoryVisitor &visit);
     // A read of many statements sees one state: its own transaction unless a batch is open.
     bool beginRead();

@@ -200,24 +200,10 @@ bool ServerStore::tellKind()
 
 int ServerStore::recorded(const std::function<int()> &write)
 {
-    // A write that names no kind outside a transaction is one statement, as
-    // without a history.
-    if (!m_hasHistory || m_changeKind == m_server->toldKind)
-        return write();
-    if (m_server->inBatch)
-        return tellKind() ? write() : int(Vmx::CannotWrite);
-    dropBuffer();
-    if (!m_server->command("BEGIN", m_error))
+    // Outside a batch a write tells its kind in its own statement (kindClause).
+    if (m_hasHistory && m_server->inBatch && m_changeKind != m_server->toldKind && !tellKind())
         return Vmx::CannotWrite;
-    int result = tellKind() ? write() : int(Vmx::CannotWrite);
-    if (result == Vmx::Ok && !m_server->command("COMMIT", m_error))
-        result = Vmx::CannotWrite;
-    if (result != Vmx::Ok) {
-        QString ignored;
-        m_server->command("ROLLBACK", ignored);
-    }
-    m_server->toldKind.clear();
-    return result;
+    return write();
 }
 
 // Rows of (change, rkey, at, who, kind, fields), newest first.

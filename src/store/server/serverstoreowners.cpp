@@ -390,8 +390,14 @@ int ServerStore::handOver(const QString &recordKey, const QString &owner)
     const QString kind = m_changeKind;
     m_changeKind = ChangeKind::HandOver();
     const int result = recorded([&] {
-        PGresult *handed = run("UPDATE " + m_records + " SET owner = $2 WHERE rkey = $1",
-                               {recordKey.toUtf8(), owner.toUtf8()});
+        Bound row;
+        row.values = {recordKey.toUtf8(), owner.toUtf8()};
+        row.binary = {false, false};
+        row.null = {false, false};
+        const auto told = kindClause(row, " FROM ");
+        PGresult *handed = run(told.first + "UPDATE " + m_records + " SET owner = $2" + told.second
+                                   + " WHERE rkey = $1",
+                               row.values, row.binary, row.null);
         if (!handed)
             return int(Vmx::CannotWrite);
         const bool found = qstrcmp(PQcmdTuples(handed), "0") != 0;

@@ -227,40 +227,19 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
     }
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
-    QList<QByteArray> values{recordKey.toUtf8()};
-    QList<bool> binary{false};
-    QList<bool> null{false};
-    QByteArray columns = "rkey";
-    QByteArray parameters = "$1";
+    Bound row;
+    bindRecord(recordKey, area, row);
+    // Parameters are cast to their columns' types: the values come from a
+    // SELECT, which would take an untyped parameter for a text.
     QByteArray updates;
-    auto add = [&](const QByteArray &column, const QByteArray &value, bool isBinary, bool isNull) {
-        values.append(value);
-        binary.append(isBinary);
-        null.append(isNull);
-        columns += ", " + column;
-        parameters += ", $" + QByteArray::number(values.size());
-        updates += (updates.isEmpty() ? "" : ", ") + column + " = EXCLUDED." + column;
-    };
-    for (int i = 0; i < m_layout.fieldCount(); ++i) {
-        const FieldSpec &spec = m_layout.fields()[i];
-        const QByteArray column = "f" + QByteArray::number(i + 1);
-        if (spec.arrayCount > 0) {
-            const bool empty = FieldValues::isEmpty(area[i]);
-            add(column, empty ? QByteArray() : FieldValues::encodeArray(area[i]), true, empty);
-        } else if (spec.type == FieldSpec::Text) {
-            add(column, area[i].toString().toUtf8(), false, false);
-        } else {
-            add(column, QByteArray::number(area[i].toLongLong()), false, false);
-        }
-    }
-    if (m_hasOwners && !m_newOwner.isEmpty())
-        add("owner", m_newOwner.toUtf8(), false, false);
-    for (int index : m_layout.indexes())
-        add("x" + QByteArray::number(index),
-            cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8(), false, false);
-    const QByteArray sql = "INSERT INTO " + m_records + "(" + columns + ") VALUES(" + parameters
-                           + ") ON CONFLICT (rkey) DO " + (insertOnly ? QByteArray("NOTHING") : "UPDATE SET " + updates);
-    PGresult *written = run(sql, values, binary, null);
+    for (const QByteArray &column : row.columns)
+        if (column != "rkey")
+            updates += (updates.isEmpty() ? "" : ", ") + column + " = EXCLUDED." + column;
+    const auto kind = kindClause(row, " FROM ");
+    const QByteArray sql = kind.first + "INSERT INTO " + m_records + "(" + row.columns.join(", ") + ") SELECT "
+                           + row.parameters.join(", ") + kind.second + " ON CONFLICT (rkey) DO "
+                           + (insertOnly ? QByteArray("NOTHING") : "UPDATE SET " + updates);
+    PGresult *written = run(sql, row.values, row.binary, row.null);
     if (!written) {
         m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
         return Vmx::CannotWrite;
@@ -272,6 +251,51 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
         return Vmx::KeyExists;
     }
     return Vmx::Ok;
+}
+
+void ServerStore::Bound::add(const QByteArray &column, const QByteArray &type, const QByteArray &value,
+                              bool isBinary, bool isNull)
+{
+    values.append(value);
+    binary.append(isBinary);
+    null.append(isNull);
+    columns.append(column);
+    parameters.append("$" + QByteArray::number(values.size()) + "::" + type);
+}
+
+void ServerStore::bindRecord(const QString &recordKey, const RecordArea &area, Bound &row) const
+{
+    row.add("rkey", "text", recordKey.toUtf8(), false, false);
+    for (int i = 0; i < m_layout.fieldCount(); ++i) {
+        const FieldSpec &spec = m_layout.fields()[i];
+        const QByteArray column = "f" + QByteArray::number(i + 1);
+        if (spec.arrayCount > 0) {
+            const bool empty = FieldValues::isEmpty(area[i]);
+            row.add(column, "bytea", empty ? QByteArray() : FieldValues::encodeArray(area[i]), true, empty);
+        } else if (spec.type == FieldSpec::Text) {
+            row.add(column, "text", area[i].toString().toUtf8(), false, false);
+        } else {
+            row.add(column, "bigint", QByteArray::number(area[i].toLongLong()), false, false);
+        }
+    }
+    if (m_hasOwners && !m_newOwner.isEmpty())
+        row.add("owner", "text", m_newOwner.toUtf8(), false, false);
+    for (int index : m_layout.indexes())
+        row.add("x" + QByteArray::number(index), "text",
+                cutKey(area[index - 1].toString(), m_layout.indexWidth(index)).toUtf8(), false, false);
+}
+
+std::pair<QByteArray, QByteArray> ServerStore::kindClause(Bound &row, const char *joiner) const
+{
+    // In a batch the kind was told once for all its writes (recorded()).
+    if (!m_hasHistory || m_server->inBatch || m_changeKind.isEmpty())
+        return {};
+    row.values.append(m_changeKind.toUtf8());
+    row.binary.append(false);
+    row.null.append(false);
+    return {"WITH quillmark_kind AS (SELECT set_config('quillmark.change_kind', $"
+                + QByteArray::number(row.values.size()) + ", true)) ",
+            joiner + QByteArray("quillmark_kind")};
 }
 
 bool ServerStore::sameValues(const RecordArea &a, const RecordArea &b) const
@@ -289,65 +313,73 @@ int ServerStore::replace(const QString &recordKey, const RecordArea &area, const
     }
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
-    // The check and the write in one transaction, after this file's writers'
-    // turn is taken: nobody can come between what is compared and what is written.
-    const bool own = !m_server->inBatch;
-    if (own && !m_server->command("BEGIN", m_error))
+    if (m_hasHistory && m_server->inBatch && m_changeKind != m_server->toldKind && !tellKind())
         return Vmx::CannotWrite;
-    auto finish = [&](int result) {
-        if (own) {
-            QString ignored;
-            if (result == Vmx::Ok && !m_server->command("COMMIT", m_error))
-                result = Vmx::CannotWrite;
-            if (result != Vmx::Ok)
-                m_server->command("ROLLBACK", ignored);
-            m_server->toldKind.clear();
-        }
-        return result;
-    };
-    // The kind of change, when it is not the one told already, goes with
-    // the statement that takes the turn: no round trip of its own.
-    const bool tell = m_hasHistory && m_changeKind != m_server->toldKind;
-    PGresult *turn = takeTurn(tell ? &m_changeKind : nullptr);
-    if (!turn) {
-        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
-        return finish(Vmx::CannotWrite);
-    }
-    PQclear(turn);
-    const int index = m_index;
-    const Position position = m_position;
-    const QByteArray positionKey = m_positionKey;
-    const QByteArray positionRecordKey = m_positionRecordKey;
-    PGresult *found = run("SELECT " + selectColumns(0, false) + " FROM " + m_records + " WHERE rkey = $1",
-                          {recordKey.toUtf8()});
-    if (!found)
-        return finish(Vmx::ReadError);
-    RecordArea stored;
-    QString indexKey;
-    QString foundKey;
-    const bool there = PQntuples(found) > 0;
-    if (there)
-        readRows(found, 0, 0, false, indexKey, foundKey, &stored);
-    PQclear(found);
-    m_index = index;
-    m_position = position;
-    m_positionKey = positionKey;
-    m_positionRecordKey = positionRecordKey;
-    if (!there) {
-        // A record this role may not see is not gone: it is another's.
-        QString owner;
-        if (m_hasOwners && ownerOf(recordKey, owner) == Vmx::Ok) {
-            m_error = QStringLiteral("the record belongs to %1").arg(owner);
-            return finish(Vmx::NotYours);
-        }
-        return finish(Vmx::NotFound);
-    }
+    // One statement, the comparison in its WHERE: the server locks the row
+    // and, when another writer changed it meanwhile, compares again with
+    // what that writer left. Nobody comes between what is compared and what
+    // is written, and a save over a slow link is one round trip.
+    Bound row;
+    bindRecord(recordKey, area, row);
+    const int fieldCount = m_layout.fieldCount();
+    QByteArray updates;
+    for (qsizetype i = 1; i < row.columns.size(); ++i)
+        updates += (updates.isEmpty() ? "" : ", ") + row.columns[i] + " = " + row.parameters[i];
     // Another writer's change that already says what this one says is no conflict.
-    if (!sameValues(stored, expected) && !sameValues(stored, area)) {
-        m_error = QStringLiteral("the record was changed since it was read");
-        return finish(Vmx::Changed);
+    Bound was;
+    bindRecord(recordKey, expected, was);
+    QByteArray stored;
+    QByteArray asExpected;
+    QByteArray asTyped;
+    for (int i = 1; i <= fieldCount; ++i) {
+        stored += (i > 1 ? ", " : "") + row.columns[i];
+        asTyped += (i > 1 ? ", " : "") + row.parameters[i];
+        row.values.append(was.values[i]);
+        row.binary.append(was.binary[i]);
+        row.null.append(was.null[i]);
+        const QByteArray type = was.parameters[i].mid(was.parameters[i].indexOf("::"));
+        asExpected += QByteArray(i > 1 ? ", $" : "$") + QByteArray::number(row.values.size()) + type;
     }
-    return finish(putRow(recordKey, area, false));
+    const auto kind = kindClause(row, " FROM ");
+    // Whose a record is that this role may not see, asked in the same statement.
+    QByteArray whose;
+    if (m_hasOwners && m_hasTeamFunctions) {
+        row.values.append(m_tableName);
+        row.binary.append(false);
+        row.null.append(false);
+        whose = ", CASE WHEN EXISTS (SELECT 1 FROM written) THEN NULL ELSE " + schemaName() + ".quillmark_owner_of($"
+                + QByteArray::number(row.values.size()) + ", $1) END";
+    }
+    const QByteArray sql = kind.first + (kind.first.isEmpty() ? "WITH " : ", ") + "written AS (UPDATE " + m_records
+                           + " SET " + updates + kind.second + " WHERE rkey = $1 AND (ROW(" + stored
+                           + ") IS NOT DISTINCT FROM ROW(" + asExpected + ") OR ROW(" + stored
+                           + ") IS NOT DISTINCT FROM ROW(" + asTyped + ")) RETURNING 1) SELECT EXISTS (SELECT 1 FROM written), "
+                           "EXISTS (SELECT 1 FROM " + m_records + " WHERE rkey = $1)" + whose;
+    PGresult *written = run(sql, row.values, row.binary, row.null);
+    if (!written) {
+        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+        return Vmx::CannotWrite;
+    }
+    // Rows come in binary form: a boolean is one byte.
+    const bool done = *PQgetvalue(written, 0, 0) == 1;
+    const bool there = *PQgetvalue(written, 0, 1) == 1;
+    const QString owner = PQnfields(written) > 2 && !PQgetisnull(written, 0, 2)
+                              ? QString::fromUtf8(PQgetvalue(written, 0, 2), PQgetlength(written, 0, 2))
+                              : QString();
+    PQclear(written);
+    if (done)
+        return Vmx::Ok;
+    if (there) {
+        m_error = QStringLiteral("the record was changed since it was read");
+        return Vmx::Changed;
+    }
+    // A record this role may not see is not gone: it is another's.
+    if (!owner.isEmpty()) {
+        m_error = QStringLiteral("the record belongs to %1").arg(owner);
+        return Vmx::NotYours;
+    }
+    m_error = QStringLiteral("the record was deleted since it was read");
+    return Vmx::NotFound;
 }
 
 int ServerStore::remove(const QString &recordKey)
@@ -357,7 +389,13 @@ int ServerStore::remove(const QString &recordKey)
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
     return recorded([&] {
-        PGresult *gone = run("DELETE FROM " + m_records + " WHERE rkey = $1", {recordKey.toUtf8()});
+        Bound row;
+        row.values = {recordKey.toUtf8()};
+        row.binary = {false};
+        row.null = {false};
+        const auto kind = kindClause(row, " USING ");
+        PGresult *gone = run(kind.first + "DELETE FROM " + m_records + kind.second + " WHERE rkey = $1", row.values,
+                             row.binary, row.null);
         if (!gone) {
             m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
             return int(Vmx::CannotWrite);
