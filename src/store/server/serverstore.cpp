@@ -527,35 +527,49 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
 {
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
-    const bool own = beginRead();
-    qint64 pruned = 0;
-    int result = readFeedState(last, pruned);
-    if (result == Vmx::Ok && (after < pruned || after > last)) {
-        m_error = QStringLiteral("the changes after %1 are no longer kept").arg(after);
-        result = Vmx::TooOld;
+    // No transaction of its own, so that a catch-up over a slow link is two
+    // round trips: everything is read up to the newest change number as of
+    // the first statement. A record written again since has a later number
+    // and comes with the next catch-up, as does a delete since.
+    // The feed's state and the markers after `after` in one statement; the
+    // markers first: on a folder with owners a key may have both a record
+    // and a marker (a record handed over and back, deleted and restored
+    // under another owner); the later of the two tells.
+    const QByteArray number = QByteArray::number(after);
+    PGresult *markers = run("SELECT s.last, s.pruned, d.rkey, d.change FROM (SELECT greatest(coalesce((SELECT "
+                            "max(change) FROM " + m_records + "), 0), coalesce((SELECT max(change) FROM " + m_deleted
+                                + " WHERE file = $1), 0), pruned) AS last, pruned FROM " + m_files
+                                + " WHERE name = $1) s LEFT JOIN " + m_deleted
+                                + " d ON d.file = $1 AND d.change > $2 AND d.change <= s.last ORDER BY d.change",
+                            {m_tableName, number});
+    if (!markers)
+        return Vmx::ReadError;
+    if (PQntuples(markers) == 0) {
+        PQclear(markers);
+        m_error = QStringLiteral("the table %1 is no longer in the store").arg(m_table);
+        return Vmx::ReadError;
     }
-    if (result == Vmx::Ok && after < last) {
-        const QByteArray number = QByteArray::number(after);
-        // The markers first: on a folder with owners a key may have both a
-        // record and a marker (a record handed over and back, deleted and
-        // restored under another owner); the later of the two tells.
-        QHash<QByteArray, qint64> gone;
-        QList<QByteArray> goneOrder;
-        PGresult *markers = run("SELECT rkey, change FROM " + m_deleted
-                                    + " WHERE file = $1 AND change > $2 ORDER BY change",
-                                {m_tableName, number});
-        if (!markers) {
-            result = Vmx::ReadError;
-        } else {
-            for (int row = 0; row < PQntuples(markers); ++row) {
-                const QByteArray key = valueOf(markers, row, 0).toByteArray();
-                const qint64 change = qFromBigEndian<qint64>(PQgetvalue(markers, row, 1));
-                if (!gone.contains(key))
-                    goneOrder.append(key);
-                gone[key] = std::max(gone.value(key), change);
-            }
-            PQclear(markers);
-        }
+    last = qFromBigEndian<qint64>(PQgetvalue(markers, 0, 0));
+    const qint64 pruned = qFromBigEndian<qint64>(PQgetvalue(markers, 0, 1));
+    if (after < pruned || after > last) {
+        PQclear(markers);
+        m_error = QStringLiteral("the changes after %1 are no longer kept").arg(after);
+        return Vmx::TooOld;
+    }
+    QHash<QByteArray, qint64> gone;
+    QList<QByteArray> goneOrder;
+    for (int row = 0; row < PQntuples(markers); ++row) {
+        if (PQgetisnull(markers, row, 2))
+            continue;
+        const QByteArray key = valueOf(markers, row, 2).toByteArray();
+        const qint64 change = qFromBigEndian<qint64>(PQgetvalue(markers, row, 3));
+        if (!gone.contains(key))
+            goneOrder.append(key);
+        gone[key] = std::max(gone.value(key), change);
+    }
+    PQclear(markers);
+    int result = Vmx::Ok;
+    if (after < last) {
         const int changeColumn = m_layout.fieldCount() + 1 + (m_hasOwners ? 1 : 0);
         auto visit = [&](const Vmx::RawRecord &record) {
             if (gone.isEmpty()) {
@@ -577,7 +591,8 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
         for (qint64 rows = Piece; result == Vmx::Ok && rows == Piece;) {
             rows = 0;
             result = copyOut("SELECT rkey" + names("") + extraColumns() + ", change FROM " + m_records
-                                 + " WHERE change > " + QByteArray::number(from) + " ORDER BY change LIMIT "
+                                 + " WHERE change > " + QByteArray::number(from) + " AND change <= "
+                                 + QByteArray::number(last) + " ORDER BY change LIMIT "
                                  + QByteArray::number(Piece),
                              visit, &rows, &from);
         }
@@ -588,6 +603,5 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
             }
         }
     }
-    endRead(own);
     return result;
 }
