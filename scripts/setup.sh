@@ -19,6 +19,7 @@ packages=(
     dpkg-dev lintian # the Debian package: dpkg-shlibdeps finds its dependencies, lintian checks it
     e2fsprogs # chattr: the tests make files unwritable even for root
     bindfs # the tests put a data folder on a user-space (FUSE) file system
+    iproute2 # the benchmarks' slow link: a network namespace, a veth pair, tc for its rate
     # the accessibility tests: a virtual display, a private session bus, the
     # accessibility bus, the reader's side of AT-SPI, and keys and focus
     # without a window manager
