@@ -106,11 +106,15 @@ QString mergeRecords(RecordFile &base, const QString &baseName, RecordFile &from
         };
         if (unchanged(here))
             continue; // the server's version stands, whatever became of it
+        // What the server now holds of this side's change: the base of the next push.
+        const auto settle = [&] { counts.settled.append({key, here}); };
         QString failure;
         if (!here) {
             // Deleted here: gone from the server too unless it changed there.
-            if (!there)
+            if (!there) {
+                settle();
                 continue;
+            }
             if (!same(*there, *was)) {
                 counts.conflicts.append(
                     QStringLiteral("%1, record \"%2\": deleted here, changed on the server").arg(toName, key));
@@ -132,7 +136,8 @@ QString mergeRecords(RecordFile &base, const QString &baseName, RecordFile &from
             failure = write(ChangeKind::Edit(), [&] { return to.replace(key, *here, *there); }, key);
             ++counts.replaced;
         } else if (same(*here, *there)) {
-            continue; // both made the same change
+            settle(); // both made the same change
+            continue;
         } else {
             // Both changed it (or both made it anew under one key: merged
             // against an empty record).
@@ -154,8 +159,27 @@ QString mergeRecords(RecordFile &base, const QString &baseName, RecordFile &from
         }
         if (!failure.isEmpty())
             return failure;
+        settle();
     }
     return {};
+}
+
+QString settleBase(const QString &path, const QString &layout, const MergeCounts &counts)
+{
+    if (counts.settled.isEmpty())
+        return {};
+    RecordFile base;
+    if (base.open(path, Vmx::ModeReadWrite, layout) != Vmx::Ok || base.beginBatch() != Vmx::Ok)
+        return base.errorText();
+    for (const auto &[key, area] : counts.settled) {
+        const int written = area ? base.put(key, *area) : base.remove(key);
+        if (written != Vmx::Ok && written != Vmx::NotFound) {
+            const QString why = base.errorText();
+            base.endBatch(false);
+            return why;
+        }
+    }
+    return base.endBatch(true) == Vmx::Ok ? QString() : base.errorText();
 }
 
 QString mergedText(const QString &table, const MergeCounts &counts)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 // A merging push against the records as they were pulled: three versions of
 // every record (as pulled, as the server holds it now, as the local folder
 // holds it now), merged field by field.
@@ -20,6 +23,9 @@ struct MergeCounts {
     // are not written.
     QStringList conflicts;
     qint64 conflicting = 0; // records
+    // The records whose change here the server now holds, as they are here
+    // (none: deleted); the rest of the base stays as pulled.
+    QList<std::pair<QString, std::optional<RecordArea>>> settled;
 };
 
 // Writes into `to` (a server table, inside the push's transaction) what
@@ -31,5 +37,10 @@ QString mergeRecords(RecordFile &base, const QString &baseName, RecordFile &from
                      RecordFile &to, const QString &table, bool history, MergeCounts &counts);
 
 QString mergedText(const QString &table, const MergeCounts &counts);
+
+// Brings the records as pulled (the base file at `path`) up to what a push
+// that committed settled, so that the next push merges from there: the
+// folder's changes are not taken again for a colleague's later ones.
+QString settleBase(const QString &path, const QString &layout, const MergeCounts &counts);
 
 } // namespace ServerTool

@@ -322,6 +322,16 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
     }
     for (const QString &line : std::as_const(conflictLines))
         output.say(QStringLiteral("left as the server holds it: ") + line);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!base[i].isOpen())
+            continue;
+        base[i].close();
+        const QString path = QDir(pulledBase(localFolder)).filePath(all[i].name);
+        if (const QString failure = settleBase(path, all[i].layout, merged[i]); !failure.isEmpty())
+            output.say(QStringLiteral("%1: the records as pulled cannot be brought up to date (%2): the next "
+                                      "push --merge takes this folder's changes for new ones again")
+                           .arg(native(path), failure));
+    }
     return {};
 }
 

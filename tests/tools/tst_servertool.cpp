@@ -569,6 +569,22 @@ void TestServerTool::mergingPushAgainstThePull()
     QVERIFY(find(other));
     QCOMPARE(find(other)->itemSold, QStringLiteral("Also mine"));
     QCOMPARE(after.phoneBook, sample().phoneBook);
+
+    // The push moved the base on: pushed again, the folder's changes are
+    // not taken for new ones over a colleague's later change.
+    changeRecord(folder, other, QStringLiteral("Theirs later"), QString());
+    const Run again = runTool(arguments);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY2(again.out.contains(QLatin1String("\"Quorrins\": 0 records added, 0 changed, 0 merged field by field, "
+                                              "0 deleted")),
+             qPrintable(again.out));
+    QCOMPARE(readFolder(folder).opportunities, [&] {
+        Opportunities expected = after.opportunities;
+        for (auto &[recordKey, record] : expected)
+            if (recordKey == other)
+                record.itemSold = QStringLiteral("Theirs later");
+        return expected;
+    }());
 }
 
 void TestServerTool::failedPushLeavesTheServerAsItWas_data()
