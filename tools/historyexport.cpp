@@ -57,9 +57,21 @@ private:
             return key;
         if (const auto known = m_names.constFind(key); known != m_names.cend())
             return *known;
+        // The list named its own customers; the history may name many more,
+        // and past a few the book is read once rather than a key at a time.
+        if (++m_lookups > FewLookups && !m_wholeBookRead && m_book.isOpen()) {
+            m_wholeBookRead = true;
+            m_book.forEachEntry([this](const PhoneBookRecord &entry) {
+                const QString name = CustomerDisplayName(entry, QStringLiteral("LF"));
+                if (!name.isEmpty() && !m_names.contains(entry.key))
+                    m_names.insert(entry.key, name);
+            });
+            if (const auto known = m_names.constFind(key); known != m_names.cend())
+                return *known;
+        }
         PhoneBookRecord entry;
         QString name = key;
-        if (m_book.isOpen() && m_book.read(key, entry)) {
+        if (!m_wholeBookRead && m_book.isOpen() && m_book.read(key, entry)) {
             name = CustomerDisplayName(entry, QStringLiteral("LF"));
             if (name.isEmpty())
                 name = key;
@@ -67,6 +79,10 @@ private:
         m_names.insert(key, name);
         return name;
     }
+
+    static constexpr int FewLookups = 8;
+    int m_lookups = 0;
+    bool m_wholeBookRead = false;
 
     PhoneBook &m_book;
     CustomerNameCache &m_names;

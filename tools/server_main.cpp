@@ -12,7 +12,7 @@ namespace {
 const char Usage[] =
     "Usage:\n"
     "  quillmark-server create FOLDER\n"
-    "  quillmark-server push LOCAL_DIR FOLDER [--merge] [--owner ROLE]\n"
+    "  quillmark-server push LOCAL_DIR FOLDER [--merge [--skip-conflicts]] [--owner ROLE]\n"
     "  quillmark-server sharing FOLDER owned|shared [--team TEAM]\n"
     "  quillmark-server pull FOLDER LOCAL_DIR\n"
     "  quillmark-server prune-history DATA_DIR --before YYYY-MM-DD\n"
@@ -33,12 +33,23 @@ const char Usage[] =
     "\n"
     "push copies the records of LOCAL_DIR's two files into FOLDER's tables, making\n"
     "missing tables first, in one transaction: on any failure nothing is copied.\n"
-    "It refuses tables that hold records already, unless --merge is given: then a\n"
-    "record whose key the server holds already is kept as the server has it (the\n"
-    "first such keys are named), and every other record is added. LOCAL_DIR is only\n"
-    "read; nothing is created in it. The opportunities copied belong to the role\n"
-    "that copies them; a manager of the team may give them to a member with\n"
-    "--owner ROLE.\n"
+    "It refuses tables that hold records already, unless --merge is given. A merge\n"
+    "of a folder made by pull writes what LOCAL_DIR changed since the pull, field\n"
+    "by field over what colleagues changed on the server meanwhile: pull keeps the\n"
+    "records as pulled beside LOCAL_DIR (in .NAME.pulled), and for each record the\n"
+    "three versions decide. A field only one side changed takes that side's value;\n"
+    "new records are added, records deleted here are deleted on the server. A field\n"
+    "both sides changed to different values, or a record changed on one side and\n"
+    "deleted on the other, is a conflict: each is named with both values, and the\n"
+    "push is refused (nothing is written) so that no one's change is lost unseen;\n"
+    "with --skip-conflicts the rest is written and those records are left as the\n"
+    "server holds them. After a merge the records as pulled are brought up to what\n"
+    "the server took, so that the next merge starts from there. A merge of a folder\n"
+    "that pull did not make adds the records whose key the server lacks and keeps\n"
+    "the others as the server has them (the first such keys are named). LOCAL_DIR\n"
+    "is only read; nothing is created in it.\n"
+    "The opportunities copied belong to the role that copies them; a manager of\n"
+    "the team may give them to a member with --owner ROLE.\n"
     "\n"
     "sharing makes FOLDER's opportunities owned (each member sees and changes only\n"
     "their own; the team's managers see and change all and may hand one to another\n"
@@ -49,10 +60,13 @@ const char Usage[] =
     "may run it. The database holds every member to it, psql included.\n"
     "\n"
     "pull copies FOLDER's tables into new files \"Quorrins\" and \"~phone.isd\" in\n"
-    "LOCAL_DIR (made when missing), all as of one moment: for a team member going\n"
-    "offline, or a backup. It refuses a LOCAL_DIR that holds either file. The files\n"
-    "are made whole in a hidden folder inside LOCAL_DIR and moved into place at the\n"
-    "end, so a failure leaves neither.\n"
+    "LOCAL_DIR (made when missing), all as of one moment: a backup, or a copy to\n"
+    "work on apart from the team (the program's own window needs none to work\n"
+    "offline). It refuses a LOCAL_DIR that holds either file. The files are made\n"
+    "whole in a hidden folder inside LOCAL_DIR and moved into place at the end, so\n"
+    "a failure leaves neither. A copy of them as pulled goes to .NAME.pulled beside\n"
+    "LOCAL_DIR (NAME being LOCAL_DIR's own name), replacing the last one: the base\n"
+    "of a merging push.\n"
     "\n"
     "prune-history drops the history of the opportunities of DATA_DIR (a folder of\n"
     "files or a server folder) made before the start of the day given, in local\n"
@@ -81,6 +95,8 @@ int main(int argc, char *argv[])
     const qsizetype merges =
         !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--merge")) : 0;
     const bool merge = merges == 1;
+    const qsizetype skips =
+        !args.isEmpty() && args[0] == u"push" ? args.removeAll(QStringLiteral("--skip-conflicts")) : 0;
     // An option with a value, anywhere after its command: false when it is given without one.
     auto takeValue = [&args](const char *command, const QString &option, QString &value) {
         if (args.isEmpty() || args[0] != QLatin1String(command))
@@ -114,7 +130,7 @@ int main(int argc, char *argv[])
         }
     }
     const bool wellFormed =
-        merges <= 1 && valuesGiven &&
+        merges <= 1 && (skips == 0 || (skips == 1 && merge)) && valuesGiven &&
         ((args.size() == 2 && args[0] == u"create") ||
          (args.size() == 3 && args[0] == u"sharing" && (args[2] == u"owned" || args[2] == u"shared")) ||
                         (args.size() == 3 && (args[0] == u"push" || args[0] == u"pull")) ||
@@ -137,7 +153,9 @@ int main(int argc, char *argv[])
     else if (args[0] == u"prune-history")
         failure = ServerTool::pruneHistory(args[1], before, output);
     else if (args[0] == u"push")
-        failure = ServerTool::push(args[1], args[2], merge, output, owner);
+        failure = ServerTool::push(args[1], args[2], merge, output, owner,
+                                   skips == 1 ? ServerTool::Conflicts::SkipRecords
+                                              : ServerTool::Conflicts::RefusePush);
     else if (args[0] == u"sharing")
         failure = ServerTool::sharing(args[1], args[2] == u"owned", team, output);
     else

@@ -1,5 +1,7 @@
 #include "servertool.h"
 
+#include "servermerge.h"
+
 #include <store/opportunityfile.h>
 #include <store/phonebook.h>
 #include <store/recordfile.h>
@@ -193,8 +195,14 @@ QString create(const QString &serverFolder, const Output &output)
     return failures.join(u'\n');
 }
 
-QString push(const QString &localFolder, const QString &serverFolder, bool merge,
-             const Output &output, const QString &owner)
+QString pulledBase(const QString &localFolder)
+{
+    const QFileInfo folder(QDir::cleanPath(QDir(localFolder).absolutePath()));
+    return folder.dir().filePath(u'.' + folder.fileName() + QStringLiteral(".pulled"));
+}
+
+QString push(const QString &localFolder, const QString &serverFolder, bool merge, const Output &output,
+             const QString &owner, Conflicts conflicts)
 {
     if (QString error = checkServerFolder(serverFolder); !error.isEmpty())
         return error;
@@ -219,6 +227,14 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
     if (!from[0].isOpen() && !from[1].isOpen()) {
         return QStringLiteral("%1 holds neither %2 nor %3")
             .arg(native(localFolder), quoted(all[0].name), quoted(all[1].name));
+    }
+    // The records as pulled, where pull left them: the base of the merge.
+    std::array<RecordFile, 2> base;
+    for (size_t i = 0; i < all.size() && merge; ++i) {
+        const QString path = QDir(pulledBase(localFolder)).filePath(all[i].name);
+        if (from[i].isOpen() && QFileInfo::exists(path)
+            && base[i].open(path, Vmx::ModeSnapshot, all[i].layout) != Vmx::Ok)
+            return QStringLiteral("%1: %2").arg(native(path), base[i].errorText());
     }
 
     // Tables are made outside the copy's transaction: one made for a copy
@@ -268,26 +284,53 @@ QString push(const QString &localFolder, const QString &serverFolder, bool merge
             return fail(QStringLiteral("%1: %2").arg(quoted(all[i].name), to[i].errorText()));
     }
     std::array<Copied, 2> copied;
+    std::array<MergeCounts, 2> merged;
+    QStringList conflictLines;
     for (size_t i = 0; i < all.size(); ++i) {
         if (!from[i].isOpen())
             continue;
         // One state of the local file, however long the copy takes.
         if (from[i].beginBatch() != Vmx::Ok)
             return fail(QStringLiteral("%1: %2").arg(native(localFolder), from[i].errorText()));
+        const QString fromName = native(QDir(localFolder).filePath(all[i].name));
         const QString failure =
-            copyRecords(from[i], native(QDir(localFolder).filePath(all[i].name)), to[i],
-                        quoted(all[i].name), merge, all[i].name, output, copied[i]);
+            base[i].isOpen()
+                ? mergeRecords(base[i], native(QDir(pulledBase(localFolder)).filePath(all[i].name)), from[i],
+                               fromName, to[i], all[i].name, all[i].history, merged[i])
+                : copyRecords(from[i], fromName, to[i], quoted(all[i].name), merge, all[i].name, output, copied[i]);
         from[i].endBatch(false);
         if (!failure.isEmpty())
             return fail(failure);
+        conflictLines += merged[i].conflicts;
+    }
+    if (!conflictLines.isEmpty() && conflicts == Conflicts::RefusePush) {
+        return fail(QStringLiteral("Both sides changed these fields since the pull, to different values:\n")
+                    + conflictLines.join(u'\n')
+                    + QStringLiteral("\nSettle them in %1 (give a field the server's value, or change it on the "
+                                     "server), or push with --skip-conflicts to write the rest.")
+                          .arg(native(localFolder)));
     }
     if (transaction->endBatch(true) != Vmx::Ok)
         return transaction->errorText() + QStringLiteral("\nNothing was copied.");
     for (const QString &note : std::as_const(notes))
         output.say(note);
     for (size_t i = 0; i < all.size(); ++i) {
-        if (from[i].isOpen())
+        if (base[i].isOpen())
+            output.say(mergedText(all[i].name, merged[i]));
+        else if (from[i].isOpen())
             output.say(copiedText(all[i].name, copied[i]));
+    }
+    for (const QString &line : std::as_const(conflictLines))
+        output.say(QStringLiteral("left as the server holds it: ") + line);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (!base[i].isOpen())
+            continue;
+        base[i].close();
+        const QString path = QDir(pulledBase(localFolder)).filePath(all[i].name);
+        if (const QString failure = settleBase(path, all[i].layout, merged[i]); !failure.isEmpty())
+            output.say(QStringLiteral("%1: the records as pulled cannot be brought up to date (%2): the next "
+                                      "push --merge takes this folder's changes for new ones again")
+                           .arg(native(path), failure));
     }
     return {};
 }
@@ -424,6 +467,19 @@ QString pull(const QString &serverFolder, const QString &localFolder, const Outp
     if (!failure.isEmpty())
         return fail(failure);
 
+    // The records as pulled, for a merging push later: made whole beside
+    // the folder, and put in place of the last base once the files are in.
+    const QString basePath = pulledBase(localFolder);
+    std::optional<QTemporaryDir> base;
+    base.emplace(basePath + QStringLiteral("-XXXXXX"));
+    if (!base->isValid())
+        return fail(QStringLiteral("%1: %2").arg(native(basePath), base->errorString()));
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (from[i].isOpen() && !QFile::copy(work->filePath(all[i].name), base->filePath(all[i].name)))
+            return fail(QStringLiteral("%1: the copy as pulled cannot be written")
+                            .arg(native(QDir(basePath).filePath(all[i].name))));
+    }
+
     QStringList moved;
     for (size_t i = 0; i < all.size(); ++i) {
         if (!from[i].isOpen())
@@ -437,6 +493,12 @@ QString pull(const QString &serverFolder, const QString &localFolder, const Outp
         }
         moved.append(target);
     }
+    QDir(basePath).removeRecursively();
+    if (QDir().rename(base->path(), basePath))
+        base->setAutoRemove(false);
+    else
+        notes.append(QStringLiteral("%1: the copy as pulled cannot be put in place: push --merge will not merge "
+                                    "field by field").arg(native(basePath)));
     for (const QString &note : std::as_const(notes))
         output.say(note);
     for (size_t i = 0; i < all.size(); ++i) {

@@ -2,18 +2,19 @@
 
 #include "historytexts.h"
 
+#include <store/recordmerge.h>
+
 SaveMerge MergeSave(const OpportunityRecord &read, const OpportunityRecord &stored, const OpportunityRecord &typed)
 {
     SaveMerge merge;
     merge.merged = stored;
     for (int field = 1; field <= OpportunityRecord::FieldCount; ++field) {
-        const QVariant was = read.value(field);
-        const QVariant theirs = stored.value(field);
         const QVariant mine = typed.value(field);
-        if (mine == was || mine == theirs)
-            continue; // theirs stands: only they changed it, or both alike
+        const RecordMerge::Take take = RecordMerge::field(read.value(field), stored.value(field), mine);
+        if (take == RecordMerge::Take::Theirs)
+            continue;
         merge.merged.setValue(field, mine);
-        if (theirs != was)
+        if (take == RecordMerge::Take::Conflict)
             merge.conflicts.append(field);
     }
     return merge;

@@ -121,6 +121,48 @@ void nameCustomer(RecordCells &cells, ListSources &sources, const KeptOpportunit
     }
 }
 
+// Up to this many customers are asked for one by one (a customer's own list
+// stays one look-up); more are named from one read of the whole book, which
+// a server answers in one statement rather than a round trip each.
+constexpr size_t FewCustomers = 8;
+
+void nameCustomers(RecordCells &cells, ListSources &sources, const KeptOpportunities &records,
+                   const std::vector<int> &customers)
+{
+    if (customers.size() <= FewCustomers) {
+        for (const int customer : customers)
+            nameCustomer(cells, sources, records, customer);
+        return;
+    }
+    QHash<QString, int> wanted;
+    wanted.reserve(qsizetype(customers.size()));
+    for (const int customer : customers) {
+        if (!cells.hasName(customer))
+            wanted.insert(records.text(customer), customer);
+    }
+    if (wanted.isEmpty())
+        return;
+    const int read = sources.phoneBook.forEachEntry([&](const PhoneBookRecord &entry) {
+        const auto found = wanted.constFind(entry.key);
+        if (found == wanted.constEnd())
+            return;
+        const QString name = CustomerDisplayName(entry, sources.displayOption);
+        cells.setName(*found, name);
+        if (!sources.nameCache.contains(entry.key))
+            sources.nameCache.insert(entry.key, name);
+    });
+    if (read == Vmx::ReadError) {
+        // Those the read did not reach are asked again next time.
+        sources.phoneBookResult = read;
+        return;
+    }
+    // Not in the book (or no book): no name.
+    for (const int customer : std::as_const(wanted)) {
+        if (!cells.hasName(customer))
+            cells.setName(customer, QString());
+    }
+}
+
 // The cells the grid's rows read, kept while the records, the locale, the
 // telephone book and the name form stay what they were.
 std::shared_ptr<RecordCells> cellsFor(ListCache &cache, ListSources &sources, const KeptOpportunities &records)
@@ -166,6 +208,7 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
     QStringList projectIds{QLatin1String(ListFilter::AllText)};
     std::vector<bool> projectSeen(size_t(records.textCount()), false);
     std::vector<bool> customerSeen(size_t(records.textCount()), false);
+    std::vector<int> unnamed;
 
     const bool batch = sources.phoneBook.isOpen() && sources.phoneBook.beginBatch() == Vmx::Ok;
     const std::vector<KeptOpportunity> &kept = records.records();
@@ -192,11 +235,13 @@ QStringList FillOpportunityList(GridModel &grid, ListSources &sources, const QSt
                     continue;
                 if (!customerSeen[size_t(record.customer)]) {
                     customerSeen[size_t(record.customer)] = true;
-                    nameCustomer(*cells, sources, records, record.customer);
+                    if (!cells->hasName(record.customer))
+                        unnamed.push_back(record.customer);
                 }
                 rows.push_back(GridModel::RowRef(i));
             }
             rows.push_back(GridModel::TextRow); // the total row's place
+            nameCustomers(*cells, sources, records, unnamed);
         },
         cells);
     if (batch)

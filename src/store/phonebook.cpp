@@ -8,6 +8,12 @@ constexpr int CompanyField = 2;
 constexpr int OverlayField = 5;
 constexpr int FirstNameField = 6;
 
+QString rawField(const Vmx::RawRecord &raw, int number)
+{
+    const QByteArrayView text = raw.text(number);
+    return QString::fromUtf8(text.data(), text.size());
+}
+
 QString field(const RecordArea &area, int number)
 {
     return number <= area.size() ? area[number - 1].toString() : QString();
@@ -95,28 +101,20 @@ QList<CustomerListEntry> PhoneBook::customerList(const QString &overlayText,
                                                  const QString &displayOption, int *result)
 {
     QList<CustomerListEntry> list;
-    int status = m_file.bof(0);
-    if (result)
-        *result = status;
-    if (status != Vmx::Ok)
-        return list;
     const bool all = overlayText == QLatin1String(OverlayAll);
     const QString overlay = overlayText == QLatin1String(OverlayUnfiled) ? QString() : overlayText;
-    QString indexKey;
-    QString recordKey;
-    while ((status = m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area)) == Vmx::Ok) {
-        const PhoneBookRecord entry = fromArea(recordKey, m_area);
+    const int status = forEachEntry([&](const PhoneBookRecord &entry) {
         if (!all && entry.overlay != overlay)
-            continue;
+            return;
         const QString name = CustomerDisplayName(entry, displayOption);
         if (name.isEmpty())
-            continue;
+            return;
         // A key that is not ten digits cannot be chosen; keep it out.
-        if (const std::optional<qint64> key = customerKeyNumber(recordKey))
+        if (const std::optional<qint64> key = customerKeyNumber(entry.key))
             list.append({name, *key});
-    }
+    });
     if (result)
-        *result = status == Vmx::NotFound ? Vmx::Ok : status;
+        *result = status;
     return list;
 }
 
@@ -214,14 +212,26 @@ int PhoneBook::greatestCustomerKey(qint64 &key)
 QList<PhoneBookRecord> PhoneBook::entries(int *result)
 {
     QList<PhoneBookRecord> list;
-    int status = m_file.bof(0);
-    QString indexKey;
-    QString recordKey;
-    if (status == Vmx::Ok) {
-        while ((status = m_file.get(0, Vmx::OpNext, QString(), indexKey, recordKey, m_area)) == Vmx::Ok)
-            list.append(fromArea(recordKey, m_area));
-    }
+    const int status = forEachEntry([&list](const PhoneBookRecord &entry) { list.append(entry); });
     if (result)
-        *result = status == Vmx::NotFound ? Vmx::Ok : status;
+        *result = status;
     return list;
+}
+
+int PhoneBook::forEachEntry(const std::function<void(const PhoneBookRecord &)> &visit)
+{
+    if (!m_file.isOpen())
+        return Vmx::BadHandle;
+    PhoneBookRecord entry;
+    return m_file.scanRaw(
+        [&](const Vmx::RawRecord &raw) {
+            const QByteArrayView key = raw.key();
+            entry.key = QString::fromUtf8(key.data(), key.size());
+            entry.lastName = rawField(raw, LastNameField);
+            entry.company = rawField(raw, CompanyField);
+            entry.overlay = rawField(raw, OverlayField);
+            entry.firstName = rawField(raw, FirstNameField);
+            visit(entry);
+        },
+        nullptr);
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // An entry of the host's telephone book, with the fields this program reads.
 struct PhoneBookRecord {
     QString key; // ten digits with leading zeros
@@ -86,6 +88,10 @@ public:
     int dataVersion(qint64 &version) { return m_file.dataVersion(version); }
     // Every entry in key order (for listing).
     QList<PhoneBookRecord> entries(int *result = nullptr);
+    // Every entry in key order, read at once: one statement on a server,
+    // where a read per key is a round trip each. For whoever needs many
+    // customers' names; one customer's name is a read().
+    int forEachEntry(const std::function<void(const PhoneBookRecord &)> &visit);
 
 private:
     RecordArea emptyArea() const;

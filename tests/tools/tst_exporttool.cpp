@@ -9,12 +9,19 @@
 #include "recordingprompts.h"
 #include "windowfixture.h"
 
+#include <store/server/serverconfig.h>
+
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QScopeGuard>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -95,6 +102,7 @@ private Q_SLOTS:
     void copyThatCannotBeWrittenIsNamed();
     void copiesOfEndedReadersAreRemoved();
     void copyGoesWithATerminatedReader();
+    void serverNamesEveryCustomerInAFewStatements();
 
 private:
     QTemporaryDir m_config;
@@ -569,4 +577,94 @@ void TestExportTool::copyGoesWithATerminatedReader()
 }
 
 QTEST_MAIN(TestExportTool)
+namespace {
+
+QString psqlValue(const QString &connection, const QString &sql)
+{
+    QString program = QStandardPaths::findExecutable(QStringLiteral("psql"));
+    if (program.isEmpty())
+        program = QStringLiteral("/usr/lib/postgresql/15/bin/psql");
+    QProcess psql;
+    psql.start(program, {QStringLiteral("-X"), QStringLiteral("-At"), QStringLiteral("-d"), connection,
+                         QStringLiteral("-c"), sql});
+    psql.waitForFinished(30000);
+    return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+}
+
+// What the test server's sessions that log their statements sent: every
+// statement, prepared or not, is one line of the server's log.
+QStringList statementsLogged(const QByteArray &log)
+{
+    QStringList statements;
+    for (const QByteArray &line : log.split('\n')) {
+        const qsizetype at = std::max(line.indexOf("LOG:  statement: "), line.indexOf("LOG:  execute "));
+        if (at >= 0)
+            statements.append(QString::fromUtf8(line.mid(at + 6).left(100)));
+    }
+    return statements;
+}
+
+} // namespace
+
+void TestExportTool::serverNamesEveryCustomerInAFewStatements()
+{
+    const QString connection = Fixtures::serverConnection();
+    if (connection.isEmpty())
+        QSKIP("no database server in this run (QUILLMARK_TEST_SERVER_FILE is not set)");
+    // The test server (scripts/pg-test-server.sh) logs beside its data folder.
+    const QString dataFolder = psqlValue(connection, QStringLiteral("SHOW data_directory"));
+    QFile log(QFileInfo(dataFolder).dir().filePath(QStringLiteral("server.log")));
+    QVERIFY2(log.open(QIODevice::ReadOnly), qPrintable(log.fileName() + QStringLiteral(": ") + log.errorString()));
+
+    constexpr int Customers = 5000;
+    QTemporaryDir dir;
+    const QString schema = QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const auto dropSchema = qScopeGuard(
+        [&] { psqlValue(connection, QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)); });
+    auto configure = [&](const QString &options) {
+        QSettings conf(QDir(dir.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("Server/connection"), connection + options);
+        conf.setValue(QStringLiteral("Server/schema"), schema);
+        conf.sync();
+    };
+    configure(QString());
+    QList<PhoneBookRecord> entries;
+    for (int i = 1; i <= Customers; ++i) {
+        PhoneBookRecord entry;
+        entry.key = customerKeyText(i);
+        entry.lastName = QStringLiteral("Last%1").arg(i, 4, 10, QLatin1Char('0'));
+        entry.firstName = QStringLiteral("First%1").arg(i);
+        entries.append(entry);
+    }
+    Fixtures::writePhoneBook(dir.path(), entries);
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(QDir(dir.path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        QCOMPARE(file.beginBatch(), int(Vmx::Ok));
+        for (int i = 1; i <= Customers; ++i)
+            QCOMPARE(file.put(QStringLiteral(" 4%1").arg(i), Fixtures::opportunity(customerKeyText(i))), int(Vmx::Ok));
+        QCOMPARE(file.endBatch(true), int(Vmx::Ok));
+    }
+
+    // Only this export's sessions log what they send.
+    configure(QStringLiteral(" options='-c log_statement=all'"));
+    log.seek(log.size());
+    const QString csv = dir.filePath(QStringLiteral("all.csv"));
+    const Run run = runTool({dir.path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
+                             QStringLiteral("--output"), csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    const QStringList statements = statementsLogged(log.readAll());
+    qInfo("the export of %d customers sent %lld statements", Customers, qint64(statements.size()));
+    QVERIFY(!statements.isEmpty()); // the log is the one the server writes
+    // Opening the two tables, one read of each, the transactions around them.
+    QVERIFY2(statements.size() <= 16, qPrintable(statements.mid(0, 30).join(u'\n')));
+
+    // Every customer named, by the name the book gives it.
+    const QString written = QString::fromUtf8(Fixtures::readAll(csv));
+    for (const int i : {1, 2, Customers / 2, Customers})
+        QVERIFY2(written.contains(QStringLiteral("Last%1, First%2").arg(i, 4, 10, QLatin1Char('0')).arg(i)),
+                 qPrintable(QString::number(i)));
+    QCOMPARE(written.count(QStringLiteral(", First")), Customers);
+}
+
 #include "tst_exporttool.moc"

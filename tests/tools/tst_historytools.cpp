@@ -66,6 +66,7 @@ private Q_SLOTS:
     void pruneRefusals_data();
     void pruneRefusals();
     void exportWritesTheListedOpportunitiesChanges();
+    void exportNamesEveryCustomerAnOpportunityHad();
     void exportRefusals_data();
     void exportRefusals();
 
@@ -202,6 +203,55 @@ void TestHistoryTools::exportWritesTheListedOpportunitiesChanges()
         QVERIFY(!row.value(2).isEmpty());
         QCOMPARE(row.mid(3, 4), expected[i]);
     }
+}
+
+void TestHistoryTools::exportNamesEveryCustomerAnOpportunityHad()
+{
+    // One opportunity handed from customer to customer: more customers than
+    // the list named, one of them no longer in the book (shown by its key).
+    constexpr int Customers = 14;
+    constexpr int Gone = 3;
+    QList<PhoneBookRecord> book;
+    for (int i = 1; i <= Customers; ++i) {
+        if (i == Gone)
+            continue;
+        PhoneBookRecord entry;
+        entry.key = customerKeyText(i);
+        entry.lastName = QStringLiteral("Last%1").arg(i);
+        entry.firstName = QStringLiteral("First%1").arg(i);
+        book.append(entry);
+    }
+    Fixtures::writePhoneBook(data(), book);
+    auto nameOf = [](int i) {
+        return i == Gone ? customerKeyText(i) : QStringLiteral("Last%1, First%1").arg(i);
+    };
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(path()).result, int(Vmx::Ok));
+        OpportunityRecord record = Fixtures::opportunity(customerKeyText(1));
+        QString key;
+        QCOMPARE(file.add(record, key), int(Vmx::Ok));
+        for (int i = 2; i <= Customers; ++i) {
+            OpportunityRecord edited = record;
+            edited.customerKey = customerKeyText(i);
+            QCOMPARE(file.update(key, edited, record), int(Vmx::Ok));
+            record = edited;
+        }
+    }
+    const QString output = QDir(data()).filePath(QStringLiteral("history.csv"));
+    const Run run = runTool(QStringLiteral(EXPORT_TOOL),
+                            {data(), QStringLiteral("--all"), QStringLiteral("--history"), QStringLiteral("--output"), output});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QList<QStringList> changes; // old and new customer, newest first
+    for (const QString &line : QString::fromUtf8(Fixtures::readAll(output)).split(QStringLiteral("\r\n"))) {
+        const QStringList fields = csvFields(line);
+        if (fields.value(4) == u"Customer/Prospect")
+            changes.append(fields.mid(5, 2));
+    }
+    QCOMPARE(changes.size(), Customers);
+    for (int i = Customers; i >= 2; --i)
+        QCOMPARE(changes[Customers - i], QStringList({nameOf(i - 1), nameOf(i)}));
+    QCOMPARE(changes.last(), QStringList({QString(), nameOf(1)}));
 }
 
 void TestHistoryTools::exportRefusals_data()

@@ -48,6 +48,8 @@ private Q_SLOTS:
     void pushThenPullGivesTheSameRecords();
     void pushIntoTablesWithRecordsNeedsMerge_data();
     void pushIntoTablesWithRecordsNeedsMerge();
+    void mergingPushAgainstThePull_data();
+    void mergingPushAgainstThePull();
     void failedPushLeavesTheServerAsItWas_data();
     void failedPushLeavesTheServerAsItWas();
     void failedPullLeavesNoFile_data();
@@ -140,7 +142,7 @@ void TestServerTool::helpAndVersion()
     const Run help = runTool({QStringLiteral("--help")});
     QCOMPARE(help.exitCode, 0);
     for (const char *command :
-         {"create FOLDER", "push LOCAL_DIR FOLDER [--merge]", "pull FOLDER LOCAL_DIR"})
+         {"create FOLDER", "push LOCAL_DIR FOLDER [--merge [--skip-conflicts]]", "pull FOLDER LOCAL_DIR"})
         QVERIFY2(help.out.contains(QLatin1String(command)), command);
     QVERIFY(help.err.isEmpty());
     const Run version = runTool({QStringLiteral("--version")});
@@ -163,6 +165,11 @@ void TestServerTool::wrongCommandLines_data()
     QTest::newRow("merge twice") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
                                                 QStringLiteral("y"), QStringLiteral("--merge"),
                                                 QStringLiteral("--merge")};
+    QTest::newRow("conflicts skipped without merge")
+        << QStringList{QStringLiteral("push"), QStringLiteral("x"), QStringLiteral("y"),
+                       QStringLiteral("--skip-conflicts")};
+    QTest::newRow("conflicts skipped on pull") << QStringList{QStringLiteral("pull"), QStringLiteral("x"),
+                                                              QStringLiteral("y"), QStringLiteral("--skip-conflicts")};
     QTest::newRow("unknown option") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
                                                    QStringLiteral("y"), QStringLiteral("--force")};
     QTest::newRow("owner without role") << QStringList{QStringLiteral("push"), QStringLiteral("x"),
@@ -432,6 +439,152 @@ void TestServerTool::pushIntoTablesWithRecordsNeedsMerge()
                          .arg(entry.key)),
                  qPrintable(merged.out));
     }
+}
+
+namespace {
+
+// One opportunity's item and comment changed in a data folder (a server
+// folder too): an empty text leaves the field, "-" as the item deletes the
+// record, a key not there is added.
+void changeRecord(const QString &folder, const QString &key, const QString &item, const QString &comment)
+{
+    if (item.isEmpty() && comment.isEmpty())
+        return;
+    OpportunityFile file;
+    QCOMPARE(file.open(QDir(folder).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    if (item == u"-") {
+        QCOMPARE(file.remove(key), int(Vmx::Ok));
+        return;
+    }
+    OpportunityRecord record = opportunity(QStringLiteral("0000000002"), QStringLiteral("New"), 0);
+    file.read(key, record);
+    if (!item.isEmpty())
+        record.itemSold = item;
+    if (!comment.isEmpty())
+        record.commentText = comment;
+    QCOMPARE(file.put(key, record), int(Vmx::Ok));
+}
+
+} // namespace
+
+void TestServerTool::mergingPushAgainstThePull_data()
+{
+    // The first sample record, changed on the server ("there") and in the
+    // pulled folder ("here") after the pull; "-" deletes it.
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("itemThere");
+    QTest::addColumn<QString>("commentThere");
+    QTest::addColumn<QString>("itemHere");
+    QTest::addColumn<QString>("commentHere");
+    QTest::addColumn<bool>("skipConflicts");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("item"); // on the server afterwards; "-": gone
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("said"); // on stdout, or stderr when refused
+
+    const QString key = sample().opportunities[0].first;
+    const QString none;
+    QTest::newRow("changed here only") << key << none << none << "Mine" << none << false << 0 << "Mine" << none
+                                       << "\"Quorrins\": 0 records added, 2 changed, 0 merged field by field, 0 deleted";
+    QTest::newRow("changed there only") << key << "Theirs" << none << none << none << false << 0 << "Theirs" << none
+                                        << "\"Quorrins\": 0 records added, 1 changed, 0 merged";
+    QTest::newRow("both alike") << key << "Same" << none << "Same" << none << false << 0 << "Same" << none
+                                << "\"Quorrins\": 0 records added, 1 changed, 0 merged";
+    QTest::newRow("both, different fields") << key << none << "Their note" << "Mine" << none << false << 0 << "Mine"
+                                            << "Their note" << "1 merged field by field";
+    QTest::newRow("both, one field: refused")
+        << key << "Theirs" << none << "Mine" << "My note" << false << 1 << "Theirs" << none
+        << QStringLiteral("\"Quorrins\", record \"%1\", Item Being Sold: here \"Mine\", on the server \"Theirs\"").arg(key);
+    QTest::newRow("both, one field: skipped")
+        << key << "Theirs" << none << "Mine" << "My note" << true << 0 << "Theirs" << none
+        << QStringLiteral("left as the server holds it: \"Quorrins\", record \"%1\", Item Being Sold: here \"Mine\", "
+                          "on the server \"Theirs\"").arg(key);
+    QTest::newRow("deleted here") << key << none << none << "-" << none << false << 0 << "-" << none << "1 deleted";
+    QTest::newRow("deleted here, changed there")
+        << key << "Theirs" << none << "-" << none << false << 1 << "Theirs" << none
+        << QStringLiteral("\"Quorrins\", record \"%1\": deleted here, changed on the server").arg(key);
+    QTest::newRow("deleted there") << key << "-" << none << none << none << false << 0 << "-" << none << "0 deleted";
+    QTest::newRow("deleted there, changed here")
+        << key << "-" << none << "Mine" << none << false << 1 << "-" << none
+        << QStringLiteral("\"Quorrins\", record \"%1\": changed here, deleted on the server").arg(key);
+    QTest::newRow("new here") << "20300101000000" << none << none << "Fresh" << none << false << 0 << "Fresh" << none
+                              << "\"Quorrins\": 1 record added, 1 changed";
+}
+
+void TestServerTool::mergingPushAgainstThePull()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, itemThere);
+    QFETCH(QString, commentThere);
+    QFETCH(QString, itemHere);
+    QFETCH(QString, commentHere);
+    QFETCH(bool, skipConflicts);
+    QFETCH(int, exitCode);
+    QFETCH(QString, item);
+    QFETCH(QString, comment);
+    QFETCH(QString, said);
+    NEED_SERVER();
+    const QString folder = serverFolder(QStringLiteral("team"));
+    writeLocal(path(QStringLiteral("first")), sample());
+    QCOMPARE(runTool({QStringLiteral("push"), path(QStringLiteral("first")), folder}).exitCode, 0);
+    const QString road = path(QStringLiteral("road/sales"));
+    const Run pull = runTool({QStringLiteral("pull"), folder, road});
+    QVERIFY2(pull.exitCode == 0, qPrintable(pull.err));
+    QVERIFY(QFileInfo(path(QStringLiteral("road/.sales.pulled/Quorrins"))).isFile());
+
+    changeRecord(folder, key, itemThere, commentThere);
+    changeRecord(road, key, itemHere, commentHere);
+    // Another record changed here only goes in, unless the push is refused.
+    const QString other = sample().opportunities[2].first;
+    changeRecord(road, other, QStringLiteral("Also mine"), QString());
+    const Records before = readFolder(folder);
+
+    QStringList arguments{QStringLiteral("push"), road, folder, QStringLiteral("--merge")};
+    if (skipConflicts)
+        arguments.append(QStringLiteral("--skip-conflicts"));
+    const Run push = runTool(arguments);
+    QCOMPARE(push.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? push.out : push.err).contains(said), qPrintable(push.out + push.err));
+
+    const Records after = readFolder(folder);
+    if (exitCode != 0) {
+        QVERIFY2(push.err.contains(QLatin1String("Nothing was copied.")), qPrintable(push.err));
+        QCOMPARE(after.opportunities, before.opportunities);
+        return;
+    }
+    const auto find = [&after](const QString &wanted) -> const OpportunityRecord * {
+        for (const auto &[recordKey, record] : after.opportunities)
+            if (recordKey == wanted)
+                return &record;
+        return nullptr;
+    };
+    const OpportunityRecord *record = find(key);
+    if (item == u"-") {
+        QVERIFY(!record);
+    } else {
+        QVERIFY(record);
+        QCOMPARE(record->itemSold, item);
+        QCOMPARE(record->commentText, comment.isEmpty() ? sample().opportunities[0].second.commentText : comment);
+    }
+    QVERIFY(find(other));
+    QCOMPARE(find(other)->itemSold, QStringLiteral("Also mine"));
+    QCOMPARE(after.phoneBook, sample().phoneBook);
+
+    // The push moved the base on: pushed again, the folder's changes are
+    // not taken for new ones over a colleague's later change.
+    changeRecord(folder, other, QStringLiteral("Theirs later"), QString());
+    const Run again = runTool(arguments);
+    QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+    QVERIFY2(again.out.contains(QLatin1String("\"Quorrins\": 0 records added, 0 changed, 0 merged field by field, "
+                                              "0 deleted")),
+             qPrintable(again.out));
+    QCOMPARE(readFolder(folder).opportunities, [&] {
+        Opportunities expected = after.opportunities;
+        for (auto &[recordKey, record] : expected)
+            if (recordKey == other)
+                record.itemSold = QStringLiteral("Theirs later");
+        return expected;
+    }());
 }
 
 void TestServerTool::failedPushLeavesTheServerAsItWas_data()
