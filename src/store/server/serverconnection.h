@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -58,8 +59,15 @@ public:
     // transaction-local "quillmark.change_kind"); empty when none was.
     QString toldKind;
 
-    // "the server on /run/postgresql (database crm)"
+    // "the server on /run/postgresql (database crm)"; for a host list that
+    // could not be used, all of its hosts.
     QString serverName() const;
+    // The sslmode a connection over the network is given when its string,
+    // the environment and any service file name none: "require" where a host
+    // is reached by TCP; empty where nothing is added.
+    static QString defaultSslMode(const QString &connection);
+    // The hosts (or addresses) the string names, in order.
+    static QStringList hostList(const QString &connection);
     QString quote(const QString &identifier) const;
 
 private:
