@@ -303,7 +303,11 @@ void TestServerReach::standbyTakesOverWithNothingAcknowledgedLost()
                      && refused.errorText.contains(QLatin1String("read-only")),
                  qPrintable(refused.errorText));
     }
+    // A connection lost names the host it was on.
     QVERIFY(writer.put(QStringLiteral("orphan"), Fixtures::opportunity(QStringLiteral("0000000001"))) != Vmx::Ok);
+    QVERIFY2(writer.errorText().contains(primary.section(u' ', 0, 0).section(u'=', 1))
+                 && !writer.errorText().contains(standby.section(u' ', 0, 0).section(u'=', 1)),
+             qPrintable(writer.errorText()));
     QVERIFY(server({QStringLiteral("promote"), standbyFolder}));
 
     // The same handles go on, on the new primary, once their pause is over.

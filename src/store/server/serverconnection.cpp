@@ -151,6 +151,7 @@ bool ServerConnection::connect(QString &error)
             batchLost = true;
     }
     toldKind.clear(); // a new session has told nothing
+    m_wasConnected = false;
     const QByteArray conninfo = m_connection.toUtf8();
     // A password in the folder's file would be readable by anyone who can
     // read the folder: libpq's password file, service file or certificates serve.
@@ -206,6 +207,7 @@ bool ServerConnection::connect(QString &error)
         return false;
     }
     ++m_generation;
+    m_wasConnected = true;
     return true;
 }
 
@@ -215,10 +217,11 @@ QString ServerConnection::serverName() const
     QString database;
     if (m_conn) {
         database = QString::fromUtf8(PQdb(m_conn));
-        // Connected, libpq names the host it chose; otherwise a list is named
-        // whole, each host's own reason following in libpq's message.
+        // Connected (or lost since), libpq names the host it chose; a list
+        // none of whose hosts could be used is named whole, each host's own
+        // reason following in libpq's message.
         const QStringList hosts = hostList(m_connection);
-        if (PQstatus(m_conn) == CONNECTION_OK || hosts.size() < 2)
+        if (m_wasConnected || hosts.size() < 2)
             host = QString::fromUtf8(PQhost(m_conn));
         else
             return QStringLiteral("the servers on %1%2")

@@ -87,5 +87,6 @@ private:
     QString m_error;
     QByteArray m_state;
     bool m_lostInLastCall = false;
+    bool m_wasConnected = false;
     QHash<QString, qint64> m_notified;
 };
