@@ -22,7 +22,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace
+{
 
 constexpr int Writers = 20;
 
@@ -56,7 +57,8 @@ QString folder(const QString &root, const QString &name, const QString &connecti
     QDir().mkpath(dir);
     QFile conf(QDir(dir).filePath(ServerConfig::fileName()));
     conf.open(QIODevice::WriteOnly);
-    conf.write(QStringLiteral("[Server]\nconnection=%1\nschema=failover\n").arg(connection).toUtf8());
+    conf.write(
+        QStringLiteral("[Server]\nconnection=%1\nschema=failover\n").arg(connection).toUtf8());
     return dir;
 }
 
@@ -113,16 +115,22 @@ int main(int argc, char **argv)
     };
     sql(primary, QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'standby'"));
     sql(primary, QStringLiteral("SELECT pg_reload_conf()"));
-    for (int i = 0; i < 200 && sql(primary, QStringLiteral("SELECT sync_state FROM pg_stat_replication")) != u"sync"; ++i)
+    for (int i = 0;
+         i < 200 &&
+         sql(primary, QStringLiteral("SELECT sync_state FROM pg_stat_replication")) != u"sync";
+         ++i)
         QThread::msleep(100);
 
-    const QString hosts = primary.section(u' ', 0, 0) + u',' + standby.section(u' ', 0, 0).section(u'=', 1);
-    const QString both = hosts + QStringLiteral(" port=5432 dbname=postgres user=postgres target_session_attrs=read-write");
+    const QString hosts =
+        primary.section(u' ', 0, 0) + u',' + standby.section(u' ', 0, 0).section(u'=', 1);
+    const QString both =
+        hosts +
+        QStringLiteral(" port=5432 dbname=postgres user=postgres target_session_attrs=read-write");
     {
         OpportunityFile made; // the tables, before the writers race to make them
-        if (made.open(QDir(folder(root.path(), QStringLiteral("maker"), both)).filePath(OpportunityFile::fileName()))
-                .result
-            != Vmx::Ok) {
+        if (made.open(QDir(folder(root.path(), QStringLiteral("maker"), both))
+                          .filePath(OpportunityFile::fileName()))
+                .result != Vmx::Ok) {
             std::fprintf(stderr, "bench_failover: %s\n", qPrintable(made.errorText()));
             stopServers();
             return 1;
@@ -135,7 +143,8 @@ int main(int argc, char **argv)
         dirs << folder(root.path(), name, both + QStringLiteral(" application_name=") + name);
         writers.push_back(std::make_unique<QProcess>());
         writers.back()->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        writers.back()->start(QCoreApplication::applicationFilePath(), {QStringLiteral("writer"), dirs.last(), name});
+        writers.back()->start(QCoreApplication::applicationFilePath(),
+                              {QStringLiteral("writer"), dirs.last(), name});
     }
     QSet<QString> acknowledged;
     auto collect = [&] {
@@ -164,7 +173,8 @@ int main(int argc, char **argv)
         QFile(QDir(dir).filePath(QStringLiteral("stop"))).open(QIODevice::WriteOnly);
     for (auto &process : writers) {
         process->waitForFinished(30000);
-        const QStringList rest = QString::fromUtf8(process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QStringList rest =
+            QString::fromUtf8(process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         for (const QString &key : rest)
             acknowledged.insert(key.trimmed());
     }
@@ -172,11 +182,15 @@ int main(int argc, char **argv)
 
     QSet<QString> stored;
     OpportunityFile reader;
-    const int read = reader.open(QDir(folder(root.path(), QStringLiteral("reader"), both)).filePath(OpportunityFile::fileName()))
+    const int read = reader
+                         .open(QDir(folder(root.path(), QStringLiteral("reader"), both))
+                                   .filePath(OpportunityFile::fileName()))
                          .result;
-    if (read != Vmx::Ok
-        || reader.scanAll([&](const QString &key, const OpportunityRecord &) { stored.insert(key); }) != Vmx::Ok) {
-        std::fprintf(stderr, "bench_failover: the new primary cannot be read: %s\n", qPrintable(reader.errorText()));
+    if (read != Vmx::Ok || reader.scanAll([&](const QString &key, const OpportunityRecord &) {
+            stored.insert(key);
+        }) != Vmx::Ok) {
+        std::fprintf(stderr, "bench_failover: the new primary cannot be read: %s\n",
+                     qPrintable(reader.errorText()));
         stopServers();
         return 1;
     }
@@ -186,9 +200,11 @@ int main(int argc, char **argv)
         lost += stored.contains(key) ? 0 : 1;
     // Writes before the kill and after the promotion, or the figure measures nothing.
     expectAtLeast("failover: saves acknowledged before the kill", beforeKill, Writers);
-    expectAtLeast("failover: saves acknowledged after the promotion", acknowledged.size() - atPromotion, Writers);
+    expectAtLeast("failover: saves acknowledged after the promotion",
+                  acknowledged.size() - atPromotion, Writers);
     std::fprintf(stderr, "bench_failover: %lld saves acknowledged, %lld after the promotion\n",
-                 static_cast<long long>(acknowledged.size()), static_cast<long long>(acknowledged.size() - atPromotion));
+                 static_cast<long long>(acknowledged.size()),
+                 static_cast<long long>(acknowledged.size() - atPromotion));
     print("failover.lost", double(lost), "saves");
     return 0;
 }

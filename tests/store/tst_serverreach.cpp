@@ -24,7 +24,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // A TCP port on the loopback address that nothing listens on just now.
 int freePort()
@@ -35,8 +36,8 @@ int freePort()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
     int port = 0;
-    if (bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0
-        && getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+    if (bind(s, reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+        getsockname(s, reinterpret_cast<sockaddr *>(&address), &length) == 0)
         port = ntohs(address.sin_port);
     close(s);
     return port;
@@ -63,7 +64,10 @@ private Q_SLOTS:
 private:
     // Runs the test server script; its output, nothing when it failed.
     std::optional<QString> server(const QStringList &arguments);
-    bool haveServers() const { return QFileInfo::exists(QStringLiteral("/usr/lib/postgresql/15/bin/initdb")); }
+    bool haveServers() const
+    {
+        return QFileInfo::exists(QStringLiteral("/usr/lib/postgresql/15/bin/initdb"));
+    }
     // A data folder on `connection`, with the folder's file as a user writes it.
     QString serverFolder(const QString &name, const QString &connection, const QString &schema);
     static QString sql(const QString &connection, const QString &statement);
@@ -87,8 +91,10 @@ std::optional<QString> TestServerReach::server(const QStringList &arguments)
 {
     QProcess script;
     script.start(QStringLiteral(PG_TEST_SERVER), arguments);
-    if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0) {
-        qWarning("%s: %s", qPrintable(arguments.join(u' ')), script.readAllStandardError().constData());
+    if (!script.waitForFinished(120000) || script.exitStatus() != QProcess::NormalExit ||
+        script.exitCode() != 0) {
+        qWarning("%s: %s", qPrintable(arguments.join(u' ')),
+                 script.readAllStandardError().constData());
         return std::nullopt;
     }
     if (arguments.first() == u"start" || arguments.first() == u"standby")
@@ -96,12 +102,14 @@ std::optional<QString> TestServerReach::server(const QStringList &arguments)
     return QString::fromUtf8(script.readAllStandardOutput()).trimmed();
 }
 
-QString TestServerReach::serverFolder(const QString &name, const QString &connection, const QString &schema)
+QString TestServerReach::serverFolder(const QString &name, const QString &connection,
+                                      const QString &schema)
 {
     const QString folder = m_dir.filePath(name);
     QDir().mkpath(folder);
-    Fixtures::writeAll(QDir(folder).filePath(ServerConfig::fileName()),
-                       QStringLiteral("[Server]\nconnection=%1\nschema=%2\n").arg(connection, schema).toUtf8());
+    Fixtures::writeAll(
+        QDir(folder).filePath(ServerConfig::fileName()),
+        QStringLiteral("[Server]\nconnection=%1\nschema=%2\n").arg(connection, schema).toUtf8());
     return folder;
 }
 
@@ -110,8 +118,9 @@ QString TestServerReach::sql(const QString &connection, const QString &statement
     PGconn *conn = PQconnectdb(connection.toUtf8().constData());
     PGresult *result = PQexec(conn, statement.toUtf8().constData());
     const ExecStatusType status = PQresultStatus(result);
-    QString value = status == PGRES_TUPLES_OK && PQntuples(result) > 0 ? QString::fromUtf8(PQgetvalue(result, 0, 0))
-                                                                        : QString();
+    QString value = status == PGRES_TUPLES_OK && PQntuples(result) > 0
+                        ? QString::fromUtf8(PQgetvalue(result, 0, 0))
+                        : QString();
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
         value = QStringLiteral("error: ") + QString::fromUtf8(PQerrorMessage(conn));
     PQclear(result);
@@ -126,15 +135,31 @@ void TestServerReach::folderFileIsReadAsWritten_data()
     QTest::addColumn<QString>("schema");
     QTest::addColumn<QString>("refused");
     QTest::newRow("plain") << "connection=host=/run/postgresql dbname=crm\nschema=sales"
-                           << "host=/run/postgresql dbname=crm" << "sales" << "";
-    QTest::newRow("a semicolon and a quote") << "connection=dbname=crm\nschema=a;b\"c" << "dbname=crm" << "a;b\"c"
+                           << "host=/run/postgresql dbname=crm"
+                           << "sales"
+                           << "";
+    QTest::newRow("a semicolon and a quote") << "connection=dbname=crm\nschema=a;b\"c"
+                                             << "dbname=crm"
+                                             << "a;b\"c"
                                              << "";
-    QTest::newRow("a host list") << "connection=host=db1,db2 target_session_attrs=read-write\nschema=sales"
-                                 << "host=db1,db2 target_session_attrs=read-write" << "sales" << "";
+    QTest::newRow("a host list")
+        << "connection=host=db1,db2 target_session_attrs=read-write\nschema=sales"
+        << "host=db1,db2 target_session_attrs=read-write"
+        << "sales"
+        << "";
     QTest::newRow("quoted as QSettings writes it")
-        << "connection=\"host=db1,db2 dbname=crm\"\nschema=\"a;b\"" << "host=db1,db2 dbname=crm" << "a;b" << "";
-    QTest::newRow("quoted parts") << "connection=dbname=crm\nschema=\"a\",\"b\"" << "" << "" << "schema";
-    QTest::newRow("no schema") << "connection=dbname=crm" << "" << "" << "names no schema";
+        << "connection=\"host=db1,db2 dbname=crm\"\nschema=\"a;b\""
+        << "host=db1,db2 dbname=crm"
+        << "a;b"
+        << "";
+    QTest::newRow("quoted parts") << "connection=dbname=crm\nschema=\"a\",\"b\""
+                                  << ""
+                                  << ""
+                                  << "schema";
+    QTest::newRow("no schema") << "connection=dbname=crm"
+                               << ""
+                               << ""
+                               << "names no schema";
 }
 
 void TestServerReach::folderFileIsReadAsWritten()
@@ -144,11 +169,12 @@ void TestServerReach::folderFileIsReadAsWritten()
     QFETCH(QString, schema);
     QFETCH(QString, refused);
     QTemporaryDir folder;
-    Fixtures::writeAll(QDir(folder.path()).filePath(ServerConfig::fileName()),
-                       (QStringLiteral("; the team's server\n[Server]\n") + lines + u'\n').toUtf8());
+    Fixtures::writeAll(
+        QDir(folder.path()).filePath(ServerConfig::fileName()),
+        (QStringLiteral("; the team's server\n[Server]\n") + lines + u'\n').toUtf8());
     QString error;
-    const std::optional<ServerConfig> config =
-        ServerConfig::forRecordFile(QDir(folder.path()).filePath(OpportunityFile::fileName()), &error);
+    const std::optional<ServerConfig> config = ServerConfig::forRecordFile(
+        QDir(folder.path()).filePath(OpportunityFile::fileName()), &error);
     if (!refused.isEmpty()) {
         QVERIFY(!config);
         QVERIFY2(error.contains(refused), qPrintable(error));
@@ -163,14 +189,22 @@ void TestServerReach::networkConnectionsAskForTls_data()
 {
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("given");
-    QTest::newRow("a socket folder") << "host=/run/postgresql dbname=crm" << "";
-    QTest::newRow("the default host") << "dbname=crm" << "";
-    QTest::newRow("a host name") << "host=db.example dbname=crm" << "require";
-    QTest::newRow("an address") << "hostaddr=192.0.2.1 dbname=crm" << "require";
-    QTest::newRow("a list with one network host") << "host=/run/postgresql,db.example" << "require";
-    QTest::newRow("a URI") << "postgresql://db.example/crm" << "require";
-    QTest::newRow("its own sslmode") << "host=db.example sslmode=verify-full" << "";
-    QTest::newRow("a service file's") << "service=crm" << "";
+    QTest::newRow("a socket folder") << "host=/run/postgresql dbname=crm"
+                                     << "";
+    QTest::newRow("the default host") << "dbname=crm"
+                                      << "";
+    QTest::newRow("a host name") << "host=db.example dbname=crm"
+                                 << "require";
+    QTest::newRow("an address") << "hostaddr=192.0.2.1 dbname=crm"
+                                << "require";
+    QTest::newRow("a list with one network host") << "host=/run/postgresql,db.example"
+                                                  << "require";
+    QTest::newRow("a URI") << "postgresql://db.example/crm"
+                           << "require";
+    QTest::newRow("its own sslmode") << "host=db.example sslmode=verify-full"
+                                     << "";
+    QTest::newRow("a service file's") << "service=crm"
+                                      << "";
 }
 
 void TestServerReach::networkConnectionsAskForTls()
@@ -186,14 +220,20 @@ void TestServerReach::tlsIsCheckedAgainstTheCa_data()
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("refusal");
     QTest::newRow("verify-full with the server's CA")
-        << true << "host=localhost sslmode=verify-full sslrootcert=@CA@" << "";
-    QTest::newRow("no sslmode") << true << "host=localhost" << "";
+        << true << "host=localhost sslmode=verify-full sslrootcert=@CA@"
+        << "";
+    QTest::newRow("no sslmode") << true << "host=localhost"
+                                << "";
     QTest::newRow("a CA that did not sign it")
-        << true << "host=localhost sslmode=verify-full sslrootcert=@OTHER@" << "certificate verify failed";
-    QTest::newRow("another host name") << true << "host=127.0.0.1 sslmode=verify-full sslrootcert=@CA@"
-                                       << "does not match host name \"127.0.0.1\"";
-    QTest::newRow("no sslmode, a server without TLS") << false << "host=localhost" << "SSL was required";
-    QTest::newRow("plain text asked for by name") << false << "host=localhost sslmode=disable" << "";
+        << true << "host=localhost sslmode=verify-full sslrootcert=@OTHER@"
+        << "certificate verify failed";
+    QTest::newRow("another host name")
+        << true << "host=127.0.0.1 sslmode=verify-full sslrootcert=@CA@"
+        << "does not match host name \"127.0.0.1\"";
+    QTest::newRow("no sslmode, a server without TLS") << false << "host=localhost"
+                                                      << "SSL was required";
+    QTest::newRow("plain text asked for by name") << false << "host=localhost sslmode=disable"
+                                                  << "";
 }
 
 void TestServerReach::tlsIsCheckedAgainstTheCa()
@@ -219,32 +259,41 @@ void TestServerReach::tlsIsCheckedAgainstTheCa()
         openssl.setStandardErrorFile(QProcess::nullDevice());
         openssl.start(QStringLiteral("openssl"),
                       {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
-                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("1"),
-                       QStringLiteral("-subj"), QStringLiteral("/CN=Quillmark test CA"), QStringLiteral("-keyout"),
-                       m_dir.filePath(QStringLiteral("other-ca.key")), QStringLiteral("-out"), other});
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=Quillmark test CA"), QStringLiteral("-keyout"),
+                       m_dir.filePath(QStringLiteral("other-ca.key")), QStringLiteral("-out"),
+                       other});
         QVERIFY(openssl.waitForFinished(60000));
         QCOMPARE(openssl.exitCode(), 0);
     }
-    const QString admin = QStringLiteral("host=localhost port=%1 dbname=postgres user=postgres sslmode=disable").arg(port);
+    const QString admin =
+        QStringLiteral("host=localhost port=%1 dbname=postgres user=postgres sslmode=disable")
+            .arg(port);
     QVERIFY(!sql(admin, QStringLiteral("ALTER SYSTEM SET ssl = %1").arg(serverTls ? u"on" : u"off"))
                  .startsWith(u"error"));
     QVERIFY(!sql(admin, QStringLiteral("SELECT pg_reload_conf()")).startsWith(u"error"));
-    QTRY_COMPARE(sql(admin, QStringLiteral("SHOW ssl")), serverTls ? QStringLiteral("on") : QStringLiteral("off"));
+    QTRY_COMPARE(sql(admin, QStringLiteral("SHOW ssl")),
+                 serverTls ? QStringLiteral("on") : QStringLiteral("off"));
 
     connection.replace(QLatin1String("@CA@"), ca).replace(QLatin1String("@OTHER@"), other);
     connection += QStringLiteral(" port=%1 dbname=postgres user=postgres").arg(port);
-    const QString data = serverFolder(QStringLiteral("tls-%1").arg(QTest::currentDataTag()).replace(u' ', u'-'),
-                                      connection, QStringLiteral("tls"));
+    const QString data =
+        serverFolder(QStringLiteral("tls-%1").arg(QTest::currentDataTag()).replace(u' ', u'-'),
+                     connection, QStringLiteral("tls"));
     OpportunityFile file;
-    const OpportunityFile::OpenResult opened = file.open(QDir(data).filePath(OpportunityFile::fileName()));
+    const OpportunityFile::OpenResult opened =
+        file.open(QDir(data).filePath(OpportunityFile::fileName()));
     if (!refusal.isEmpty()) {
         QVERIFY(opened.result != Vmx::Ok);
         QVERIFY2(opened.errorText.contains(refusal), qPrintable(opened.errorText));
-        QVERIFY2(opened.errorText.contains(connection.section(u' ', 0, 0).section(u'=', 1)), qPrintable(opened.errorText));
+        QVERIFY2(opened.errorText.contains(connection.section(u' ', 0, 0).section(u'=', 1)),
+                 qPrintable(opened.errorText));
         return;
     }
     QVERIFY2(opened.result == Vmx::Ok, qPrintable(opened.errorText));
-    QCOMPARE(file.put(QStringLiteral("k1"), Fixtures::opportunity(QStringLiteral("0000000001"))), int(Vmx::Ok));
+    QCOMPARE(file.put(QStringLiteral("k1"), Fixtures::opportunity(QStringLiteral("0000000001"))),
+             int(Vmx::Ok));
     QString error;
     std::shared_ptr<ServerConnection> shared = ServerConnection::forConnection(connection, error);
     QVERIFY2(shared, qPrintable(error));
@@ -259,20 +308,27 @@ void TestServerReach::standbyTakesOverWithNothingAcknowledgedLost()
     const QString standbyFolder = m_dir.filePath(QStringLiteral("standby"));
     const QString primary = server({QStringLiteral("start"), primaryFolder}).value_or(QString());
     QVERIFY(!primary.isEmpty());
-    const QString standby = server({QStringLiteral("standby"), primaryFolder, standbyFolder}).value_or(QString());
+    const QString standby =
+        server({QStringLiteral("standby"), primaryFolder, standbyFolder}).value_or(QString());
     QVERIFY(!standby.isEmpty());
     // Nothing is acknowledged before the standby has it.
     sql(primary, QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'standby'"));
     sql(primary, QStringLiteral("SELECT pg_reload_conf()"));
-    QTRY_COMPARE_WITH_TIMEOUT(sql(primary, QStringLiteral("SELECT sync_state FROM pg_stat_replication")),
-                              QStringLiteral("sync"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        sql(primary, QStringLiteral("SELECT sync_state FROM pg_stat_replication")),
+        QStringLiteral("sync"), 20000);
 
-    const QString hosts = primary.section(u' ', 0, 0) + u',' + standby.section(u' ', 0, 0).section(u'=', 1);
-    const QString both = hosts + QStringLiteral(" port=5432 dbname=postgres user=postgres target_session_attrs=read-write");
+    const QString hosts =
+        primary.section(u' ', 0, 0) + u',' + standby.section(u' ', 0, 0).section(u'=', 1);
+    const QString both =
+        hosts +
+        QStringLiteral(" port=5432 dbname=postgres user=postgres target_session_attrs=read-write");
     const QString writerPath =
-        QDir(serverFolder(QStringLiteral("writer"), both, QStringLiteral("sales"))).filePath(OpportunityFile::fileName());
+        QDir(serverFolder(QStringLiteral("writer"), both, QStringLiteral("sales")))
+            .filePath(OpportunityFile::fileName());
     // The reader on a connection of its own.
-    const QString readerPath = QDir(serverFolder(QStringLiteral("reader"), both + QStringLiteral(" application_name=reader"),
+    const QString readerPath = QDir(serverFolder(QStringLiteral("reader"),
+                                                 both + QStringLiteral(" application_name=reader"),
                                                  QStringLiteral("sales")))
                                    .filePath(OpportunityFile::fileName());
     OpportunityFile writer;
@@ -287,33 +343,40 @@ void TestServerReach::standbyTakesOverWithNothingAcknowledgedLost()
     QCOMPARE(acknowledged.size(), 20);
 
     RecordFile reader;
-    QCOMPARE(reader.open(readerPath, Vmx::ModeShared, OpportunityFile::layoutTemplate()), int(Vmx::Ok));
+    QCOMPARE(reader.open(readerPath, Vmx::ModeShared, OpportunityFile::layoutTemplate()),
+             int(Vmx::Ok));
     qint64 seen = 0;
-    QCOMPARE(reader.changesSince(0, [](const Vmx::RawRecord &) {}, [](QByteArrayView) {}, seen), int(Vmx::Ok));
+    QCOMPARE(reader.changesSince(
+                 0, [](const Vmx::RawRecord &) {}, [](QByteArrayView) {}, seen),
+             int(Vmx::Ok));
 
     QVERIFY(server({QStringLiteral("kill"), primaryFolder}));
     // Without a primary the host that refused says why: the standby only reads.
     {
         OpportunityFile late;
-        const OpportunityFile::OpenResult refused = late.open(
-            QDir(serverFolder(QStringLiteral("late"), both + QStringLiteral(" application_name=late"), QStringLiteral("sales")))
-                .filePath(OpportunityFile::fileName()));
+        const OpportunityFile::OpenResult refused =
+            late.open(QDir(serverFolder(QStringLiteral("late"),
+                                        both + QStringLiteral(" application_name=late"),
+                                        QStringLiteral("sales")))
+                          .filePath(OpportunityFile::fileName()));
         QVERIFY(refused.result != Vmx::Ok);
-        QVERIFY2(refused.errorText.contains(standby.section(u' ', 0, 0).section(u'=', 1))
-                     && refused.errorText.contains(QLatin1String("read-only")),
+        QVERIFY2(refused.errorText.contains(standby.section(u' ', 0, 0).section(u'=', 1)) &&
+                     refused.errorText.contains(QLatin1String("read-only")),
                  qPrintable(refused.errorText));
     }
     // A connection lost names the host it was on.
-    QVERIFY(writer.put(QStringLiteral("orphan"), Fixtures::opportunity(QStringLiteral("0000000001"))) != Vmx::Ok);
-    QVERIFY2(writer.errorText().contains(primary.section(u' ', 0, 0).section(u'=', 1))
-                 && !writer.errorText().contains(standby.section(u' ', 0, 0).section(u'=', 1)),
+    QVERIFY(writer.put(QStringLiteral("orphan"),
+                       Fixtures::opportunity(QStringLiteral("0000000001"))) != Vmx::Ok);
+    QVERIFY2(writer.errorText().contains(primary.section(u' ', 0, 0).section(u'=', 1)) &&
+                 !writer.errorText().contains(standby.section(u' ', 0, 0).section(u'=', 1)),
              qPrintable(writer.errorText()));
     QVERIFY(server({QStringLiteral("promote"), standbyFolder}));
 
     // The same handles go on, on the new primary, once their pause is over.
-    QTRY_VERIFY_WITH_TIMEOUT(writer.put(QStringLiteral("after0"), Fixtures::opportunity(QStringLiteral("0000000001")))
-                                 == Vmx::Ok,
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        writer.put(QStringLiteral("after0"), Fixtures::opportunity(QStringLiteral("0000000001"))) ==
+            Vmx::Ok,
+        20000);
     acknowledged.insert(QStringLiteral("after0"));
     for (int i = 1; i < 20; ++i)
         write(QStringLiteral("after%1").arg(i));
@@ -327,16 +390,18 @@ void TestServerReach::standbyTakesOverWithNothingAcknowledgedLost()
     QTRY_VERIFY_WITH_TIMEOUT(
         (result = reader.changesSince(
              seen, [&](const Vmx::RawRecord &raw) { changed.insert(QString::fromUtf8(raw.key())); },
-             [](QByteArrayView) {}, last))
-            == Vmx::Ok,
+             [](QByteArrayView) {}, last)) == Vmx::Ok,
         20000);
     QVERIFY(last > seen);
     for (int i = 0; i < 20; ++i)
-        QVERIFY2(changed.contains(QStringLiteral("after%1").arg(i)), qPrintable(QString::number(i)));
+        QVERIFY2(changed.contains(QStringLiteral("after%1").arg(i)),
+                 qPrintable(QString::number(i)));
 
     // Everything acknowledged is on the new primary.
     QSet<QString> stored;
-    QCOMPARE(writer.scanAll([&](const QString &key, const OpportunityRecord &) { stored.insert(key); }), int(Vmx::Ok));
+    QCOMPARE(
+        writer.scanAll([&](const QString &key, const OpportunityRecord &) { stored.insert(key); }),
+        int(Vmx::Ok));
     QVERIFY(stored.contains(acknowledged));
 }
 

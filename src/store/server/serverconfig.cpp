@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-namespace {
+namespace
+{
 
 // The [Server] group's values as the file's lines hold them. QSettings'
 // INI reader ends a value at ';' and makes one with ',' a list, while a
@@ -39,7 +40,8 @@ bool ServerConfig::isServerFolder(const QString &folder)
     return QFileInfo::exists(QDir(folder).filePath(fileName()));
 }
 
-std::optional<ServerConfig> ServerConfig::forRecordFile(const QString &recordFilePath, QString *error)
+std::optional<ServerConfig> ServerConfig::forRecordFile(const QString &recordFilePath,
+                                                        QString *error)
 {
     const QString path = QFileInfo(recordFilePath).absoluteDir().filePath(fileName());
     if (!QFileInfo::exists(path))
@@ -71,8 +73,9 @@ std::optional<ServerConfig> ServerConfig::forRecordFile(const QString &recordFil
     for (const auto &[key, into] : {std::pair{QStringLiteral("connection"), &config.connection},
                                     std::pair{QStringLiteral("schema"), &config.schema}}) {
         if (!value(key, *into))
-            return fail(QStringLiteral("[Server] %1 holds quoted parts separated by commas; write it without "
-                                       "quotes, as it is")
+            return fail(QStringLiteral(
+                            "[Server] %1 holds quoted parts separated by commas; write it without "
+                            "quotes, as it is")
                             .arg(key));
     }
     if (config.connection.isEmpty())
