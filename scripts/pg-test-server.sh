@@ -3,6 +3,16 @@
 #   pg-test-server.sh start DIR [FILE]  prints the libpq connection string once it
 #                                       accepts connections (and writes it to FILE)
 #   pg-test-server.sh stop DIR          stops it and removes DIR
+#   pg-test-server.sh tls DIR PORT      moves the server in DIR to PORT and lets
+#                                       it also take TLS connections on
+#                                       127.0.0.1, with a certificate for
+#                                       "localhost" from a CA made here; prints
+#                                       the CA's certificate file
+#   pg-test-server.sh standby PRIMARY DIR [FILE]
+#                                       a streaming standby of the server in
+#                                       PRIMARY (pg_basebackup), started in DIR
+#   pg-test-server.sh promote DIR       makes the standby in DIR a primary
+#   pg-test-server.sh kill DIR          kills the server in DIR outright
 # The server listens on a Unix socket in DIR only (no TCP port) and trusts
 # every local user: nothing but this machine's own processes can reach it.
 # Run as root, the server runs as the unprivileged user "postgres" (Debian's
@@ -12,15 +22,36 @@
 set -euo pipefail
 
 bin="${QUILLMARK_PG_BIN:-/usr/lib/postgresql/15/bin}"
-usage() { echo "Usage: $0 start DIR [FILE] | stop DIR" >&2; exit 2; }
-[ $# -eq 2 ] || { [ $# -eq 3 ] && [ "$1" = start ]; } || usage
+usage() {
+    echo "Usage: $0 start DIR [FILE] | stop DIR | tls DIR PORT | standby PRIMARY DIR [FILE] | promote DIR | kill DIR" >&2
+    exit 2
+}
+[ $# -ge 2 ] || usage
 command="$1"
+primary=""
+tls_port=""
+case "$command" in
+start) [ $# -le 3 ] || usage ;;
+standby)
+    [ $# -eq 3 ] || [ $# -eq 4 ] || usage
+    primary="$2"
+    shift
+    ;;
+tls)
+    [ $# -eq 3 ] || usage
+    tls_port="$3"
+    set -- "$1" "$2"
+    ;;
+*) [ $# -eq 2 ] || usage ;;
+esac
 dir="$2"
 file="${3:-}"
 [ -n "$dir" ] || usage
 case "$dir" in /*) ;; *) dir="$PWD/$dir" ;; esac
 dir="${dir%/}"
 port=5432
+# A server moved to a port of its own (tls) names it here.
+[ ! -f "$dir/port" ] || port="$(cat "$dir/port")"
 
 # Where the server's own files live: DIR, or the folder DIR/server-dir names.
 server_home() {
@@ -86,6 +117,7 @@ start() {
         exit 1
     fi
     mkdir -p "$dir"
+    [ -z "$primary" ] || copy_primary
     if [ ! -f "$data/PG_VERSION" ]; then
         rm -rf "$data"
         local home="$dir"
@@ -139,6 +171,95 @@ EOF
     connection_string
 }
 
+# A standby's folders (as start makes them), its data a base backup of the
+# primary's, streaming from it, with the primary's settings but its own sockets.
+copy_primary() {
+    [ ! -f "$data/PG_VERSION" ] || return 0
+    local source_home="$primary" source_sockets
+    [ ! -f "$primary/server-dir" ] || source_home="$(cat "$primary/server-dir")"
+    source_sockets="$source_home"
+    [ ! -f "$primary/socket-dir" ] || source_sockets="$(cat "$primary/socket-dir")"
+    local home="$dir"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown postgres: "$dir"
+        if ! runuser -u postgres -- test -x "$dir"; then
+            home="$(mktemp -d /tmp/quillmark-pg.XXXXXX)"
+            chown postgres: "$home"
+            echo "$home" >"$dir/server-dir"
+        fi
+    fi
+    data="$home/data"
+    local sockets="$home"
+    if [ $((${#home} + 16)) -gt 100 ]; then
+        sockets="$(mktemp -d /tmp/quillmark-pg.XXXXXX)"
+        echo "$sockets" >"$dir/socket-dir"
+        [ "$(id -u)" -ne 0 ] || chown postgres: "$sockets"
+    fi
+    as_server_user "$bin/pg_basebackup" -h "$source_sockets" -p "$port" -U postgres -D "$data" -R \
+        -X stream -c fast --no-sync >"$dir/basebackup.log" 2>&1 || {
+        cat "$dir/basebackup.log" >&2
+        exit 1
+    }
+    # Its own sockets; its name is what the primary's
+    # synchronous_standby_names may give.
+    cat >>"$data/postgresql.conf" <<EOF
+
+# A standby of the test server in $primary.
+unix_socket_directories = '$sockets'
+EOF
+    echo "primary_conninfo = 'host=$source_sockets port=$port user=postgres application_name=standby'" \
+        >>"$data/postgresql.auto.conf"
+}
+
+# A CA and a certificate for "localhost" signed by it, made once; the server
+# takes TLS on 127.0.0.1 as well as its socket.
+tls() {
+    alive || { echo "$0: no server runs in $dir" >&2; exit 1; }
+    local certs
+    certs="$(server_home)/tls"
+    if [ ! -f "$certs/server.crt" ]; then
+        mkdir -p "$certs"
+        openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quillmark test CA" \
+            -keyout "$certs/ca.key" -out "$certs/ca.crt" >/dev/null 2>&1
+        openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout "$certs/server.key" \
+            -out "$certs/server.csr" >/dev/null 2>&1
+        printf 'subjectAltName=DNS:localhost\n' >"$certs/server.ext"
+        openssl x509 -req -in "$certs/server.csr" -CA "$certs/ca.crt" -CAkey "$certs/ca.key" \
+            -CAcreateserial -days 2 -extfile "$certs/server.ext" -out "$certs/server.crt" >/dev/null 2>&1
+        chmod 0600 "$certs/server.key" "$certs/ca.key"
+        chmod 0755 "$certs"
+        chmod 0644 "$certs/ca.crt"
+        [ "$(id -u)" -ne 0 ] || chown -R postgres: "$certs"
+        cat >>"$data/postgresql.conf" <<EOF
+
+# TLS on the loopback address as well, socket and TCP on one port.
+listen_addresses = '127.0.0.1'
+port = $tls_port
+ssl = on
+ssl_cert_file = '$certs/server.crt'
+ssl_key_file = '$certs/server.key'
+EOF
+        as_server_user "$bin/pg_ctl" -D "$data" -w -t 60 -m fast stop >/dev/null
+        echo "$tls_port" >"$dir/port"
+        port="$tls_port"
+        as_server_user "$bin/pg_ctl" -D "$data" -l "$(server_home)/server.log" -w -t 60 start >/dev/null
+    fi
+    echo "$certs/ca.crt"
+}
+
+promote() {
+    as_server_user "$bin/pg_ctl" -D "$data" -w -t 60 promote >/dev/null
+}
+
+kill_server() {
+    alive || return 0
+    kill -9 "$(head -n 1 "$data/postmaster.pid")"
+    for _ in $(seq 100); do
+        alive || return 0
+        sleep 0.05
+    done
+}
+
 stop() {
     [ -d "$dir" ] || return 0
     if alive; then
@@ -155,7 +276,10 @@ stop() {
 }
 
 case "$command" in
-start) start ;;
+start | standby) start ;;
 stop) stop ;;
+tls) tls ;;
+promote) promote ;;
+kill) kill_server ;;
 *) usage ;;
 esac

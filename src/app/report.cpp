@@ -328,6 +328,11 @@ void Report::startUp(const CommandLine &commandLine)
     }
 
     m_onServer = ServerConfig::isServerFolder(s.dataPath);
+    // On a server folder the window goes on trying under the start-up alert:
+    // a server away, or at its connection limit, is connected to as soon as
+    // it answers, and the list filled once the alert is closed.
+    if (m_onServer)
+        startCatchingUp();
     if (const QString notice = OpenDataFilesNotice(s.dataDirectory(), s.files); !notice.isEmpty())
         m_prompts.information(s.programTitle, notice);
     m_grid->setOwnerColumn(s.files.opportunities.hasOwners());
@@ -579,6 +584,13 @@ void Report::firstActivation()
         openEditorNew();
     m_session.startingUp = false;
     LayoutOnResize();
+    startCatchingUp();
+}
+
+void Report::startCatchingUp()
+{
+    if (m_catchUpTimer)
+        return;
     m_catchUpTimer = new QTimer(this);
     m_catchUpTimer->setInterval(1000);
     connect(m_catchUpTimer, &QTimer::timeout, this, &Report::catchUpList);

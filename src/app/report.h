@@ -130,6 +130,7 @@ public:
     // data files opened again once a server that was not there at start is.
     // False while the server cannot be reached.
     bool followServer();
+    void startCatchingUp();
     void showServerStatus(const QString &problem);
 
 Q_SIGNALS:
@@ -189,6 +190,9 @@ private:
     void watchServer();
     bool m_onServer = false;
     QTimer *m_catchUpTimer = nullptr;
+    // Connected again while an alert, the editor or start-up was in the way:
+    // the list is filled once they are done.
+    bool m_fillWhenFree = false;
     QTimer *m_searchTimer = nullptr;
     QString m_listedCustomerKey; // what the list was last filled for
     QPointer<QWidget> m_focusBeforeEditor;

@@ -23,7 +23,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QItemSelection>
 #include <QScrollBar>
+#include <QSet>
 #include <QSocketNotifier>
 
 void Report::FillCustomerList()
@@ -360,7 +362,7 @@ void Report::catchUpList()
     // Not under the user's hands: while the editor or a dialog is open, or
     // before the list was first filled.
     Session &s = m_session;
-    if (s.startingUp || (m_onServer && !followServer()))
+    if ((m_onServer && !followServer()) || s.startingUp)
         return;
     if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget()
         || !s.files.opportunities.isOpen())
@@ -376,7 +378,11 @@ void Report::catchUpList()
     if (caught == CatchUp::UpToDate)
         return;
     if (caught == CatchUp::Refill) {
-        // Listed anew: the current opportunity and the scroll position stay.
+        // Listed anew (a colleague's change, a name the telephone book gave
+        // anew): the current opportunity, those selected and the scroll position stay.
+        QSet<QString> selected;
+        for (int row : m_gridView->selectedGridRows())
+            selected.insert(m_grid->cellText(row, GridModel::RecordRef));
         const int sortedColumn = m_grid->sortedColumn();
         const int sortedOrder = m_grid->sortedOrder();
         fillAndSort(m_listedCustomerKey);
@@ -390,6 +396,14 @@ void Report::catchUpList()
                 break;
             }
         }
+        if (!selected.isEmpty()) {
+            QItemSelection again;
+            for (int row = 1; row < m_grid->gridRowCount() - 1; ++row) {
+                if (selected.contains(m_grid->cellText(row, GridModel::RecordRef)))
+                    again.select(m_grid->index(row - 1, 0), m_grid->index(row - 1, m_grid->columnCount() - 1));
+            }
+            m_gridView->selectionModel()->select(again, QItemSelectionModel::ClearAndSelect);
+        }
         m_gridView->verticalScrollBar()->setValue(scrolled);
     } else {
         m_gridView->fitAmountColumns();
@@ -402,9 +416,10 @@ bool Report::followServer()
 {
     Session &s = m_session;
     if (!s.files.opportunities.isOpen()) {
-        // Not reached at start: tried again, and once it answers the list is
-        // filled, while no editor or dialog is open.
-        if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        // Not reached at start: tried again, also under an alert, so that
+        // an alert left open never keeps the window away from its server.
+        // Only the editor keeps the files as they are.
+        if (m_editor->isOpen())
             return false;
         const QStringList problems = OpenDataFiles(s.dataDirectory(), s.files);
         if (!s.files.opportunities.isOpen()) {
@@ -412,6 +427,13 @@ bool Report::followServer()
             return false;
         }
         showServerStatus(QString());
+        m_fillWhenFree = true;
+    }
+    if (m_fillWhenFree) {
+        // Filled while no editor or dialog is open.
+        if (m_editor->isOpen() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+            return false;
+        m_fillWhenFree = false;
         if (s.files.opportunities.hasOwners() != m_grid->hasOwnerColumn()) {
             m_grid->setOwnerColumn(s.files.opportunities.hasOwners());
             buildColumnsMenu();

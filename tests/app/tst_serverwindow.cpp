@@ -8,10 +8,13 @@
 #include <common/daynumber.h>
 #include <list/filterframe.h>
 #include <list/gridmodel.h>
+#include <list/gridview.h>
 #include <store/server/serverconfig.h>
 
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QLabel>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -31,6 +34,8 @@ private Q_SLOTS:
     void cleanup() { m_data.reset(); }
 
     void colleaguesSaveShowsByItself();
+    void colleaguesPhoneBookChangeKeepsTheSelection();
+    void serverAwayAtStartIsSaidAndListedOnceItAnswers_data();
     void serverAwayAtStartIsSaidAndListedOnceItAnswers();
 
 private:
@@ -110,22 +115,99 @@ void TestServerWindow::colleaguesSaveShowsByItself()
     QCOMPARE(app->prompts.messages.size(), 0);
 }
 
+void TestServerWindow::colleaguesPhoneBookChangeKeepsTheSelection()
+{
+    std::unique_ptr<Running> app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    GridModel *grid = report->grid();
+    QCOMPARE(column(grid, GridModel::Item).size(), 4);
+    QItemSelectionModel *selection = report->gridView()->selectionModel();
+    selection->setCurrentIndex(grid->index(2, GridModel::Item),
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->select(grid->index(1, GridModel::Item), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    auto selectedRecords = [&] {
+        QStringList records;
+        for (int row : report->gridView()->selectedGridRows())
+            records << grid->cellText(row, GridModel::RecordRef);
+        return records;
+    };
+    const QStringList before = selectedRecords();
+    QCOMPARE(before.size(), 2);
+    const QString current = grid->cellText(grid->currentRow(), GridModel::RecordRef);
+
+    // A colleague renames the customer in the telephone book.
+    QTemporaryDir colleague;
+    QSettings conf(QDir(colleague.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat);
+    conf.setValue(QStringLiteral("Server/connection"), Fixtures::serverConnection() + QStringLiteral(" application_name=colleague"));
+    conf.setValue(QStringLiteral("Server/schema"), schema());
+    conf.sync();
+    {
+        PhoneBook book;
+        QCOMPARE(book.openForWriting(QDir(colleague.path()).filePath(PhoneBook::fileName())), int(Vmx::Ok));
+        QCOMPARE(book.put({QStringLiteral("0000000001"), QStringLiteral("Smithers"), QStringLiteral("Acme Marine"),
+                           QString(), QStringLiteral("John")}),
+                 int(Vmx::Ok));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!column(grid, GridModel::Customer).filter(QStringLiteral("Smithers")).isEmpty()
+                                 || !column(grid, GridModel::Customer).filter(QStringLiteral("Marine")).isEmpty(),
+                             5000);
+    QCOMPARE(selectedRecords(), before);
+    QCOMPARE(grid->cellText(grid->currentRow(), GridModel::RecordRef), current);
+}
+
+void TestServerWindow::serverAwayAtStartIsSaidAndListedOnceItAnswers_data()
+{
+    QTest::addColumn<bool>("atLimit");
+    QTest::addColumn<bool>("alertOpen");
+    QTest::newRow("no server") << false << false;
+    // A login at its connection limit, and an alert over the window meanwhile.
+    QTest::newRow("at the connection limit, under an alert") << true << true;
+}
+
 void TestServerWindow::serverAwayAtStartIsSaidAndListedOnceItAnswers()
 {
-    // A folder in which no server listens.
+    QFETCH(bool, atLimit);
+    QFETCH(bool, alertOpen);
     const QString good = Fixtures::serverConnection() + QStringLiteral(" application_name=") + schema();
-    setConnection(QStringLiteral("host=") + m_data->path() + QStringLiteral(" port=1 connect_timeout=2"));
+    const QString role = schema() + QStringLiteral("_member");
+    auto admin = [](const QString &sql) {
+        PGconn *conn = PQconnectdb(Fixtures::serverConnection().toUtf8().constData());
+        PQclear(PQexec(conn, sql.toUtf8().constData()));
+        PQfinish(conn);
+    };
+    if (atLimit) {
+        admin(QStringLiteral("CREATE ROLE %1 LOGIN CONNECTION LIMIT 0 IN ROLE postgres").arg(role));
+        setConnection(good + QStringLiteral(" user=") + role);
+    } else {
+        // A folder in which no server listens.
+        setConnection(QStringLiteral("host=") + m_data->path() + QStringLiteral(" port=1 connect_timeout=2"));
+    }
     std::unique_ptr<Running> app = start(m_data->path() + QStringLiteral("|0000000001||"));
     Report *report = app->report.get();
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 0);
     QTRY_VERIFY(serverStatus(report)->isVisible());
-    QVERIFY2(serverStatus(report)->text().contains(QLatin1String("cannot be reached")),
+    QVERIFY2(serverStatus(report)->text().contains(atLimit ? QLatin1String("too many connections")
+                                                           : QLatin1String("cannot be reached")),
              qPrintable(serverStatus(report)->text()));
 
-    // The server answers: the window lists what it holds by itself.
-    setConnection(good);
+    auto alert = std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Quillmark"),
+                                               QStringLiteral("The server cannot be reached."), QMessageBox::Ok, report);
+    if (alertOpen)
+        alert->open();
+    // The server answers: the window connects by itself, the alert open or not,
+    // and lists what it holds once nothing is in the way.
+    if (atLimit)
+        admin(QStringLiteral("ALTER ROLE %1 CONNECTION LIMIT -1").arg(role));
+    else
+        setConnection(good);
+    QTRY_VERIFY_WITH_TIMEOUT(!serverStatus(report)->isVisible(), 10000);
+    alert.reset();
     QTRY_VERIFY_WITH_TIMEOUT(column(report->grid(), GridModel::Item).size() >= 2, 10000);
-    QVERIFY(!serverStatus(report)->isVisible());
+    if (atLimit) {
+        app.reset();
+        admin(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(role));
+    }
 }
 
 QTEST_MAIN(TestServerWindow)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QStringList>
 
 #include <libpq-fe.h>
 
@@ -37,6 +38,65 @@ Registry &registry()
 } // namespace
 
 ServerConnection::ServerConnection(const QString &connection) : m_connection(connection) {}
+
+namespace {
+
+// The connection's own options, read as libpq reads the string; empty when it cannot.
+QHash<QString, QString> connectionOptions(const QString &connection)
+{
+    QHash<QString, QString> found;
+    PQconninfoOption *options = PQconninfoParse(connection.toUtf8().constData(), nullptr);
+    if (!options)
+        return found;
+    for (PQconninfoOption *option = options; option->keyword; ++option) {
+        if (option->val && *option->val)
+            found.insert(QString::fromUtf8(option->keyword), QString::fromUtf8(option->val));
+    }
+    PQconninfoFree(options);
+    return found;
+}
+
+QString optionOrEnvironment(const QHash<QString, QString> &options, const QString &keyword, const char *variable)
+{
+    const QString value = options.value(keyword);
+    return value.isEmpty() ? qEnvironmentVariable(variable) : value;
+}
+
+// libpq takes a host that starts with a slash (or @, Linux's abstract
+// namespace) for a Unix socket's folder.
+bool isSocketFolder(const QString &host)
+{
+    return host.startsWith(u'/') || host.startsWith(u'@');
+}
+
+} // namespace
+
+QStringList ServerConnection::hostList(const QString &connection)
+{
+    const QHash<QString, QString> options = connectionOptions(connection);
+    const QString host = optionOrEnvironment(options, QStringLiteral("host"), "PGHOST");
+    const QString address = optionOrEnvironment(options, QStringLiteral("hostaddr"), "PGHOSTADDR");
+    return (host.isEmpty() ? address : host).split(u',', Qt::SkipEmptyParts);
+}
+
+QString ServerConnection::defaultSslMode(const QString &connection)
+{
+    const QHash<QString, QString> options = connectionOptions(connection);
+    // What the string, the environment or a service file says is kept.
+    if (!optionOrEnvironment(options, QStringLiteral("sslmode"), "PGSSLMODE").isEmpty()
+        || !optionOrEnvironment(options, QStringLiteral("service"), "PGSERVICE").isEmpty())
+        return QString();
+    // libpq's own default, "prefer", goes on in plain text when the server
+    // offers no TLS: over a network that must be asked for by name.
+    // Unix sockets never use TLS, so a list mixing both can require it.
+    bool network = !optionOrEnvironment(options, QStringLiteral("hostaddr"), "PGHOSTADDR").isEmpty();
+    const QString host = optionOrEnvironment(options, QStringLiteral("host"), "PGHOST");
+    for (const QString &one : host.split(u',', Qt::SkipEmptyParts)) {
+        if (!isSocketFolder(one.trimmed()))
+            network = true;
+    }
+    return network ? QStringLiteral("require") : QString();
+}
 
 ServerConnection::~ServerConnection()
 {
@@ -91,6 +151,7 @@ bool ServerConnection::connect(QString &error)
             batchLost = true;
     }
     toldKind.clear(); // a new session has told nothing
+    m_wasConnected = false;
     const QByteArray conninfo = m_connection.toUtf8();
     // A password in the folder's file would be readable by anyone who can
     // read the folder: libpq's password file, service file or certificates serve.
@@ -114,10 +175,21 @@ bool ServerConnection::connect(QString &error)
         return false;
     }
     // Defaults first: what the folder's file says wins over them.
-    const char *keywords[] = {"connect_timeout", "fallback_application_name", "dbname", nullptr};
-    const char *values[] = {"5", "quillmark", conninfo.constData(), nullptr};
-    m_conn = PQconnectdbParams(keywords, values, 1);
+    const QByteArray sslMode = defaultSslMode(m_connection).toUtf8();
+    std::vector<const char *> keywords{"connect_timeout", "fallback_application_name"};
+    std::vector<const char *> values{"5", "quillmark"};
+    if (!sslMode.isEmpty()) {
+        keywords.push_back("sslmode");
+        values.push_back(sslMode.constData());
+    }
+    keywords.push_back("dbname");
+    values.push_back(conninfo.constData());
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keywords.data(), values.data(), 1);
     if (PQstatus(m_conn) != CONNECTION_OK) {
+        // libpq's message gives each host's own reason; the name before it
+        // is the one host, or all of a list (the last one tried is not the culprit).
         error = QStringLiteral("%1 cannot be reached: %2")
                     .arg(serverName(), oneLine(QString::fromUtf8(PQerrorMessage(m_conn))));
         PQfinish(m_conn);
@@ -135,6 +207,7 @@ bool ServerConnection::connect(QString &error)
         return false;
     }
     ++m_generation;
+    m_wasConnected = true;
     return true;
 }
 
@@ -143,8 +216,17 @@ QString ServerConnection::serverName() const
     QString host;
     QString database;
     if (m_conn) {
-        host = QString::fromUtf8(PQhost(m_conn));
         database = QString::fromUtf8(PQdb(m_conn));
+        // Connected (or lost since), libpq names the host it chose; a list
+        // none of whose hosts could be used is named whole, each host's own
+        // reason following in libpq's message.
+        const QStringList hosts = hostList(m_connection);
+        if (m_wasConnected || hosts.size() < 2)
+            host = QString::fromUtf8(PQhost(m_conn));
+        else
+            return QStringLiteral("the servers on %1%2")
+                .arg(hosts.join(QStringLiteral(", ")),
+                     database.isEmpty() ? QString() : QStringLiteral(" (database %1)").arg(database));
     }
     if (host.isEmpty())
         host = QStringLiteral("the default host");

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -60,8 +61,15 @@ public:
     // transaction-local "quillmark.change_kind"); empty when none was.
     QString toldKind;
 
-    // "the server on /run/postgresql (database crm)"
+    // "the server on /run/postgresql (database crm)"; for a host list that
+    // could not be used, all of its hosts.
     QString serverName() const;
+    // The sslmode a connection over the network is given when its string,
+    // the environment and any service file name none: "require" where a host
+    // is reached by TCP; empty where nothing is added.
+    static QString defaultSslMode(const QString &connection);
+    // The hosts (or addresses) the string names, in order.
+    static QStringList hostList(const QString &connection);
     QString quote(const QString &identifier) const;
 
 private:
@@ -82,5 +90,6 @@ private:
     QString m_error;
     QByteArray m_state;
     bool m_lostInLastCall = false;
+    bool m_wasConnected = false;
     QHash<QString, qint64> m_notified;
 };
