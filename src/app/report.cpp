@@ -273,6 +273,11 @@ void Report::buildPanels()
     m_serverStatus->setFocusPolicy(Qt::NoFocus);
     m_serverStatus->hide();
     statusBar()->addPermanentWidget(m_serverStatus, 1);
+    m_waitingButton = new QPushButton(tr("&Waiting Changes..."), this);
+    m_waitingButton->setObjectName(QStringLiteral("WaitingChanges"));
+    m_waitingButton->hide();
+    connect(m_waitingButton, &QPushButton::clicked, this, &Report::showWaitingChanges);
+    statusBar()->addPermanentWidget(m_waitingButton);
     applyLayout();
 }
 

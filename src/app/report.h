@@ -131,6 +131,10 @@ public:
     // False while the server cannot be reached.
     bool followServer();
     void showServerStatus(const QString &problem);
+    // A server folder read through its mirror: online, offline or sending,
+    // and what waits (reportmirror.cpp); empty for any other folder.
+    QString mirrorStatusText() const;
+    void showWaitingChanges();
 
 Q_SIGNALS:
     // The list was read afresh from the file.
@@ -184,6 +188,7 @@ private:
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
     QLabel *m_serverStatus = nullptr;
+    QPushButton *m_waitingButton = nullptr; // opens the waiting changes, while there are any
     // Wakes the window when the server tells of a colleague's save.
     QSocketNotifier *m_serverNotifier = nullptr;
     void watchServer();

@@ -139,7 +139,7 @@ int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expec
     }
     if (const std::optional<ServerConfig> server = ServerConfig::forRecordFile(fileName, &error);
         server && useMirrors && !expectedLayout.isEmpty()
-        && (openMode == Vmx::ModeReadWrite || openMode == Vmx::ModeReadOnly)) {
+        && openMode != Vmx::ModeSnapshot) {
         std::unique_ptr<MirrorStore> opened;
         result = MirrorStore::open(*server, QFileInfo(fileName).fileName(), openMode, expectedLayout, opened, error);
         file = std::move(opened);

@@ -157,7 +157,7 @@ int VmxSetNewOwner(qint32 handle, const QString &owner);
 int VmxSetSharing(qint32 handle, bool owned, const QString &team);
 
 // A window's own: from then on, a server folder's files opened for writing
-// or reading are read from a local mirror that a thread of its own keeps
+// or reading (all but snapshots) are read from a local mirror that a thread of its own keeps
 // with the server (see MirrorStore); tools that leave it off, and every
 // snapshot open, work on the server itself.
 void VmxUseMirrors(bool use);

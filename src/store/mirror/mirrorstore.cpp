@@ -4,21 +4,39 @@
 #include <store/server/serverstore.h>
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QMutex>
 
 #include <sqlite3.h>
 
-MirrorStore::~MirrorStore()
+namespace {
+
+// Two workers on one mirror would send its outbox twice over.
+std::shared_ptr<MirrorWorker> workerFor(const ServerConfig &config, const QString &table, const QString &layout,
+                                        const QString &path)
 {
-    if (!m_worker)
-        return;
-    m_worker->stop();
-    // A worker stuck on a server that does not answer is left to end with
-    // the process rather than hold up the window's close: it owns all it uses.
-    if (!m_worker->wait(QDeadlineTimer(3000))) {
-        QObject::connect(m_worker.get(), &QThread::finished, m_worker.get(), &QObject::deleteLater);
-        m_worker.release();
-    }
+    static QMutex mutex;
+    static QHash<QString, std::weak_ptr<MirrorWorker>> workers;
+    QMutexLocker lock(&mutex);
+    if (std::shared_ptr<MirrorWorker> running = workers.value(path).lock())
+        return running;
+    std::shared_ptr<MirrorWorker> worker(new MirrorWorker(config, table, layout, path), [](MirrorWorker *gone) {
+        gone->stop();
+        // A worker stuck on a server that does not answer is left to end by
+        // itself rather than hold up the window's close: it owns all it uses.
+        if (gone->wait(QDeadlineTimer(3000)))
+            delete gone;
+        else
+            QObject::connect(gone, &QThread::finished, gone, &QObject::deleteLater);
+    });
+    worker->start();
+    workers.insert(path, worker);
+    return worker;
 }
+
+} // namespace
+
+MirrorStore::~MirrorStore() = default;
 
 int MirrorStore::open(const ServerConfig &config, const QString &table, int mode, const QString &expectedLayout,
                       std::unique_ptr<MirrorStore> &store, QString &error, const QString &mirrorPath)
@@ -58,8 +76,7 @@ int MirrorStore::open(const ServerConfig &config, const QString &table, int mode
         error = QStringLiteral("this role may only read the folder");
         return Vmx::NotPossible;
     }
-    opened->m_worker = std::make_unique<MirrorWorker>(config, table, expectedLayout, path);
-    opened->m_worker->start();
+    opened->m_worker = workerFor(config, table, expectedLayout, path);
     store = std::move(opened);
     return Vmx::Ok;
 }

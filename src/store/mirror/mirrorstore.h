@@ -92,7 +92,8 @@ private:
     QString m_table;
     std::unique_ptr<MirrorFile> m_mirror;
     std::unique_ptr<ServerStore> m_server;
-    std::unique_ptr<MirrorWorker> m_worker;
+    // One per mirror in the process, shared by every handle on it.
+    std::shared_ptr<MirrorWorker> m_worker;
     bool m_readOnly = false;
     bool m_hasHistory = false;
     bool m_inBatch = false;
