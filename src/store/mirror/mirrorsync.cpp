@@ -200,21 +200,81 @@ int MirrorSync::send(bool *changed)
     QSet<QString> held;
     for (const OutboxChange &refused : m_mirror.changes(true))
         held.insert(refused.key);
-    for (const OutboxChange &change : m_mirror.changes(false)) {
-        if (held.contains(change.key))
-            continue;
-        const int sent = sendOne(change);
-        if (sent == Vmx::Unreachable)
-            return sent;
-        if (sent != Vmx::Ok)
-            held.insert(change.key);
-        if (changed)
-            *changed = true;
+    QList<OutboxChange> waiting;
+    for (const OutboxChange &change : m_mirror.changes(false))
+        if (!held.contains(change.key))
+            waiting.append(change);
+    // Many changes to one server transaction: one commit for each run of
+    // them rather than one for each. A run the server fails as a whole (a
+    // rule that refuses one of them) is sent again one change at a time,
+    // where each refusal is the change's own.
+    for (qsizetype from = 0; from < waiting.size();) {
+        const QList<OutboxChange> run = waiting.mid(from, 200);
+        int result = sendRun(run, true, held, changed);
+        if (result == Vmx::Changed)
+            result = sendRun(run, false, held, changed);
+        if (result != Vmx::Ok)
+            return result;
+        from += run.size();
     }
     return readStale(changed);
 }
 
-int MirrorSync::sendOne(OutboxChange change)
+int MirrorSync::sendRun(const QList<OutboxChange> &run, bool together, QSet<QString> &held, bool *changed)
+{
+    if (together && m_server.beginBatch() != Vmx::Ok)
+        return fail(unreachableOr(Vmx::Changed), m_server.lastError());
+    QList<qint64> sent;
+    QList<OutboxChange> refusals;
+    bool away = false;
+    for (const OutboxChange &change : run) {
+        if (held.contains(change.key))
+            continue;
+        OutboxChange refused;
+        const Outcome outcome = sendOne(change, refused);
+        if (outcome == Sent) {
+            sent.append(change.id);
+            continue;
+        }
+        if (outcome == Away) {
+            if (together) {
+                m_server.endBatch(false);
+                return Vmx::Unreachable;
+            }
+            away = true;
+            break;
+        }
+        if (outcome == Failed && together) {
+            m_server.endBatch(false);
+            return Vmx::Changed;
+        }
+        refusals.append(refused);
+        held.insert(change.key);
+    }
+    if (together && m_server.endBatch(true) != Vmx::Ok)
+        return unreachableOr(Vmx::Changed) == Vmx::Unreachable ? fail(Vmx::Unreachable, m_server.lastError())
+                                                               : Vmx::Changed;
+    // What the server took leaves the outbox, and what it refused is kept
+    // aside whole for the user: one short local transaction, never one held
+    // over the network (which would keep the window's own saves waiting).
+    // A change sent again after a crash in between finds its own write on
+    // the server and changes nothing.
+    if (sent.isEmpty() && refusals.isEmpty())
+        return away ? Vmx::Unreachable : Vmx::Ok;
+    if (!m_mirror.begin())
+        return fail(Vmx::CannotWrite, m_mirror.lastError());
+    for (qint64 id : std::as_const(sent))
+        m_mirror.dropChange(id);
+    for (const OutboxChange &refused : std::as_const(refusals))
+        m_mirror.refuseChange(refused);
+    if (!m_mirror.commit())
+        return fail(Vmx::CannotWrite, m_mirror.lastError());
+    if (changed)
+        *changed = true;
+    return away ? Vmx::Unreachable : Vmx::Ok;
+}
+
+MirrorSync::Outcome MirrorSync::sendOne(OutboxChange change, OutboxChange &refused)
 {
     m_server.setChangeKind(change.changeKind);
     m_server.setNewOwner(change.owner);
@@ -283,29 +343,22 @@ int MirrorSync::sendOne(OutboxChange change)
         break;
     }
     }
-    if (result == Vmx::Ok && change.conflicts.isEmpty()) {
-        if (!m_mirror.begin())
-            return fail(Vmx::CannotWrite, m_mirror.lastError());
-        m_mirror.dropChange(change.id);
-        // The server's version (a merge, the owner it gave) comes to the
-        // mirror once nothing else waits for the record.
-        m_mirror.markStale(change.key);
-        return m_mirror.commit() ? Vmx::Ok : fail(Vmx::CannotWrite, m_mirror.lastError());
-    }
-    if (change.conflicts.isEmpty()) {
-        if (result == Vmx::Unreachable || unreachableOr(result) == Vmx::Unreachable)
-            return fail(Vmx::Unreachable, m_server.lastError());
+    // The server's version (a merge, the owner it gave) comes back through its feed.
+    if (result == Vmx::Ok && change.conflicts.isEmpty())
+        return Sent;
+    if (!change.conflicts.isEmpty() || change.storedGone || result == Vmx::KeyExists) {
         if (change.problem.isEmpty())
-            change.problem = result == Vmx::KeyExists ? QStringLiteral("another record has its key on the server")
-                                                      : m_server.lastError();
+            change.problem = QStringLiteral("another record has its key on the server");
+        refused = change;
+        return Refused;
     }
-    // Kept aside, whole, for the user to answer: nothing is lost.
-    if (!m_mirror.begin())
-        return fail(Vmx::CannotWrite, m_mirror.lastError());
-    m_mirror.refuseChange(change);
-    if (!m_mirror.commit())
-        return fail(Vmx::CannotWrite, m_mirror.lastError());
-    return fail(change.conflicts.isEmpty() ? result : Vmx::Changed, change.problem);
+    if (result == Vmx::Unreachable || unreachableOr(result) == Vmx::Unreachable) {
+        fail(Vmx::Unreachable, m_server.lastError());
+        return Away;
+    }
+    change.problem = m_server.lastError();
+    refused = change;
+    return Failed;
 }
 
 int MirrorSync::readStale(bool *changed)

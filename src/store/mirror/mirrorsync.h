@@ -2,6 +2,7 @@
 
 #include "mirrorfile.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -41,7 +42,12 @@ public:
 
 private:
     int copyAll(const QString &identity, const Progress &progress);
-    int sendOne(OutboxChange change);
+    enum Outcome { Sent, Refused, Failed, Away };
+    // One change; `refused` gets it with the reason when the server would not take it.
+    Outcome sendOne(OutboxChange change, OutboxChange &refused);
+    // A run of changes, in one server transaction when `together`;
+    // Vmx::Changed when the run must be sent again one at a time.
+    int sendRun(const QList<OutboxChange> &run, bool together, QSet<QString> &held, bool *changed);
     // Reads the server's version of the records set aside for waiting changes.
     int readStale(bool *changed);
     int fail(int code, const QString &why);

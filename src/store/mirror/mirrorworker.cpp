@@ -155,6 +155,9 @@ void MirrorWorker::run()
             counts(s);
         });
         if (result == Vmx::Unreachable) {
+            // Connected afresh next time, without the pause a shared
+            // connection keeps between attempts.
+            server.reset();
             waitFor(-1, RetryMs);
             continue;
         }
