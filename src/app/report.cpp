@@ -588,6 +588,11 @@ void Report::firstActivation()
     m_catchUpTimer->setInterval(1000);
     connect(m_catchUpTimer, &QTimer::timeout, this, &Report::catchUpList);
     m_catchUpTimer->start();
+    // A server folder's mirrors: their state, and their copies as they land.
+    auto *mirrors = new QTimer(this);
+    mirrors->setInterval(500);
+    connect(mirrors, &QTimer::timeout, this, &Report::followMirrors);
+    mirrors->start();
 }
 
 void Report::ShowPreferences()

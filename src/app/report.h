@@ -135,6 +135,10 @@ public:
     // and what waits (reportmirror.cpp); empty for any other folder.
     QString mirrorStatusText() const;
     void showWaitingChanges();
+    // Lists anew when a mirror was copied whole (the first start, a mirror
+    // made anew), and keeps the status bar's word on it current.
+    void followMirrors();
+    int m_mirrorCopies = 0;
 
 Q_SIGNALS:
     // The list was read afresh from the file.

@@ -229,18 +229,47 @@ int MirrorStore::changesSince(qint64 after, const std::function<void(const Vmx::
 {
     if (!m_team.owners)
         return m_mirror->records().changesSince(after, changed, deleted, last);
+    // The file's own feed, read as StoreFile reads it, with each record's
+    // owner beside it; one read transaction, so that `last` belongs to it.
+    qint64 version = 0;
+    m_mirror->records().dataVersion(version); // ends a read the handle had going
+    sqlite3 *db = m_mirror->db();
     const bool own = !m_inBatch;
-    if (own)
-        sqlite3_exec(m_mirror->db(), "BEGIN", nullptr, nullptr, nullptr);
-    // The deletes and the feed's state from the file's own feed; the records
-    // again with their owners.
-    int result = m_mirror->records().changesSince(after, [](const Vmx::RawRecord &) {}, deleted, last);
-    if (result == Vmx::Ok && after < last)
+    if (own && sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        return Vmx::ReadError;
+    }
+    int result = Vmx::ReadError;
+    qint64 pruned = 0;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT last, pruned FROM feed", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW) {
+        last = sqlite3_column_int64(stmt, 0);
+        pruned = sqlite3_column_int64(stmt, 1);
+        result = Vmx::Ok;
+    }
+    sqlite3_finalize(stmt);
+    if (result == Vmx::Ok && (after < pruned || after > last)) {
+        m_error = QStringLiteral("the changes after %1 are no longer kept").arg(after);
+        result = Vmx::TooOld;
+    }
+    if (result == Vmx::Ok && after < last) {
         result = readRaw("WHERE r.change > ?1 ORDER BY r.change", after, changed);
+        stmt = nullptr;
+        if (result == Vmx::Ok
+            && sqlite3_prepare_v2(db, "SELECT rkey FROM deleted WHERE change > ?1 ORDER BY change", -1, &stmt, nullptr)
+                   == SQLITE_OK) {
+            sqlite3_bind_int64(stmt, 1, after);
+            while (sqlite3_step(stmt) == SQLITE_ROW)
+                deleted(QByteArrayView(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)),
+                                       sqlite3_column_bytes(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+    } else if (result != Vmx::Ok && result != Vmx::TooOld) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+    }
     if (own)
-        sqlite3_exec(m_mirror->db(), "COMMIT", nullptr, nullptr, nullptr);
-    if (result != Vmx::Ok && m_error.isEmpty())
-        m_error = m_mirror->records().lastError();
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return result;
 }
 
