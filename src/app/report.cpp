@@ -273,11 +273,14 @@ void Report::buildPanels()
     m_serverStatus->setFocusPolicy(Qt::NoFocus);
     m_serverStatus->hide();
     statusBar()->addPermanentWidget(m_serverStatus, 1);
-    m_waitingButton = new QPushButton(tr("&Waiting Changes..."), this);
+    // A flat button, one line high: the bar keeps its height when it shows.
+    m_waitingButton = new QToolButton(this);
+    m_waitingButton->setText(tr("&Waiting Changes..."));
+    m_waitingButton->setAutoRaise(true);
     m_waitingButton->setObjectName(QStringLiteral("WaitingChanges"));
-    m_waitingButton->hide();
-    connect(m_waitingButton, &QPushButton::clicked, this, &Report::showWaitingChanges);
+    connect(m_waitingButton, &QToolButton::clicked, this, &Report::showWaitingChanges);
     statusBar()->addPermanentWidget(m_waitingButton);
+    m_waitingButton->hide();
     applyLayout();
 }
 

@@ -30,6 +30,7 @@ class QTimer;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class UserPrompts;
 
 // The main window: builds the menus, lays out the panels of list/ (and later
@@ -192,7 +193,7 @@ private:
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
     QLabel *m_serverStatus = nullptr;
-    QPushButton *m_waitingButton = nullptr; // opens the waiting changes, while there are any
+    QToolButton *m_waitingButton = nullptr; // opens the waiting changes, while there are any
     // Wakes the window when the server tells of a colleague's save.
     QSocketNotifier *m_serverNotifier = nullptr;
     void watchServer();

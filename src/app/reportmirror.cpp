@@ -11,7 +11,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QPushButton>
+#include <QToolButton>
 
 QString Report::mirrorStatusText() const
 {

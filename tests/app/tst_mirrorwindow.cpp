@@ -15,7 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QToolButton>
 #include <QRadioButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -118,7 +118,7 @@ void TestMirrorWindow::awayServerListsTheMirrorAndSavesWait()
     // Listed at once from the mirror, and said to be offline.
     QCOMPARE(column(report->grid(), GridModel::Item).size(), 4);
     QTRY_VERIFY_WITH_TIMEOUT(serverText(report).startsWith(QLatin1String("Offline")), 10000);
-    auto *waitingButton = report->statusBar()->findChild<QPushButton *>(QStringLiteral("WaitingChanges"));
+    auto *waitingButton = report->statusBar()->findChild<QToolButton *>(QStringLiteral("WaitingChanges"));
     QVERIFY(waitingButton);
     QVERIFY(!waitingButton->isVisible());
 
