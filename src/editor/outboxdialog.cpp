@@ -53,11 +53,11 @@ QString OutboxDialog::statusText(const MirrorStatus &status)
                               : tr("Online.");
         break;
     case MirrorStatus::Offline:
-        text = status.waiting > 0 ? tr("Offline (%1): %n change(s) wait and go to the server when it answers.",
-                                       nullptr, status.waiting)
-                                        .arg(status.problem.section(u'\n', 0, 0))
-                                  : tr("Offline (%1): saving goes on; changes go to the server when it answers.")
-                                        .arg(status.problem.section(u'\n', 0, 0));
+        // What waits first: the server's reason is long and the bar cuts it.
+        text = (status.waiting > 0
+                    ? tr("Offline: %n change(s) wait and go to the server when it answers.", nullptr, status.waiting)
+                    : tr("Offline: saving goes on; changes go to the server when it answers."))
+               + u' ' + tr("(%1)").arg(status.problem.section(u'\n', 0, 0).trimmed());
         break;
     }
     if (status.refused > 0)

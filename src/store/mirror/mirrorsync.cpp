@@ -79,13 +79,19 @@ int MirrorSync::refresh(const Progress &progress, bool *changed)
     // Owners that came or went change what every record carries; another
     // role's rules change which records this user sees.
     const bool sameShape = had.owners == team.owners && had.owned == team.owned && had.manager == team.manager;
-    if (!m_mirror.begin())
-        return fail(Vmx::CannotWrite, m_mirror.lastError());
-    m_mirror.setTeam(team);
-    m_mirror.setState("history", history ? QStringLiteral("1") : QStringLiteral("0"));
-    m_mirror.setState("read only", m_server.isReadOnly() ? QStringLiteral("1") : QStringLiteral("0"));
-    if (!m_mirror.commit())
-        return fail(Vmx::CannotWrite, m_mirror.lastError());
+    const QString historyFlag = history ? QStringLiteral("1") : QStringLiteral("0");
+    const QString readOnlyFlag = m_server.isReadOnly() ? QStringLiteral("1") : QStringLiteral("0");
+    // Written only when the server says something new: most refreshes write nothing.
+    if (!sameShape || had.readOnly != team.readOnly || had.me != team.me || m_mirror.state("history") != historyFlag
+        || m_mirror.state("read only") != readOnlyFlag) {
+        if (!m_mirror.begin())
+            return fail(Vmx::CannotWrite, m_mirror.lastError());
+        m_mirror.setTeam(team);
+        m_mirror.setState("history", historyFlag);
+        m_mirror.setState("read only", readOnlyFlag);
+        if (!m_mirror.commit())
+            return fail(Vmx::CannotWrite, m_mirror.lastError());
+    }
 
     if (m_mirror.isComplete() && m_mirror.state("identity") == identity && sameShape) {
         const Layout &layout = m_mirror.records().layout();

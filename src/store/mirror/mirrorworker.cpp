@@ -6,9 +6,14 @@
 #include <store/server/serverstore.h>
 #include <store/vmx.h>
 
+#include <QFile>
+
 #include <fcntl.h>
+#include <sys/file.h>
 #include <poll.h>
 #include <unistd.h>
+
+#include <optional>
 
 namespace {
 
@@ -17,6 +22,27 @@ namespace {
 constexpr int QuietCheckMs = 30000;
 constexpr int RetryMs = 2000;
 
+// The right to send a mirror's outbox, held by one process at a time.
+class SendTurn
+{
+public:
+    explicit SendTurn(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        m_taken = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~SendTurn()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool taken() const { return m_taken; }
+
+private:
+    int m_fd = -1;
+    bool m_taken = false;
+};
+
 } // namespace
 
 MirrorWorker::MirrorWorker(const ServerConfig &config, const QString &table, const QString &layoutTemplate,
@@ -24,11 +50,13 @@ MirrorWorker::MirrorWorker(const ServerConfig &config, const QString &table, con
     : m_config(config), m_table(table), m_layoutTemplate(layoutTemplate), m_mirrorPath(mirrorPath)
 {
     // A connection of its own (not the one the process shares for this
-    // connection string): a long copy never holds up the window's own calls.
+    // connection string, nor another worker's): a long copy never holds up
+    // the window's own calls, and each waits on a socket only it reads.
     // One that is never answered is given up after a while.
+    static std::atomic<int> workers{0};
     if (!m_config.connection.contains(QLatin1String("connect_timeout")))
         m_config.connection += QStringLiteral(" connect_timeout=10");
-    m_config.connection += QStringLiteral(" fallback_application_name=quillmark-mirror");
+    m_config.connection += QStringLiteral(" fallback_application_name=quillmark-mirror-%1").arg(++workers);
     if (pipe2(m_wake, O_NONBLOCK | O_CLOEXEC) != 0 || pipe2(m_notify, O_NONBLOCK | O_CLOEXEC) != 0)
         qWarning("cannot make the mirror's pipes");
 }
@@ -135,7 +163,12 @@ void MirrorWorker::run()
                 });
             },
             &changed);
-        if (result == Vmx::Ok && mirror->waitingCount(false) > 0) {
+        // Another window of this user on the same folder (another process)
+        // may be sending the same outbox: one sends, the others wait their turn.
+        std::optional<SendTurn> turn;
+        if (result == Vmx::Ok && mirror->waitingCount(false) > 0)
+            turn.emplace(m_mirrorPath + QStringLiteral(".sending"));
+        if (result == Vmx::Ok && turn && turn->taken() && mirror->waitingCount(false) > 0) {
             setStatus([&](MirrorStatus &s) {
                 s.link = MirrorStatus::Online;
                 s.sending = true;
@@ -146,6 +179,7 @@ void MirrorWorker::run()
             if (result == Vmx::Ok)
                 result = sync.refresh({}, &changed);
         }
+        turn.reset();
         const QString problem = result == Vmx::Ok ? QString() : sync.lastError();
         setStatus([&](MirrorStatus &s) {
             s.link = result == Vmx::Unreachable ? MirrorStatus::Offline : MirrorStatus::Online;
