@@ -6,6 +6,8 @@
 #include "shutdownsignals.h"
 #include "translations.h"
 
+#include <store/vmx.h>
+
 #include <QApplication>
 #include <QDir>
 
@@ -99,6 +101,9 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(QUILLMARK_APP_ID));
     QApplication::setWindowIcon(Report::programIcon());
     InstallTranslations(app, QLocale(), TranslationFolders(QCoreApplication::applicationDirPath()));
+    // The window reads a server folder from its local mirror; the tools
+    // (programs of their own) go on working on the server itself.
+    VmxUseMirrors(true);
     Session session;
     MessageBoxPrompts prompts;
     DataFolderChoice folderChoice(session.settings, prompts);

@@ -273,6 +273,14 @@ void Report::buildPanels()
     m_serverStatus->setFocusPolicy(Qt::NoFocus);
     m_serverStatus->hide();
     statusBar()->addPermanentWidget(m_serverStatus, 1);
+    // A flat button, one line high: the bar keeps its height when it shows.
+    m_waitingButton = new QToolButton(this);
+    m_waitingButton->setText(tr("&Waiting Changes..."));
+    m_waitingButton->setAutoRaise(true);
+    m_waitingButton->setObjectName(QStringLiteral("WaitingChanges"));
+    connect(m_waitingButton, &QToolButton::clicked, this, &Report::showWaitingChanges);
+    statusBar()->addPermanentWidget(m_waitingButton);
+    m_waitingButton->hide();
     applyLayout();
 }
 
@@ -595,6 +603,11 @@ void Report::startCatchingUp()
     m_catchUpTimer->setInterval(1000);
     connect(m_catchUpTimer, &QTimer::timeout, this, &Report::catchUpList);
     m_catchUpTimer->start();
+    // A server folder's mirrors: their state, and their copies as they land.
+    auto *mirrors = new QTimer(this);
+    mirrors->setInterval(500);
+    connect(mirrors, &QTimer::timeout, this, &Report::followMirrors);
+    mirrors->start();
 }
 
 void Report::ShowPreferences()

@@ -30,6 +30,7 @@ class QTimer;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class UserPrompts;
 
 // The main window: builds the menus, lays out the panels of list/ (and later
@@ -132,6 +133,14 @@ public:
     bool followServer();
     void startCatchingUp();
     void showServerStatus(const QString &problem);
+    // A server folder read through its mirror: online, offline or sending,
+    // and what waits (reportmirror.cpp); empty for any other folder.
+    QString mirrorStatusText() const;
+    void showWaitingChanges();
+    // Lists anew when a mirror was copied whole (the first start, a mirror
+    // made anew), and keeps the status bar's word on it current.
+    void followMirrors();
+    int m_mirrorCopies = 0;
 
 Q_SIGNALS:
     // The list was read afresh from the file.
@@ -185,6 +194,7 @@ private:
     QLineEdit *m_search = nullptr;
     QLabel *m_listStatus = nullptr;
     QLabel *m_serverStatus = nullptr;
+    QToolButton *m_waitingButton = nullptr; // opens the waiting changes, while there are any
     // Wakes the window when the server tells of a colleague's save.
     QSocketNotifier *m_serverNotifier = nullptr;
     void watchServer();

@@ -477,6 +477,9 @@ void Report::watchServer()
         qint64 version = 0;
         m_session.files.opportunities.dataVersion(version);
         watchServer();
+        // A mirror's worker also tells of its state: online, offline, sending.
+        if (m_session.files.opportunities.mirror())
+            showServerStatus(QString());
         catchUpList();
     });
 }
@@ -484,7 +487,7 @@ void Report::watchServer()
 void Report::showServerStatus(const QString &problem)
 {
     const QString text = problem.isEmpty()
-                             ? QString()
+                             ? mirrorStatusText()
                              : tr("Not connected: %1. Trying again by itself; saving waits until then.").arg(problem);
     if (text == m_serverStatus->text() && m_serverStatus->isVisible() == !text.isEmpty())
         return;

@@ -42,6 +42,9 @@ public:
     int dataVersion(qint64 &version) { return m_file.dataVersion(version); }
     // Readable when a server tells of another writer's change; -1 for a file.
     int changeSocket() const { return m_file.changeSocket(); }
+    // A server folder read from its local mirror (a window's): where it stands
+    // with the server, and its waiting changes. Null for any other file.
+    std::shared_ptr<MirrorStore> mirror() const { return VmxMirror(m_file.handle()); }
 
     // Exact read by record key into `buffer`; a key not found leaves it as it was.
     bool read(const QString &recordKey, OpportunityRecord &buffer);

@@ -86,6 +86,8 @@ public:
     // Changes whenever another program (the host) has written the book since
     // this handle last read it.
     int dataVersion(qint64 &version) { return m_file.dataVersion(version); }
+    // A server folder's book read from the window's local mirror; null otherwise.
+    std::shared_ptr<MirrorStore> mirror() const { return VmxMirror(m_file.handle()); }
     // Every entry in key order (for listing).
     QList<PhoneBookRecord> entries(int *result = nullptr);
     // Every entry in key order, read at once: one statement on a server,

@@ -3,6 +3,7 @@
 #include "server/serverconfig.h"
 #include "server/serverstore.h"
 #include "file/storefile.h"
+#include "mirror/mirrorstore.h"
 
 #include <QFileInfo>
 
@@ -20,6 +21,7 @@ struct HandleTable {
     qint32 nextHandle = 1;
     QString lastError;
     QStringList notices;
+    bool useMirrors = false;
 };
 
 HandleTable &table()
@@ -129,7 +131,19 @@ int VmxOpenLayout(const QString &fileName, qint16 openMode, const QString &expec
     QString error;
     int result = Vmx::Ok;
     // A folder that names a server keeps its record files there.
-    if (const std::optional<ServerConfig> server = ServerConfig::forRecordFile(fileName, &error)) {
+    bool useMirrors = false;
+    {
+        HandleTable &t = table();
+        QMutexLocker lock(&t.mutex);
+        useMirrors = t.useMirrors;
+    }
+    if (const std::optional<ServerConfig> server = ServerConfig::forRecordFile(fileName, &error);
+        server && useMirrors && !expectedLayout.isEmpty()
+        && openMode != Vmx::ModeSnapshot) {
+        std::unique_ptr<MirrorStore> opened;
+        result = MirrorStore::open(*server, QFileInfo(fileName).fileName(), openMode, expectedLayout, opened, error);
+        file = std::move(opened);
+    } else if (server) {
         std::unique_ptr<ServerStore> opened;
         result = ServerStore::open(*server, QFileInfo(fileName).fileName(), openMode, expectedLayout, opened, error);
         file = std::move(opened);
@@ -375,4 +389,16 @@ int VmxSetSharing(qint32 handle, bool owned, const QString &team)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);
     return file ? remember(file->setSharing(owned, team), *file) : Vmx::BadHandle;
+}
+
+void VmxUseMirrors(bool use)
+{
+    HandleTable &t = table();
+    QMutexLocker lock(&t.mutex);
+    t.useMirrors = use;
+}
+
+std::shared_ptr<MirrorStore> VmxMirror(qint32 handle)
+{
+    return std::dynamic_pointer_cast<MirrorStore>(lookup(handle));
 }

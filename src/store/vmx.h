@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The indexed record library's interface, over a store of our own (one SQLite
 // database per record file). Handles are opaque numbers; several handles on
@@ -154,3 +155,12 @@ int VmxOthersWithOpen(qint32 handle, const QString &recordKey, QList<Presence> &
 qint64 VmxPresenceVersion(qint32 handle);
 int VmxSetNewOwner(qint32 handle, const QString &owner);
 int VmxSetSharing(qint32 handle, bool owned, const QString &team);
+
+// A window's own: from then on, a server folder's files opened for writing
+// or reading (all but snapshots) are read from a local mirror that a thread of its own keeps
+// with the server (see MirrorStore); tools that leave it off, and every
+// snapshot open, work on the server itself.
+void VmxUseMirrors(bool use);
+class MirrorStore;
+// The mirror behind a handle; null where the file is not one.
+std::shared_ptr<MirrorStore> VmxMirror(qint32 handle);

@@ -66,6 +66,10 @@ public:
     int deletedRecords(const HistoryVisitor &visit) override;
     int pruneHistory(const QDateTime &before, qint64 &dropped) override;
 
+    // The file's own connection, for a store that keeps tables of its own
+    // beside the records and writes them in the same transactions (a mirror).
+    sqlite3 *connection() const { return m_db; }
+
 private:
     enum class Position { BeforeFirst, On, Gap };
     enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion, FeedState, Changed, Deleted,

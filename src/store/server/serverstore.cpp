@@ -522,6 +522,25 @@ int ServerStore::changeSocket()
     return m_server->isConnected() ? PQsocket(m_server->handle()) : -1;
 }
 
+int ServerStore::identity(QString &identity)
+{
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    if (!m_server->ensure(m_error))
+        return Vmx::Unreachable;
+    // Another cluster, another database or a restored dump gives other
+    // numbers here; the role is part of it because each sees other records.
+    PGresult *result = run("SELECT concat_ws(':', (SELECT system_identifier FROM pg_control_system()),"
+                           " (SELECT oid FROM pg_database WHERE datname = current_database()),"
+                           " (SELECT oid FROM pg_namespace WHERE nspname = $1), $2::regclass::oid, session_user)",
+                           {m_schema.toUtf8(), m_records});
+    if (!result)
+        return m_server->lastFailureLostConnection() ? Vmx::Unreachable : Vmx::ReadError;
+    identity = QString::fromUtf8(valueOf(result, 0, 0));
+    PQclear(result);
+    return Vmx::Ok;
+}
+
 int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
                               const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
 {

@@ -48,6 +48,9 @@ public:
     int beginBatch() override;
     int endBatch(bool commit) override;
     int changeSocket() override;
+    // Names the server, the database, the schema, the table and the login
+    // role: another of any of them gives another text.
+    int identity(QString &identity);
     int keepHistory() override;
     bool hasHistory() const override { return m_hasHistory; }
     void setChangeKind(const QString &kind) override { m_changeKind = kind; }
