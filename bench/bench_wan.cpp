@@ -2,15 +2,22 @@
 // server as a branch office reaches it (scripts/slow-link.sh makes the link:
 // 50 ms round trip), QUILLMARK_BENCH_SERVER the same server on its own
 // socket, used only to load the data. Figures: one save acknowledged by the
-// server, and a colleague's save reaching a list, both across the link.
+// server, a colleague's save reaching a list, the first start of a window
+// (the mirror's copy) against the time its bytes need on the wire, and a
+// later start against a local folder's, all across the link.
 #include "benchutil.h"
 #include "serverfolder.h"
 
 #include <common/daynumber.h>
+#include <demo/demodata.h>
+#include <store/mirror/mirrorstore.h>
+#include <store/vmx.h>
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QThread>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -26,6 +33,20 @@ OpportunityRecord record(int i)
     made.saleDate = DayNumber::saleDateText(QDate(2026, 7, 1).addDays(i % 90));
     made.itemAmount = 100 * i;
     return made;
+}
+
+// Waits until the window's mirror is copied and caught up with the server.
+bool waitOnline(const OpportunityFile &file)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 600000) {
+        const std::shared_ptr<MirrorStore> mirror = file.mirror();
+        if (mirror && mirror->status().link == MirrorStatus::Online)
+            return true;
+        QThread::msleep(2);
+    }
+    return false;
 }
 
 } // namespace
@@ -100,5 +121,65 @@ int main(int argc, char *argv[])
     expectAtLeast("saves heard", qint64(heard.size()), 9);
     std::sort(heard.begin(), heard.end());
     print("wan.colleague_to_list", heard[heard.size() / 2], "ms");
+
+    // A window's start on 100,000 opportunities: a local folder's, then a
+    // server folder's across the link, the first time (the mirror is
+    // copied) and later (the mirror is shown and caught up).
+    DemoDataOptions options;
+    options.opportunities = 100000;
+    options.customers = 1000;
+    options.seed = 7;
+    options.today = QDate(2026, 6, 15);
+    const QString localFolder = QDir(root.path()).filePath(QStringLiteral("files"));
+    QDir().mkpath(localFolder);
+    if (const QString error = writeDemoData(localFolder, options); !error.isEmpty()) {
+        std::fprintf(stderr, "bench_wan: %s\n", qPrintable(error));
+        return 1;
+    }
+    const double localStart = medianMs(3, [&] {
+        Refresh window(localFolder);
+        window.run();
+        expectAtLeast("rows listed locally", window.grid.gridRowCount(), 100000);
+    });
+    const QString bigSchema = schema + QStringLiteral("_big");
+    writeDemoData(makeServerFolder(root.path(), QStringLiteral("big-local"), bigSchema), options);
+    const QString bigWan = makeServerFolder(root.path(), QStringLiteral("big"), bigSchema, {}, wan);
+    qputenv("XDG_CACHE_HOME", QDir(root.path()).filePath(QStringLiteral("cache")).toUtf8());
+    VmxUseMirrors(true);
+    QString mirrorPath;
+    QElapsedTimer first;
+    first.start();
+    {
+        Refresh window(bigWan);
+        if (!waitOnline(window.file))
+            return 1;
+        mirrorPath = window.file.mirror()->mirrorPath();
+    }
+    const double firstCopy = double(first.nsecsElapsed()) / 1e6;
+    const qint64 bytes = QFileInfo(mirrorPath).size();
+    expectAtLeast("mirror bytes", bytes, 1000000);
+    const double rate = qEnvironmentVariableIntValue("QUILLMARK_BENCH_WAN_MBIT") > 0
+                            ? qEnvironmentVariableIntValue("QUILLMARK_BENCH_WAN_MBIT")
+                            : 20;
+    const double wire = double(bytes) * 8 / (rate * 1e6) * 1000;
+    print("wan.first_copy_100k_20mbit", firstCopy, "ms");
+    print("wan.first_copy_100k_20mbit.vs_wire", firstCopy / wire, "x");
+    std::vector<double> shown;
+    const double later = medianMs(3, [&] {
+        QElapsedTimer opened;
+        opened.start();
+        Refresh window(bigWan);
+        window.run();
+        shown.push_back(double(opened.nsecsElapsed()) / 1e6);
+        if (!waitOnline(window.file))
+            std::exit(1);
+        window.catchUp();
+        expectAtLeast("rows listed from the mirror", window.grid.gridRowCount(), 100000);
+    });
+    std::sort(shown.begin(), shown.end());
+    print("wan.startup_100k.shown", shown[shown.size() / 2], "ms");
+    print("wan.startup_100k", later, "ms");
+    print("wan.startup_100k.vs_local", later / localStart, "x");
+    VmxUseMirrors(false);
     return 0;
 }
