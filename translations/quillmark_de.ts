@@ -782,6 +782,132 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     </message>
 </context>
 <context>
+    <name>OutboxDialog</name>
+    <message>
+        <source>Connecting to the server...</source>
+        <translation>Verbindung zum Server wird hergestellt...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Copying the server&apos;s records for use offline: %n so far.</source>
+        <translation>
+            <numerusform>Die Datensätze des Servers werden für die Offline-Nutzung kopiert: bisher %n.</numerusform>
+            <numerusform>Die Datensätze des Servers werden für die Offline-Nutzung kopiert: bisher %n.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Online: sending %n change(s) to the server...</source>
+        <translation>
+            <numerusform>Online: %n Änderung wird an den Server gesendet...</numerusform>
+            <numerusform>Online: %n Änderungen werden an den Server gesendet...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the server to answer: %n change(s) to send.</source>
+        <translation>
+            <numerusform>Warten auf die Antwort des Servers: %n Änderung zu senden.</numerusform>
+            <numerusform>Warten auf die Antwort des Servers: %n Änderungen zu senden.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Online.</source>
+        <translation>Online.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Offline: %n change(s) wait and go to the server when it answers.</source>
+        <translation>
+            <numerusform>Offline: %n Änderung wartet und geht an den Server, sobald er antwortet.</numerusform>
+            <numerusform>Offline: %n Änderungen warten und gehen an den Server, sobald er antwortet.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Offline: saving goes on; changes go to the server when it answers.</source>
+        <translation>Offline: Speichern geht weiter; Änderungen gehen an den Server, sobald er antwortet.</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) need your answer (Waiting Changes).</source>
+        <translation>
+            <numerusform>%n Änderung braucht Ihre Antwort (Wartende Änderungen).</numerusform>
+            <numerusform>%n Änderungen brauchen Ihre Antwort (Wartende Änderungen).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Waiting Changes</source>
+        <translation>Wartende Änderungen</translation>
+    </message>
+    <message>
+        <source>Changes not yet on the server</source>
+        <translation>Änderungen, die noch nicht auf dem Server sind</translation>
+    </message>
+    <message>
+        <source>Made</source>
+        <translation>Gemacht</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Datensatz</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Änderung</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Stand</translation>
+    </message>
+    <message>
+        <source>&amp;Answer...</source>
+        <translation>&amp;Antworten...</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Verwerfen</translation>
+    </message>
+    <message>
+        <source>Needs your answer: %1</source>
+        <translation>Braucht Ihre Antwort: %1</translation>
+    </message>
+    <message>
+        <source>Waiting for the server</source>
+        <translation>Wartet auf den Server</translation>
+    </message>
+    <message>
+        <source>Discard Change</source>
+        <translation>Änderung verwerfen</translation>
+    </message>
+    <message>
+        <source>Discard this change of record %1? It never reaches the server, and the record shows the server&apos;s version.</source>
+        <translation>Diese Änderung von Datensatz %1 verwerfen? Sie erreicht den Server nie, und der Datensatz zeigt die Fassung des Servers.</translation>
+    </message>
+    <message>
+        <source>Another user deleted record %1 after you changed it. Put your version back?</source>
+        <translation>Ein anderer Benutzer hat Datensatz %1 gelöscht, nachdem Sie ihn geändert hatten. Ihre Fassung wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>The server did not take your change of record %1 (%2). Send it again?</source>
+        <translation>Der Server hat Ihre Änderung von Datensatz %1 nicht angenommen (%2). Erneut senden?</translation>
+    </message>
+    <message>
+        <source>Answer Change</source>
+        <translation>Änderung beantworten</translation>
+    </message>
+    <message>
+        <source>Another user changed record %1 on the server while your change waited. Choose for each field:</source>
+        <translation>Ein anderer Benutzer hat Datensatz %1 auf dem Server geändert, während Ihre Änderung wartete. Wählen Sie für jedes Feld:</translation>
+    </message>
+    <message>
+        <source>Yours: %1</source>
+        <translation>Ihr Wert: %1</translation>
+    </message>
+    <message>
+        <source>On the server: %1</source>
+        <translation>Auf dem Server: %1</translation>
+    </message>
+</context>
+<context>
     <name>PipelineChart</name>
     <message>
         <source>(no status)</source>
@@ -1284,6 +1410,10 @@ Im Editor wieder öffnen?</translation>
     <message>
         <source>%1 opportunities now belong to %2.</source>
         <translation>%1 Verkaufschancen gehören jetzt %2.</translation>
+    </message>
+    <message>
+        <source>&amp;Waiting Changes...</source>
+        <translation>&amp;Wartende Änderungen...</translation>
     </message>
 </context>
 <context>

@@ -782,6 +782,132 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     </message>
 </context>
 <context>
+    <name>OutboxDialog</name>
+    <message>
+        <source>Connecting to the server...</source>
+        <translation>Connexion au serveur...</translation>
+    </message>
+    <message numerus="yes">
+        <source>Copying the server&apos;s records for use offline: %n so far.</source>
+        <translation>
+            <numerusform>Copie des enregistrements du serveur pour l&apos;usage hors ligne : %n jusqu&apos;ici.</numerusform>
+            <numerusform>Copie des enregistrements du serveur pour l&apos;usage hors ligne : %n jusqu&apos;ici.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Online: sending %n change(s) to the server...</source>
+        <translation>
+            <numerusform>En ligne : envoi de %n modification au serveur...</numerusform>
+            <numerusform>En ligne : envoi de %n modifications au serveur...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for the server to answer: %n change(s) to send.</source>
+        <translation>
+            <numerusform>En attente de la réponse du serveur : %n modification à envoyer.</numerusform>
+            <numerusform>En attente de la réponse du serveur : %n modifications à envoyer.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Online.</source>
+        <translation>En ligne.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Offline: %n change(s) wait and go to the server when it answers.</source>
+        <translation>
+            <numerusform>Hors ligne : %n modification attend et ira au serveur dès qu&apos;il répondra.</numerusform>
+            <numerusform>Hors ligne : %n modifications attendent et iront au serveur dès qu&apos;il répondra.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Offline: saving goes on; changes go to the server when it answers.</source>
+        <translation>Hors ligne : l&apos;enregistrement continue ; les modifications iront au serveur dès qu&apos;il répondra.</translation>
+    </message>
+    <message>
+        <source>(%1)</source>
+        <translation>(%1)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) need your answer (Waiting Changes).</source>
+        <translation>
+            <numerusform>%n modification attend votre réponse (Modifications en attente).</numerusform>
+            <numerusform>%n modifications attendent votre réponse (Modifications en attente).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Waiting Changes</source>
+        <translation>Modifications en attente</translation>
+    </message>
+    <message>
+        <source>Changes not yet on the server</source>
+        <translation>Modifications pas encore sur le serveur</translation>
+    </message>
+    <message>
+        <source>Made</source>
+        <translation>Faite</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Enregistrement</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>Modification</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>&amp;Answer...</source>
+        <translation>&amp;Répondre...</translation>
+    </message>
+    <message>
+        <source>&amp;Discard</source>
+        <translation>&amp;Abandonner</translation>
+    </message>
+    <message>
+        <source>Needs your answer: %1</source>
+        <translation>Attend votre réponse : %1</translation>
+    </message>
+    <message>
+        <source>Waiting for the server</source>
+        <translation>En attente du serveur</translation>
+    </message>
+    <message>
+        <source>Discard Change</source>
+        <translation>Abandonner la modification</translation>
+    </message>
+    <message>
+        <source>Discard this change of record %1? It never reaches the server, and the record shows the server&apos;s version.</source>
+        <translation>Abandonner cette modification de l&apos;enregistrement %1 ? Elle n&apos;atteindra jamais le serveur, et l&apos;enregistrement montre la version du serveur.</translation>
+    </message>
+    <message>
+        <source>Another user deleted record %1 after you changed it. Put your version back?</source>
+        <translation>Un autre utilisateur a supprimé l&apos;enregistrement %1 après que vous l&apos;avez modifié. Remettre votre version ?</translation>
+    </message>
+    <message>
+        <source>The server did not take your change of record %1 (%2). Send it again?</source>
+        <translation>Le serveur n&apos;a pas accepté votre modification de l&apos;enregistrement %1 (%2). L&apos;envoyer à nouveau ?</translation>
+    </message>
+    <message>
+        <source>Answer Change</source>
+        <translation>Répondre à la modification</translation>
+    </message>
+    <message>
+        <source>Another user changed record %1 on the server while your change waited. Choose for each field:</source>
+        <translation>Un autre utilisateur a modifié l&apos;enregistrement %1 sur le serveur pendant que votre modification attendait. Choisissez pour chaque champ :</translation>
+    </message>
+    <message>
+        <source>Yours: %1</source>
+        <translation>La vôtre : %1</translation>
+    </message>
+    <message>
+        <source>On the server: %1</source>
+        <translation>Sur le serveur : %1</translation>
+    </message>
+</context>
+<context>
     <name>PipelineChart</name>
     <message>
         <source>(no status)</source>
@@ -1284,6 +1410,10 @@ La rouvrir dans l’éditeur ?</translation>
     <message>
         <source>%1 opportunities now belong to %2.</source>
         <translation>%1 opportunités appartiennent maintenant à %2.</translation>
+    </message>
+    <message>
+        <source>&amp;Waiting Changes...</source>
+        <translation>&amp;Modifications en attente...</translation>
     </message>
 </context>
 <context>

@@ -49,8 +49,12 @@ QString OutboxDialog::statusText(const MirrorStatus &status)
         text = tr("Copying the server's records for use offline: %n so far.", nullptr, int(status.copied));
         break;
     case MirrorStatus::Online:
-        text = status.sending ? tr("Online: sending %n change(s) to the server...", nullptr, status.waiting)
-                              : tr("Online.");
+        // Changes that wait while nothing is being sent wait for a server
+        // that has not answered yet (one that stalls says nothing).
+        text = status.sending       ? tr("Online: sending %n change(s) to the server...", nullptr, status.waiting)
+               : status.waiting > 0 ? tr("Waiting for the server to answer: %n change(s) to send.", nullptr,
+                                         status.waiting)
+                                    : tr("Online.");
         break;
     case MirrorStatus::Offline:
         // What waits first: the server's reason is long and the bar cuts it.

@@ -48,6 +48,7 @@ int MirrorStore::open(const ServerConfig &config, const QString &table, int mode
     std::unique_ptr<MirrorStore> opened(new MirrorStore);
     opened->m_config = config;
     opened->m_table = table;
+    opened->m_layoutTemplate = expectedLayout;
     const QString path = mirrorPath.isEmpty() ? MirrorFile::pathFor(config, table) : mirrorPath;
     if (const int result = MirrorFile::open(path, expectedLayout, opened->m_mirror, error); result != Vmx::Ok)
         return result;
@@ -489,21 +490,25 @@ int MirrorStore::ownerOf(const QString &recordKey, QString &owner)
 
 int MirrorStore::setOpenRecord(const QString &recordKey)
 {
-    ServerStore *at = server();
-    return at ? fromServer(at->setOpenRecord(recordKey)) : Vmx::Unreachable;
+    if (!m_team.owners)
+        return Vmx::NotPossible;
+    if (!m_presence) {
+        m_presence.reset(new PresenceLink(m_config, m_table, m_layoutTemplate));
+        m_presence->start();
+    }
+    m_presence->setOpenRecord(recordKey);
+    return Vmx::Ok;
 }
 
 int MirrorStore::othersWithOpen(const QString &recordKey, QList<Presence> &others)
 {
-    ServerStore *at = server();
-    others.clear();
-    return at ? fromServer(at->othersWithOpen(recordKey, others)) : Vmx::Unreachable;
+    others = m_presence ? m_presence->others(recordKey) : QList<Presence>();
+    return m_presence ? Vmx::Ok : Vmx::NotPossible;
 }
 
 qint64 MirrorStore::presenceVersion()
 {
-    ServerStore *at = server();
-    return at ? at->presenceVersion() : 0;
+    return m_presence ? m_presence->version() : 0;
 }
 
 int MirrorStore::setSharing(bool owned, const QString &team)

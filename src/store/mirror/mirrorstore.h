@@ -2,6 +2,7 @@
 
 #include "mirrorfile.h"
 #include "mirrorworker.h"
+#include "presencelink.h"
 
 #include <store/recordstore.h>
 #include <store/server/serverconfig.h>
@@ -94,6 +95,9 @@ private:
     std::unique_ptr<ServerStore> m_server;
     // One per mirror in the process, shared by every handle on it.
     std::shared_ptr<MirrorWorker> m_worker;
+    // Who has what open: told and asked on a thread of its own.
+    std::unique_ptr<PresenceLink, PresenceLink::Release> m_presence;
+    QString m_layoutTemplate;
     bool m_readOnly = false;
     bool m_hasHistory = false;
     bool m_inBatch = false;
