@@ -6,7 +6,9 @@
 #include "windowfixture.h"
 
 #include <common/daynumber.h>
+#include <editor/editorpanel.h>
 #include <list/filterframe.h>
+#include <list/gridview.h>
 #include <list/gridmodel.h>
 #include <store/mirror/mirrorstore.h>
 #include <store/server/serverconfig.h>
@@ -17,11 +19,13 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
 
 #include <libpq-fe.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -43,6 +47,7 @@ private Q_SLOTS:
 
     void awayServerListsTheMirrorAndSavesWait();
     void serverThatNeverAnswersLeavesTheWindowWorking();
+    void serverStoppedUnderTheWindowLeavesTheEditorWorking();
 
 private:
     QString link() const { return QDir(m_cache->path()).filePath(QStringLiteral("server")); }
@@ -175,8 +180,72 @@ void TestMirrorWindow::serverThatNeverAnswersLeavesTheWindowWorking()
     QCOMPARE(search->text(), QStringLiteral("zzz-nothing"));
     QTRY_COMPARE(column(report->grid(), GridModel::Item).size(), 0);
     QVERIFY(!serverText(report).startsWith(QLatin1String("Online")));
+
     app.reset();
     ::close(silent);
+}
+
+// The server's processes serving this window stop answering (SIGSTOP) while
+// it is online: an opportunity is opened, typed into and saved all the same,
+// and the save reaches the server once they go on.
+void TestMirrorWindow::serverStoppedUnderTheWindowLeavesTheEditorWorking()
+{
+    firstStartOnline();
+    if (QTest::currentTestFailed())
+        return;
+    std::unique_ptr<Running> app = start(m_data->path() + QStringLiteral("|0000000001||"));
+    Report *report = app->report.get();
+    report->filterFrame()->dateOption(ListFilter::AllDates)->click();
+    QTRY_VERIFY_WITH_TIMEOUT(serverText(report) == QLatin1String("Online."), 15000);
+    // Opened once while the server answers: every connection the window makes is made.
+    report->gridView()->moveTo(1, GridModel::Item);
+    report->OpenEditorEdit();
+    QVERIFY(report->editor()->isOpen());
+    QTest::qWait(1500);
+    report->editor()->CloseEditor();
+    QTest::qWait(500);
+
+    // Only this test's connections (named by its schema): other tests share the server.
+    QList<int> stopped;
+    PGconn *admin = PQconnectdb(Fixtures::serverConnection().toUtf8().constData());
+    PGresult *pids = PQexecParams(admin, "SELECT pid FROM pg_stat_activity WHERE application_name = $1", 1, nullptr,
+                                  QList<const char *>{m_schema.toUtf8().constData()}.constData(), nullptr, nullptr, 0);
+    for (int row = 0; row < PQntuples(pids); ++row)
+        stopped.append(QByteArray(PQgetvalue(pids, row, 0)).toInt());
+    PQclear(pids);
+    PQfinish(admin);
+    QVERIFY(!stopped.isEmpty());
+    for (int pid : std::as_const(stopped))
+        QCOMPARE(::kill(pid, SIGSTOP), 0);
+    auto goOn = qScopeGuard([&] {
+        for (int pid : std::as_const(stopped))
+            ::kill(pid, SIGCONT);
+    });
+
+    report->gridView()->moveTo(1, GridModel::Item);
+    report->OpenEditorEdit();
+    EditorPanel *editor = report->editor();
+    QVERIFY(editor->isOpen());
+    const QString typed = QStringLiteral("typed while the server stood still");
+    editor->comment()->setFocus();
+    editor->comment()->selectAll();
+    QTest::keyClicks(editor->comment(), typed);
+    editor->SaveOpportunity();
+    QVERIFY(!editor->isOpen());
+    QTRY_VERIFY(column(report->grid(), GridModel::Comments).contains(typed));
+    QCOMPARE(app->session.files.opportunities.mirror()->status().waiting, 1);
+
+    goOn.dismiss();
+    for (int pid : std::as_const(stopped))
+        ::kill(pid, SIGCONT);
+    QTRY_COMPARE_WITH_TIMEOUT(app->session.files.opportunities.mirror()->status().waiting, 0, 20000);
+    VmxUseMirrors(false);
+    OpportunityFile colleague;
+    QCOMPARE(colleague.open(QDir(m_data->path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    VmxUseMirrors(true);
+    QStringList comments;
+    colleague.scanAll([&](const QString &, const OpportunityRecord &record) { comments << record.commentText; });
+    QVERIFY(comments.contains(typed));
 }
 
 QTEST_MAIN(TestMirrorWindow)
