@@ -165,10 +165,12 @@ int main(int argc, char *argv[])
     print("wan.first_copy_100k_20mbit", firstCopy, "ms");
     print("wan.first_copy_100k_20mbit.vs_wire", firstCopy / wire, "x");
     std::vector<double> shown;
+    std::vector<double> openOnly;
     const double later = medianMs(3, [&] {
         QElapsedTimer opened;
         opened.start();
         Refresh window(bigWan);
+        openOnly.push_back(double(opened.nsecsElapsed()) / 1e6);
         window.run();
         shown.push_back(double(opened.nsecsElapsed()) / 1e6);
         if (!waitOnline(window.file))
@@ -177,6 +179,8 @@ int main(int argc, char *argv[])
         expectAtLeast("rows listed from the mirror", window.grid.gridRowCount(), 100000);
     });
     std::sort(shown.begin(), shown.end());
+    std::sort(openOnly.begin(), openOnly.end());
+    print("wan.startup_100k.opened", openOnly[openOnly.size() / 2], "ms");
     print("wan.startup_100k.shown", shown[shown.size() / 2], "ms");
     print("wan.startup_100k", later, "ms");
     print("wan.startup_100k.vs_local", later / localStart, "x");

@@ -53,7 +53,7 @@ struct Refresh {
         ListSources sources{file, book, QStringLiteral("LF"), cache};
         sources.cache = &listCache;
         const CatchUp caught = CatchUpOpportunityList(grid, sources, QStringLiteral("*.*"), filter, QString());
-        if (caught != CatchUp::Patched)
+        if (caught == CatchUp::Refill)
             std::fprintf(stderr, "the list was not caught up row by row (%d)\n", int(caught));
     }
     bool shows(const QString &key, const QString &item) const

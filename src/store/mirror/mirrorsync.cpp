@@ -65,8 +65,32 @@ RecordArea MirrorSync::merge(const RecordArea &read, const RecordArea &stored, c
     return merged;
 }
 
+// What the server says of this role and the table, kept beside the records;
+// written only when it says something new, inside the caller's transaction.
+void MirrorSync::noteTeam(const TeamAccess &team)
+{
+    const TeamAccess had = m_mirror.team();
+    const QString historyFlag = m_server.hasHistory() ? QStringLiteral("1") : QStringLiteral("0");
+    const QString readOnlyFlag = m_server.isReadOnly() ? QStringLiteral("1") : QStringLiteral("0");
+    if (had.owners == team.owners && had.owned == team.owned && had.manager == team.manager
+        && had.readOnly == team.readOnly && had.me == team.me && m_mirror.state("history") == historyFlag
+        && m_mirror.state("read only") == readOnlyFlag)
+        return;
+    m_mirror.setTeam(team);
+    m_mirror.setState("history", historyFlag);
+    m_mirror.setState("read only", readOnlyFlag);
+}
+
 int MirrorSync::refresh(const Progress &progress, bool *changed)
 {
+    if (m_mirror.isComplete()) {
+        const int caught = catchUp(changed);
+        if (caught != Vmx::Changed && caught != Vmx::TooOld)
+            return caught;
+        // Another server, another shape of the records (owners that came or
+        // went, another role's rules), or behind the pruned markers (or ahead
+        // of a server put back from a backup): read whole, as the first time.
+    }
     QString identity;
     if (const int asked = m_server.identity(identity); asked != Vmx::Ok)
         return fail(asked, m_server.lastError());
@@ -74,79 +98,77 @@ int MirrorSync::refresh(const Progress &progress, bool *changed)
     if (const int asked = m_server.teamAccess(team); asked != Vmx::Ok)
         return fail(unreachableOr(asked), m_server.lastError());
     team.owners = m_server.hasOwners();
-    const bool history = m_server.hasHistory();
-    const TeamAccess had = m_mirror.team();
-    // Owners that came or went change what every record carries; another
-    // role's rules change which records this user sees.
-    const bool sameShape = had.owners == team.owners && had.owned == team.owned && had.manager == team.manager;
-    const QString historyFlag = history ? QStringLiteral("1") : QStringLiteral("0");
-    const QString readOnlyFlag = m_server.isReadOnly() ? QStringLiteral("1") : QStringLiteral("0");
-    // Written only when the server says something new: most refreshes write nothing.
-    if (!sameShape || had.readOnly != team.readOnly || had.me != team.me || m_mirror.state("history") != historyFlag
-        || m_mirror.state("read only") != readOnlyFlag) {
-        if (!m_mirror.begin())
-            return fail(Vmx::CannotWrite, m_mirror.lastError());
-        m_mirror.setTeam(team);
-        m_mirror.setState("history", historyFlag);
-        m_mirror.setState("read only", readOnlyFlag);
-        if (!m_mirror.commit())
-            return fail(Vmx::CannotWrite, m_mirror.lastError());
-    }
-
-    if (m_mirror.isComplete() && m_mirror.state("identity") == identity && sameShape) {
-        const Layout &layout = m_mirror.records().layout();
-        const int ownerField = layout.fieldCount() + 1;
-        if (!m_mirror.begin())
-            return fail(Vmx::CannotWrite, m_mirror.lastError());
-        bool wrote = false;
-        bool failed = false;
-        qint64 last = 0;
-        const int read = m_server.changesSince(
-            m_mirror.serverChange(),
-            [&](const Vmx::RawRecord &raw) {
-                const QString key = QString::fromUtf8(raw.key());
-                wrote = true;
-                if (m_mirror.hasWaiting(key)) {
-                    m_mirror.markStale(key);
-                    return;
-                }
-                failed |= m_mirror.records().put(key, areaOf(layout, raw)) != Vmx::Ok;
-                if (team.owners)
-                    failed |= !m_mirror.setOwner(key, QString::fromUtf8(raw.text(ownerField)));
-            },
-            [&](QByteArrayView rawKey) {
-                const QString key = QString::fromUtf8(rawKey);
-                wrote = true;
-                if (m_mirror.hasWaiting(key)) {
-                    m_mirror.markStale(key);
-                    return;
-                }
-                const int removed = m_mirror.records().remove(key);
-                failed |= removed != Vmx::Ok && removed != Vmx::NotFound;
-                m_mirror.dropOwner(key);
-            },
-            last);
-        if (read == Vmx::Ok && !failed) {
-            if (last != m_mirror.serverChange())
-                m_mirror.setState("server change", QString::number(last));
-            if (!m_mirror.commit())
-                return fail(Vmx::CannotWrite, m_mirror.lastError());
-            if (changed)
-                *changed = *changed || wrote;
-            return Vmx::Ok;
-        }
-        m_mirror.rollback();
-        if (failed)
-            return fail(Vmx::CannotWrite, m_mirror.records().lastError());
-        if (read != Vmx::TooOld)
-            return fail(unreachableOr(read), m_server.lastError());
-        // Behind the pruned markers (or ahead of a server put back from a
-        // backup): read whole, as the first time.
-    }
+    if (!m_mirror.begin())
+        return fail(Vmx::CannotWrite, m_mirror.lastError());
+    noteTeam(team);
+    if (!m_mirror.commit())
+        return fail(Vmx::CannotWrite, m_mirror.lastError());
     const int copied = copyAll(identity, progress);
     if (copied == Vmx::Ok && changed)
         *changed = true;
     return copied;
+}
+
+// What changed since the mirror's number, in two round trips: the first
+// also says which server answers and what this role may see now.
+int MirrorSync::catchUp(bool *changed)
+{
+    const Layout &layout = m_mirror.records().layout();
+    const int ownerField = layout.fieldCount() + 1;
+    const TeamAccess had = m_mirror.team();
+    const QString known = m_mirror.state("identity");
+    if (!m_mirror.begin())
+        return fail(Vmx::CannotWrite, m_mirror.lastError());
+    TeamAccess team;
+    bool wrote = false;
+    bool failed = false;
+    qint64 last = 0;
+    const int read = m_server.checkedChangesSince(
+        m_mirror.serverChange(),
+        [&](const ServerStore::FeedCheck &check) {
+            team = check.team;
+            return check.identity == known && had.owners == team.owners && had.owned == team.owned
+                   && had.manager == team.manager;
+        },
+        [&](const Vmx::RawRecord &raw) {
+            const QString key = QString::fromUtf8(raw.key());
+            wrote = true;
+            if (m_mirror.hasWaiting(key)) {
+                m_mirror.markStale(key);
+                return;
+            }
+            failed |= m_mirror.records().put(key, areaOf(layout, raw)) != Vmx::Ok;
+            if (team.owners)
+                failed |= !m_mirror.setOwner(key, QString::fromUtf8(raw.text(ownerField)));
+        },
+        [&](QByteArrayView rawKey) {
+            const QString key = QString::fromUtf8(rawKey);
+            wrote = true;
+            if (m_mirror.hasWaiting(key)) {
+                m_mirror.markStale(key);
+                return;
+            }
+            const int removed = m_mirror.records().remove(key);
+            failed |= removed != Vmx::Ok && removed != Vmx::NotFound;
+            m_mirror.dropOwner(key);
+        },
+        last);
+    if (read == Vmx::Ok && !failed) {
+        noteTeam(team);
+        if (last != m_mirror.serverChange())
+            m_mirror.setState("server change", QString::number(last));
+        if (!m_mirror.commit())
+            return fail(Vmx::CannotWrite, m_mirror.lastError());
+        if (changed)
+            *changed = *changed || wrote;
+        return Vmx::Ok;
+    }
+    m_mirror.rollback();
+    if (failed)
+        return fail(Vmx::CannotWrite, m_mirror.records().lastError());
+    if (read == Vmx::Changed || read == Vmx::TooOld)
+        return read;
+    return fail(unreachableOr(read), m_server.lastError());
 }
 
 int MirrorSync::copyAll(const QString &identity, const Progress &progress)

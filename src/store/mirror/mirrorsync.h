@@ -41,7 +41,9 @@ public:
                             QList<int> &conflicts);
 
 private:
+    int catchUp(bool *changed);
     int copyAll(const QString &identity, const Progress &progress);
+    void noteTeam(const TeamAccess &team);
     enum Outcome { Sent, Refused, Failed, Away };
     // One change; `refused` gets it with the reason when the server would not take it.
     Outcome sendOne(OutboxChange change, OutboxChange &refused);

@@ -197,15 +197,7 @@ bool ServerConnection::connect(QString &error)
         return false;
     }
     PQsetNoticeProcessor(m_conn, [](void *, const char *) {}, nullptr);
-    PGresult *listen = PQexec(m_conn, (QByteArray("LISTEN ") + Channel).constData());
-    const bool listening = PQresultStatus(listen) == PGRES_COMMAND_OK;
-    PQclear(listen);
-    if (!listening) {
-        error = QStringLiteral("%1: %2").arg(serverName(), oneLine(QString::fromUtf8(PQerrorMessage(m_conn))));
-        PQfinish(m_conn);
-        m_conn = nullptr;
-        return false;
-    }
+    m_listenPending = true;
     ++m_generation;
     m_wasConnected = true;
     return true;
@@ -291,6 +283,13 @@ PGresult *ServerConnection::exec(const QByteArray &sql, const QList<QByteArray> 
 {
     if (!ready())
         return nullptr;
+    if (m_listenPending) {
+        // A pipeline sends text values only: a first statement with others listens on its own.
+        if (binary.isEmpty() && null.isEmpty())
+            return execEach({{sql, values}}).value(0);
+        if (!listen())
+            return nullptr;
+    }
     ++m_requests;
     const int count = int(values.size());
     std::vector<const char *> pointers(static_cast<size_t>(count));
@@ -306,10 +305,138 @@ PGresult *ServerConnection::exec(const QByteArray &sql, const QList<QByteArray> 
                                 formats.data(), 1));
 }
 
+// A connection that cannot listen (a standby in recovery) is no use to the
+// window: it would never hear of a colleague's save.
+bool ServerConnection::listen()
+{
+    if (!m_listenPending)
+        return true;
+    m_listenPending = false;
+    PGresult *listening = PQexec(m_conn, (QByteArray("LISTEN ") + Channel).constData());
+    ++m_requests;
+    const bool ok = PQresultStatus(listening) == PGRES_COMMAND_OK;
+    PQclear(listening);
+    if (!ok)
+        dropForListen();
+    return ok;
+}
+
+void ServerConnection::dropForListen()
+{
+    m_error = QStringLiteral("%1: %2").arg(serverName(), oneLine(QString::fromUtf8(PQerrorMessage(m_conn))));
+    m_state.clear();
+    PQfinish(m_conn);
+    m_conn = nullptr;
+    m_wasConnected = false;
+    m_lostInLastCall = true;
+    m_lastAttempt = 0;
+}
+
+QList<PGresult *> ServerConnection::execEach(const QList<Request> &requests, QList<QByteArray> *states)
+{
+    QList<PGresult *> results(requests.size(), nullptr);
+    if (states)
+        *states = QList<QByteArray>(requests.size());
+    if (requests.isEmpty() || !ready())
+        return results;
+    const bool withListen = m_listenPending;
+    m_listenPending = false;
+    ++m_requests;
+    if (!PQenterPipelineMode(m_conn)) {
+        m_error = failureText(nullptr);
+        return results;
+    }
+    auto send = [&](const Request &request) {
+        const int count = int(request.values.size());
+        std::vector<const char *> pointers(static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i)
+            pointers[size_t(i)] = request.values[i].constData();
+        // Each in a pipeline of its own, so that one failing leaves the others run.
+        return PQsendQueryParams(m_conn, request.sql.constData(), count, nullptr, pointers.data(), nullptr,
+                                 nullptr, 1)
+               && PQpipelineSync(m_conn);
+    };
+    bool sent = !withListen || send({QByteArray("LISTEN ") + Channel, {}});
+    for (const Request &request : requests)
+        sent = sent && send(request);
+    // The answers, in the order asked: each statement's result and a null,
+    // then its sync point.
+    auto take = [&](PGresult *&kept, QByteArray *state) {
+        bool failed = false;
+        // A null ends a statement's results; two in a row, a connection that says no more.
+        for (int nulls = 0; nulls < 2;) {
+            PGresult *result = PQgetResult(m_conn);
+            if (!result) {
+                ++nulls;
+                continue;
+            }
+            nulls = 0;
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(result);
+                return !failed;
+            }
+            if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK) {
+                PQclear(kept);
+                kept = result;
+                continue;
+            }
+            failed = true;
+            if (status != PGRES_PIPELINE_ABORTED) {
+                m_state = QByteArray(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+                m_error = failureText(result);
+                if (state)
+                    *state = m_state;
+            }
+            PQclear(result);
+        }
+        return false;
+    };
+    bool listening = true;
+    if (sent && withListen) {
+        PGresult *answer = nullptr;
+        listening = take(answer, nullptr);
+        PQclear(answer);
+    }
+    for (qsizetype i = 0; sent && i < requests.size(); ++i) {
+        if (!take(results[i], states ? &(*states)[i] : nullptr)) {
+            PQclear(results[i]);
+            results[i] = nullptr;
+            if (!isConnected())
+                break;
+        }
+    }
+    if (!sent || !isConnected()) {
+        m_error = failureText(nullptr);
+        // Answers it can no longer read in order: the connection is made anew.
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        m_wasConnected = false;
+        for (PGresult *&result : results) {
+            PQclear(result);
+            result = nullptr;
+        }
+        m_lostInLastCall = true;
+        if (inBatch)
+            batchLost = true;
+        m_lastAttempt = 0;
+        return results;
+    }
+    PQexitPipelineMode(m_conn);
+    if (!listening) {
+        for (PGresult *&result : results) {
+            PQclear(result);
+            result = nullptr;
+        }
+        dropForListen();
+    }
+    return results;
+}
+
 bool ServerConnection::command(const QByteArray &sql, QString &error)
 {
     // The simple protocol: a command may be several statements.
-    PGresult *result = ready() ? (++m_requests, checked(PQexec(m_conn, sql.constData()))) : nullptr;
+    PGresult *result = ready() && listen() ? (++m_requests, checked(PQexec(m_conn, sql.constData()))) : nullptr;
     if (!result) {
         error = m_error;
         return false;
@@ -331,6 +458,8 @@ void ServerConnection::collectNotifications()
 
 qint64 ServerConnection::notifications(const QString &schema, const QString &table)
 {
+    if (isConnected() && !listen())
+        return m_notified.value(schema + u'/' + table);
     collectNotifications();
     return m_notified.value(schema + u'/' + table);
 }

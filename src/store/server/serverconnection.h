@@ -40,7 +40,15 @@ public:
     PGresult *exec(const QByteArray &sql, const QList<QByteArray> &values = {},
                    const QList<bool> &binary = {}, const QList<bool> &null = {});
     bool command(const QByteArray &sql, QString &error);
-    // How many statements were sent: each is a round trip to the server.
+    // Several statements sent before any answer is read: one round trip
+    // over a slow link. Each is answered on its own (a failed one leaves
+    // the others' results): a result, or null with its SQLSTATE in `states`.
+    struct Request {
+        QByteArray sql;
+        QList<QByteArray> values;
+    };
+    QList<PGresult *> execEach(const QList<Request> &requests, QList<QByteArray> *states = nullptr);
+    // How many round trips were made to the server.
     qint64 requests() const { return m_requests; }
     // The reason of the last failure, and its SQLSTATE code ("42501").
     const QString &lastError() const { return m_error; }
@@ -77,6 +85,8 @@ private:
     bool connect(QString &error);
     void collectNotifications();
     bool ready();
+    bool listen();
+    void dropForListen();
     PGresult *checked(PGresult *result);
     QString failureText(const PGresult *result) const;
 
@@ -91,5 +101,7 @@ private:
     QByteArray m_state;
     bool m_lostInLastCall = false;
     bool m_wasConnected = false;
+    // LISTEN goes with the connection's first statement, not in a round trip of its own.
+    bool m_listenPending = false;
     QHash<QString, qint64> m_notified;
 };

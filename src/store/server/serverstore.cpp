@@ -6,6 +6,7 @@
 #include "serverconnection.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <algorithm>
@@ -74,30 +75,48 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     QMutexLocker lock(&server->mutex());
     const QString schema = server->quote(config.schema);
     const QByteArray files = (schema + QStringLiteral(".quillmark_files")).toUtf8();
-    // Whether the table keeps a history and has owners, and whether the
-    // schema's bookkeeping is written through its functions, are seen in
-    // the same round trip.
     const QByteArray records = (schema + u'.' + server->quote(table)).toUtf8();
-    PGresult *info = server->exec("SELECT format, version, layout, EXISTS(SELECT 1 FROM pg_trigger WHERE tgrelid = "
-                                  "to_regclass($2) AND tgname = '"
-                                      + QByteArray(HistoryTrigger)
-                                      + "'), EXISTS(SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($2) AND "
-                                        "attname = 'owner' AND NOT attisdropped), to_regproc($3) IS NOT NULL FROM "
-                                      + files + " WHERE name = $1",
-                                  {table.toUtf8(), records, (schema + QStringLiteral(".quillmark_turn")).toUtf8()});
+    const QByteArray deleted = (schema + QStringLiteral(".quillmark_deleted")).toUtf8();
+    const QByteArray turn = (schema + QStringLiteral(".quillmark_turn")).toUtf8();
+    const bool readWrite = mode == Vmx::ModeReadWrite;
+    // Everything an open needs to know, asked in one round trip: the
+    // table's format, whether it keeps a history and has owners, whether the
+    // schema's bookkeeping is written through its functions; for writing,
+    // what this role may do and whether old markers wait to be pruned.
+    QList<ServerConnection::Request> asked{
+        {"SELECT format, version, layout, EXISTS(SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($2) AND "
+         "tgname = '" + QByteArray(HistoryTrigger)
+             + "'), EXISTS(SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($2) AND attname = 'owner' AND NOT "
+               "attisdropped), to_regproc($3) IS NOT NULL FROM " + files + " WHERE name = $1",
+         {table.toUtf8(), records, turn}}};
+    if (readWrite) {
+        // Where the store's functions write the bookkeeping, members need no right on it.
+        asked.append({"SELECT has_table_privilege($1, 'INSERT') AND has_table_privilege($1, 'UPDATE') AND "
+                      "has_table_privilege($1, 'DELETE') AND (to_regproc($3) IS NOT NULL OR "
+                      "has_table_privilege($2, 'UPDATE'))",
+                      {records, files, turn}});
+        // Most opens find nothing to prune: that is seen without a write.
+        asked.append({"SELECT EXISTS(SELECT 1 FROM " + deleted + " WHERE file = $1 OFFSET $2)",
+                      {table.toUtf8(), QByteArray::number(KeptMarkers)}});
+    }
+    QList<QByteArray> states;
+    QList<PGresult *> answers = server->execEach(asked, &states);
+    const auto freeAnswers = qScopeGuard([&] {
+        for (PGresult *answer : std::as_const(answers))
+            PQclear(answer);
+    });
+    PGresult *info = answers[0];
     if (!info) {
         error = server->lastError();
         // No schema or no store in it yet: as a missing file, made where the role may.
-        const QByteArray state = server->lastState();
-        if (state == "3F000" || state == "42P01") {
+        if (states[0] == "3F000" || states[0] == "42P01") {
             error = QStringLiteral("there is no table %1 in the schema %2 on %3")
                         .arg(table, config.schema, server->serverName());
             return Vmx::NoSuchFile;
         }
-        return Vmx::ReadError;
+        return server->lastFailureLostConnection() ? Vmx::Unreachable : Vmx::ReadError;
     }
     if (PQntuples(info) == 0) {
-        PQclear(info);
         error = QStringLiteral("there is no table %1 in the schema %2 on %3")
                     .arg(table, config.schema, server->serverName());
         return Vmx::NoSuchFile;
@@ -108,7 +127,6 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     const bool hasHistory = *PQgetvalue(info, 0, 3) == 1;
     const bool hasOwners = *PQgetvalue(info, 0, 4) == 1;
     const bool hasTeamFunctions = *PQgetvalue(info, 0, 5) == 1;
-    PQclear(info);
     bool isNumber = false;
     if (format == QLatin1String(FormatName) && version.toInt(&isNumber) > QByteArray(FormatVersion).toInt()
         && isNumber) {
@@ -128,33 +146,21 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
             return Vmx::NotAStore;
         }
     }
-    const bool readWrite = mode == Vmx::ModeReadWrite;
     std::unique_ptr<ServerStore> opened(
         new ServerStore(server, config, table, *layout, !readWrite, hasHistory, hasOwners, hasTeamFunctions));
     if (readWrite) {
-        // Where the store's functions write the bookkeeping, members need no right on it.
-        PGresult *rights = server->exec("SELECT has_table_privilege($1, 'INSERT') AND has_table_privilege($1, "
-                                        "'UPDATE') AND has_table_privilege($1, 'DELETE') AND ("
-                                        + QByteArray(hasTeamFunctions ? "true" : "false")
-                                        + " OR has_table_privilege($2, 'UPDATE'))",
-                                        {opened->m_records, opened->m_files});
-        if (!rights) {
+        if (!answers[1] || !answers[2]) {
             error = server->lastError();
             return Vmx::ReadError;
         }
-        const bool mayWrite = PQntuples(rights) == 1 && *PQgetvalue(rights, 0, 0) == 1;
-        PQclear(rights);
-        if (!mayWrite) {
+        if (PQntuples(answers[1]) != 1 || *PQgetvalue(answers[1], 0, 0) != 1) {
             error = QStringLiteral("the role %1 may not change the table %2 (it needs INSERT, UPDATE and "
                                    "DELETE on it)")
                         .arg(QString::fromUtf8(PQuser(server->handle())), table);
             return Vmx::NotPossible;
         }
-        opened->pruneMarkers(KeptMarkers);
-    }
-    if (hasOwners && opened->readTeam() != Vmx::Ok) {
-        error = opened->m_error;
-        return Vmx::ReadError;
+        if (PQntuples(answers[2]) == 1 && *PQgetvalue(answers[2], 0, 0) == 1)
+            opened->dropMarkers(KeptMarkers);
     }
     store = std::move(opened);
     return Vmx::Ok;
@@ -371,12 +377,17 @@ void ServerStore::endRead(bool own)
     }
 }
 
+// The newest change number the table's feed has given (a record's or a
+// marker's), and the number below which its markers were pruned.
+QByteArray ServerStore::feedStateQuery() const
+{
+    return "SELECT greatest(coalesce((SELECT max(change) FROM " + m_records + "), 0), coalesce((SELECT max(change) FROM "
+           + m_deleted + " WHERE file = $1), 0), pruned) AS last, pruned FROM " + m_files + " WHERE name = $1";
+}
+
 int ServerStore::readFeedState(qint64 &last, qint64 &pruned)
 {
-    PGresult *state = run("SELECT greatest(coalesce((SELECT max(change) FROM " + m_records
-                              + "), 0), coalesce((SELECT max(change) FROM " + m_deleted
-                              + " WHERE file = $1), 0), pruned), pruned FROM " + m_files + " WHERE name = $1",
-                          {m_tableName});
+    PGresult *state = run(feedStateQuery(), {m_tableName});
     if (!state)
         return Vmx::ReadError;
     const bool found = PQntuples(state) == 1;
@@ -528,12 +539,8 @@ int ServerStore::identity(QString &identity)
     dropBuffer();
     if (!m_server->ensure(m_error))
         return Vmx::Unreachable;
-    // Another cluster, another database or a restored dump gives other
-    // numbers here; the role is part of it because each sees other records.
-    PGresult *result = run("SELECT concat_ws(':', (SELECT system_identifier FROM pg_control_system()),"
-                           " (SELECT oid FROM pg_database WHERE datname = current_database()),"
-                           " (SELECT oid FROM pg_namespace WHERE nspname = $1), $2::regclass::oid, session_user)",
-                           {m_schema.toUtf8(), m_records});
+    const ServerConnection::Request asked = identityQuery();
+    PGresult *result = run(asked.sql, asked.values);
     if (!result)
         return m_server->lastFailureLostConnection() ? Vmx::Unreachable : Vmx::ReadError;
     identity = QString::fromUtf8(valueOf(result, 0, 0));
@@ -541,8 +548,25 @@ int ServerStore::identity(QString &identity)
     return Vmx::Ok;
 }
 
+ServerConnection::Request ServerStore::identityQuery() const
+{
+    // Another cluster, another database or a restored dump gives other
+    // numbers here; the role is part of it because each sees other records.
+    return {"SELECT concat_ws(':', (SELECT system_identifier FROM pg_control_system()),"
+            " (SELECT oid FROM pg_database WHERE datname = current_database()),"
+            " (SELECT oid FROM pg_namespace WHERE nspname = $1), $2::regclass::oid, session_user)",
+            {m_schema.toUtf8(), m_records}};
+}
+
 int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
                               const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
+{
+    return checkedChangesSince(after, {}, changed, deleted, last);
+}
+
+int ServerStore::checkedChangesSince(qint64 after, const std::function<bool(const FeedCheck &)> &proceed,
+                                     const std::function<void(const Vmx::RawRecord &)> &changed,
+                                     const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
 {
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
@@ -554,24 +578,42 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
     // markers first: on a folder with owners a key may have both a record
     // and a marker (a record handed over and back, deleted and restored
     // under another owner); the later of the two tells.
-    const QByteArray number = QByteArray::number(after);
-    PGresult *markers = run("SELECT s.last, s.pruned, d.rkey, d.change FROM (SELECT greatest(coalesce((SELECT "
-                            "max(change) FROM " + m_records + "), 0), coalesce((SELECT max(change) FROM " + m_deleted
-                                + " WHERE file = $1), 0), pruned) AS last, pruned FROM " + m_files
-                                + " WHERE name = $1) s LEFT JOIN " + m_deleted
-                                + " d ON d.file = $1 AND d.change > $2 AND d.change <= s.last ORDER BY d.change",
-                            {m_tableName, number});
-    if (!markers)
-        return Vmx::ReadError;
+    QList<ServerConnection::Request> asked{
+        {"SELECT s.last, s.pruned, d.rkey, d.change FROM (" + feedStateQuery() + ") s LEFT JOIN " + m_deleted
+             + " d ON d.file = $1 AND d.change > $2 AND d.change <= s.last ORDER BY d.change",
+         {m_tableName, QByteArray::number(after)}}};
+    if (proceed) {
+        asked.append(identityQuery());
+        if (m_hasOwners)
+            asked.append({teamQuery(schemaName(), m_records), {}});
+    }
+    QList<PGresult *> answers = m_server->execEach(asked);
+    const auto freeAnswers = qScopeGuard([&] {
+        for (PGresult *answer : std::as_const(answers))
+            PQclear(answer);
+    });
+    if (answers.contains(nullptr)) {
+        m_error = m_server->lastError();
+        return m_server->lastFailureLostConnection() ? Vmx::Unreachable : Vmx::ReadError;
+    }
+    PGresult *markers = answers[0];
     if (PQntuples(markers) == 0) {
-        PQclear(markers);
         m_error = QStringLiteral("the table %1 is no longer in the store").arg(m_table);
         return Vmx::ReadError;
+    }
+    if (proceed) {
+        FeedCheck check;
+        check.identity = QString::fromUtf8(valueOf(answers[1], 0, 0));
+        if (m_hasOwners)
+            takeTeam(answers[2]);
+        check.team = m_team;
+        check.team.owners = m_hasOwners;
+        if (!proceed(check))
+            return Vmx::Changed;
     }
     last = qFromBigEndian<qint64>(PQgetvalue(markers, 0, 0));
     const qint64 pruned = qFromBigEndian<qint64>(PQgetvalue(markers, 0, 1));
     if (after < pruned || after > last) {
-        PQclear(markers);
         m_error = QStringLiteral("the changes after %1 are no longer kept").arg(after);
         return Vmx::TooOld;
     }
@@ -586,7 +628,6 @@ int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::
             goneOrder.append(key);
         gone[key] = std::max(gone.value(key), change);
     }
-    PQclear(markers);
     int result = Vmx::Ok;
     if (after < last) {
         const int changeColumn = m_layout.fieldCount() + 1 + (m_hasOwners ? 1 : 0);

@@ -3,6 +3,7 @@
 #include <store/layout.h>
 #include <store/recordstore.h>
 #include "serverconfig.h"
+#include "serverconnection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -51,6 +52,16 @@ public:
     // Names the server, the database, the schema, the table and the login
     // role: another of any of them gives another text.
     int identity(QString &identity);
+    // A catch-up that first learns which server answers and what this role
+    // may see, in the round trip that reads the feed's state: it goes on
+    // only when `proceed` takes them (Vmx::Changed when it does not).
+    struct FeedCheck {
+        QString identity;
+        TeamAccess team;
+    };
+    int checkedChangesSince(qint64 after, const std::function<bool(const FeedCheck &)> &proceed,
+                            const std::function<void(const Vmx::RawRecord &)> &changed,
+                            const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
     int keepHistory() override;
     bool hasHistory() const override { return m_hasHistory; }
     void setChangeKind(const QString &kind) override { m_changeKind = kind; }
@@ -108,6 +119,11 @@ private:
     static QByteArray lockDown(const QString &quotedSchema);
     QByteArray schemaName() const;
     int readTeam();
+    ServerConnection::Request identityQuery() const;
+    QByteArray feedStateQuery() const;
+    static QByteArray teamQuery(const QByteArray &schema, const QByteArray &records);
+    void takeTeam(const PGresult *team);
+    int dropMarkers(qint64 keep);
     // Takes this file's writers' turn for a transaction, telling the kind of
     // change when `kind` is given.
     PGresult *takeTurn(const QString *kind);

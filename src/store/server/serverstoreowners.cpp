@@ -342,21 +342,30 @@ int ServerStore::keepOwners()
     return readTeam();
 }
 
+QByteArray ServerStore::teamQuery(const QByteArray &schema, const QByteArray &records)
+{
+    return "SELECT t.owned, " + schema + ".quillmark_manages(), session_user, NOT has_table_privilege("
+           + literal(QString::fromUtf8(records)) + ", 'INSERT') FROM " + schema + ".quillmark_team t";
+}
+
+void ServerStore::takeTeam(const PGresult *team)
+{
+    if (PQntuples(team) != 1)
+        return;
+    m_team.owners = m_hasOwners;
+    m_team.owned = *PQgetvalue(team, 0, 0) == 1;
+    m_team.manager = *PQgetvalue(team, 0, 1) == 1;
+    m_team.me = QString::fromUtf8(PQgetvalue(team, 0, 2), PQgetlength(team, 0, 2));
+    m_team.readOnly = *PQgetvalue(team, 0, 3) == 1;
+}
+
 int ServerStore::readTeam()
 {
     QMutexLocker lock(&m_server->mutex());
-    PGresult *team = run("SELECT t.owned, " + schemaName() + ".quillmark_manages(), session_user, "
-                         "NOT has_table_privilege(" + literal(QString::fromUtf8(m_records)) + ", 'INSERT') FROM "
-                         + schemaName() + ".quillmark_team t");
+    PGresult *team = run(teamQuery(schemaName(), m_records));
     if (!team)
         return Vmx::ReadError;
-    if (PQntuples(team) == 1) {
-        m_team.owners = m_hasOwners;
-        m_team.owned = *PQgetvalue(team, 0, 0) == 1;
-        m_team.manager = *PQgetvalue(team, 0, 1) == 1;
-        m_team.me = QString::fromUtf8(PQgetvalue(team, 0, 2), PQgetlength(team, 0, 2));
-        m_team.readOnly = *PQgetvalue(team, 0, 3) == 1;
-    }
+    takeTeam(team);
     PQclear(team);
     return Vmx::Ok;
 }

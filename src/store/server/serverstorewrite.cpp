@@ -494,8 +494,12 @@ int ServerStore::pruneMarkers(qint64 keep)
         return Vmx::ReadError;
     const bool more = *PQgetvalue(count, 0, 0) == 1;
     PQclear(count);
-    if (!more)
-        return Vmx::Ok;
+    return more ? dropMarkers(keep) : Vmx::Ok;
+}
+
+int ServerStore::dropMarkers(qint64 keep)
+{
+    QMutexLocker lock(&m_server->mutex());
     if (m_hasTeamFunctions) {
         PGresult *pruned = run("SELECT " + schemaName() + ".quillmark_prune($1, $2)",
                                {m_tableName, QByteArray::number(keep)});
