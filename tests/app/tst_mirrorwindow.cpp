@@ -10,6 +10,7 @@
 #include <list/filterframe.h>
 #include <list/gridview.h>
 #include <list/gridmodel.h>
+#include <store/history.h>
 #include <store/mirror/mirrorstore.h>
 #include <store/server/serverconfig.h>
 
@@ -23,6 +24,8 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <QElapsedTimer>
 
 #include <libpq-fe.h>
 #include <signal.h>
@@ -203,6 +206,9 @@ void TestMirrorWindow::serverStoppedUnderTheWindowLeavesTheEditorWorking()
     QVERIFY(report->editor()->isOpen());
     QTest::qWait(1500);
     report->editor()->CloseEditor();
+    const QString key = report->grid()->cellText(1, GridModel::RecordRef).section(u'|', 0, 0);
+    QList<HistoryEntry> entries;
+    QCOMPARE(app->session.files.opportunities.history(key, entries), int(Vmx::Ok));
     QTest::qWait(500);
 
     // Only this test's connections (named by its schema): other tests share the server.
@@ -234,6 +240,23 @@ void TestMirrorWindow::serverStoppedUnderTheWindowLeavesTheEditorWorking()
     QVERIFY(!editor->isOpen());
     QTRY_VERIFY(column(report->grid(), GridModel::Comments).contains(typed));
     QCOMPARE(app->session.files.opportunities.mirror()->status().waiting, 1);
+
+    // What only the server can answer (a record's history) is asked on a
+    // thread of its own: the window's timers go on while it waits, and it
+    // hears that the server did not answer.
+    MirrorStore::setServerWait(1500);
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(50);
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(app->session.files.opportunities.history(key, entries), int(Vmx::Unreachable));
+    QVERIFY2(app->session.files.opportunities.errorText().contains(QLatin1String("did not answer")),
+             qPrintable(app->session.files.opportunities.errorText()));
+    QVERIFY(waited.elapsed() < 5000);
+    QVERIFY(ticks >= 10);
+    MirrorStore::setServerWait(20000);
 
     goOn.dismiss();
     for (int pid : std::as_const(stopped))

@@ -198,6 +198,13 @@ bool MirrorFile::setOwner(const QString &key, const QString &owner)
     return write.done();
 }
 
+QString MirrorFile::ownerOf(const QString &key) const
+{
+    Statement read(db(), "SELECT owner FROM mirror_owners WHERE rkey = ?1");
+    read.bind(1, key);
+    return read.row() ? read.text(0) : QString();
+}
+
 bool MirrorFile::dropOwner(const QString &key)
 {
     Statement write(db(), "DELETE FROM mirror_owners WHERE rkey = ?1");

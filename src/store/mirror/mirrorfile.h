@@ -68,6 +68,7 @@ public:
     bool setTeam(const TeamAccess &team);
 
     bool setOwner(const QString &key, const QString &owner);
+    QString ownerOf(const QString &key) const;
     bool dropOwner(const QString &key);
 
     // The outbox, oldest first; `refused` the changes the server would not take.

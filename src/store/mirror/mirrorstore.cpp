@@ -56,9 +56,11 @@ int MirrorStore::open(const ServerConfig &config, const QString &table, int mode
     if (!mirror.isComplete()) {
         // The first start: nothing to show yet, and what this role may do is
         // only the server's to say. The records come on the worker's thread.
-        int result = ServerStore::open(config, table, mode, expectedLayout, opened->m_server, error);
+        std::unique_ptr<ServerStore> server;
+        int result = ServerStore::open(config, table, mode, expectedLayout, server, error);
         if (result != Vmx::Ok)
             return result;
+        opened->m_server = std::move(server);
         TeamAccess team;
         opened->m_server->teamAccess(team);
         team.owners = opened->m_server->hasOwners();
@@ -421,73 +423,6 @@ int MirrorStore::teamAccess(TeamAccess &access)
     return Vmx::Ok;
 }
 
-ServerStore *MirrorStore::server()
-{
-    if (m_server)
-        return m_server.get();
-    if (m_worker->status().link != MirrorStatus::Online) {
-        m_error = QStringLiteral("the server cannot be reached just now");
-        return nullptr;
-    }
-    QString error;
-    const int mode = m_readOnly ? Vmx::ModeReadOnly : Vmx::ModeReadWrite;
-    if (ServerStore::open(m_config, m_table, mode, layout().source(), m_server, error) != Vmx::Ok) {
-        m_server.reset();
-        m_error = error;
-        return nullptr;
-    }
-    return m_server.get();
-}
-
-int MirrorStore::fromServer(int result)
-{
-    if (result != Vmx::Ok && result != Vmx::NotFound && m_server)
-        m_error = m_server->lastError();
-    return result;
-}
-
-int MirrorStore::history(const QString &recordKey, const HistoryVisitor &visit)
-{
-    ServerStore *at = server();
-    return at ? fromServer(at->history(recordKey, visit)) : Vmx::Unreachable;
-}
-
-int MirrorStore::deletedRecords(const HistoryVisitor &visit)
-{
-    ServerStore *at = server();
-    return at ? fromServer(at->deletedRecords(visit)) : Vmx::Unreachable;
-}
-
-int MirrorStore::pruneHistory(const QDateTime &before, qint64 &dropped)
-{
-    ServerStore *at = server();
-    dropped = 0;
-    return at ? fromServer(at->pruneHistory(before, dropped)) : Vmx::Unreachable;
-}
-
-int MirrorStore::handOver(const QString &recordKey, const QString &owner)
-{
-    ServerStore *at = server();
-    const int result = at ? fromServer(at->handOver(recordKey, owner)) : Vmx::Unreachable;
-    if (result == Vmx::Ok)
-        m_worker->wake();
-    return result;
-}
-
-int MirrorStore::teamMembers(QStringList &members)
-{
-    ServerStore *at = server();
-    members.clear();
-    return at ? fromServer(at->teamMembers(members)) : Vmx::Unreachable;
-}
-
-int MirrorStore::ownerOf(const QString &recordKey, QString &owner)
-{
-    ServerStore *at = server();
-    owner.clear();
-    return at ? fromServer(at->ownerOf(recordKey, owner)) : Vmx::Unreachable;
-}
-
 int MirrorStore::setOpenRecord(const QString &recordKey)
 {
     if (!m_team.owners)
@@ -511,11 +446,3 @@ qint64 MirrorStore::presenceVersion()
     return m_presence ? m_presence->version() : 0;
 }
 
-int MirrorStore::setSharing(bool owned, const QString &team)
-{
-    ServerStore *at = server();
-    const int result = at ? fromServer(at->setSharing(owned, team)) : Vmx::Unreachable;
-    if (result == Vmx::Ok)
-        m_worker->wake();
-    return result;
-}

@@ -79,20 +79,25 @@ public:
     void setNewOwner(const QString &owner) override { m_newOwner = owner; }
     int setSharing(bool owned, const QString &team) override;
 
+    // How long the window waits for the server's answer (a test's business).
+    static void setServerWait(int ms);
+
 private:
     MirrorStore() = default;
     // Runs a local write and notes it in the outbox, in one transaction.
     int write(const std::function<int()> &records, OutboxChange change);
-    // The server, for what only it can answer; Unreachable while the mirror
-    // knows it is away (so that a window never waits for a server it cannot reach).
-    ServerStore *server();
-    int fromServer(int result);
+    // Runs `call` on a thread of its own and waits for it while the window
+    // paints; `answered` takes what it collected once it is done.
+    // Unreachable while the mirror knows the server is away (so that a
+    // window never waits for a server it cannot reach), or when it does not
+    // answer in time.
+    int askServer(const std::function<int(ServerStore &)> &call, const std::function<void()> &answered = {});
     int readRaw(const char *where, qint64 after, const std::function<void(const Vmx::RawRecord &)> &visit);
 
     ServerConfig m_config;
     QString m_table;
     std::unique_ptr<MirrorFile> m_mirror;
-    std::unique_ptr<ServerStore> m_server;
+    std::shared_ptr<ServerStore> m_server;
     // One per mirror in the process, shared by every handle on it.
     std::shared_ptr<MirrorWorker> m_worker;
     // Who has what open: told and asked on a thread of its own.
@@ -101,6 +106,7 @@ private:
     bool m_readOnly = false;
     bool m_hasHistory = false;
     bool m_inBatch = false;
+    bool m_asking = false;
     TeamAccess m_team;
     QString m_changeKind;
     QString m_newOwner;
