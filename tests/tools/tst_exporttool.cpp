@@ -653,7 +653,20 @@ void TestExportTool::serverNamesEveryCustomerInAFewStatements()
     const Run run = runTool({dir.path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
                              QStringLiteral("--output"), csv});
     QVERIFY2(run.exitCode == 0, qPrintable(run.err));
-    const QStringList statements = statementsLogged(log.readAll());
+    // The server's log is written behind its sessions: read until it says no more for a while.
+    QByteArray logged;
+    QElapsedTimer reading;
+    reading.start();
+    for (qint64 quietSince = 0; reading.elapsed() < 15000;) {
+        const QByteArray more = log.readAll();
+        logged += more;
+        if (!more.isEmpty() || statementsLogged(logged).isEmpty())
+            quietSince = reading.elapsed();
+        else if (reading.elapsed() - quietSince > 500)
+            break;
+        QTest::qWait(50);
+    }
+    const QStringList statements = statementsLogged(logged);
     qInfo("the export of %d customers sent %lld statements", Customers, qint64(statements.size()));
     QVERIFY(!statements.isEmpty()); // the log is the one the server writes
     // Opening the two tables, one read of each, the transactions around them.
