@@ -12,6 +12,8 @@
 #include <output/reportpainter.h>
 #include <output/sheetbook.h>
 #include <output/worksheetfile.h>
+#include <store/mirror/mirrorstore.h>
+#include <store/server/serverconfig.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,7 +28,8 @@ const char Usage[] =
     "Usage:\n"
     "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
     "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
-    "                   [--subtotals] [--owner] --format pdf|wks|xlsx|csv --output FILE\n"
+    "                   [--subtotals] [--owner] [--mirror] --format pdf|wks|xlsx|csv\n"
+    "                   --output FILE\n"
     "  quillmark-export DATA_DIR (--customer KEY | --all) [--from DATE] [--thru DATE]\n"
     "                   [--project ID] [--status S] [--sort COLUMN] [--descending]\n"
     "                   --history [--format csv] --output FILE\n"
@@ -44,6 +47,10 @@ const char Usage[] =
     "  --owner         the Owner column after Item Total, as the window's Columns\n"
     "                  menu shows it: the login role that owns each opportunity\n"
     "                  (a team's server folder whose opportunities have owners)\n"
+    "  --mirror        (a server folder) read this user's local copy of it, the one\n"
+    "                  the window keeps, instead of the server: what the server\n"
+    "                  held when the copy last caught up, with the changes still\n"
+    "                  waiting to be sent; works without a link to the server\n"
     "  --format        pdf: the printed report on A4; wks: a Lotus 1-2-3 worksheet;\n"
     "                  xlsx: a workbook with typed cells; csv: RFC 4180, UTF-8\n"
     "  --history       instead of the list, the history of every opportunity it\n"
@@ -105,6 +112,8 @@ std::optional<Options> parse(const QStringList &arguments, QString &error)
             options.history = true;
         } else if (argument == u"--owner") {
             options.owner = true;
+        } else if (argument == u"--mirror") {
+            options.mirror = true;
         } else if (argument == u"--customer" || argument == u"--from" || argument == u"--thru"
                    || argument == u"--project" || argument == u"--status" || argument == u"--sort"
                    || argument == u"--format" || argument == u"--output") {
@@ -193,15 +202,26 @@ QString run(const Options &options)
     // The output may not be written over the folder's own files.
     GuardDataFolder(data.absolutePath());
     const QString storePath = data.filePath(OpportunityFile::fileName());
+    const QString bookPath = data.filePath(PhoneBook::fileName());
+    if (options.mirror) {
+        if (!ServerConfig::forRecordFile(storePath))
+            return QStringLiteral("%1: --mirror is for a server folder").arg(options.dataDirectory);
+        if (!MirrorStore::hasCopy(storePath))
+            return QStringLiteral("%1: there is no local copy of this server folder for this user yet; open it "
+                                  "once in the window, or export without --mirror")
+                .arg(options.dataDirectory);
+        VmxUseMirrors(true);
+    }
     OpportunityFile opportunities;
     // Asked of the store, not the folder: a server folder holds no files.
-    if (const int opened = opportunities.openForReading(storePath); opened == Vmx::NoSuchFile)
+    if (const int opened = opportunities.openForReading(storePath, options.mirror); opened == Vmx::NoSuchFile)
         return QStringLiteral("%1: there is no opportunity file here").arg(storePath);
     else if (opened != Vmx::Ok)
         return QStringLiteral("%1: %2").arg(storePath, opportunities.errorText());
     PhoneBook book;
-    const QString bookPath = data.filePath(PhoneBook::fileName());
-    if (const int opened = book.openSnapshot(bookPath); opened != Vmx::Ok && opened != Vmx::NoSuchFile)
+    const int bookOpened = options.mirror && MirrorStore::hasCopy(bookPath) ? book.open(bookPath)
+                                                                            : book.openSnapshot(bookPath);
+    if (const int opened = bookOpened; opened != Vmx::Ok && opened != Vmx::NoSuchFile)
         return QStringLiteral("%1: %2").arg(bookPath, book.errorText());
     // A damaged log beside a file is read around, and said.
     for (const QString &notice : Vmx::takeNotices())

@@ -24,6 +24,7 @@ struct Options {
     QString output;
     bool history = false; // the listed opportunities' history (CSV) instead of the list
     bool owner = false;   // the Owner column after the nine (a folder whose opportunities have owners)
+    bool mirror = false;  // a server folder read from this user's local copy, not from the server
 };
 
 extern const char Usage[];

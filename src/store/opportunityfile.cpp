@@ -67,10 +67,10 @@ QString OpportunityFile::owner(const QString &recordKey) const
     return at ? m_kept->owner(m_kept->records()[*at]) : QString();
 }
 
-int OpportunityFile::openForReading(const QString &path)
+int OpportunityFile::openForReading(const QString &path, bool fromMirror)
 {
     m_path = path;
-    const int opened = m_file.open(path, Vmx::ModeSnapshot, layoutTemplate());
+    const int opened = m_file.open(path, fromMirror ? Vmx::ModeReadOnly : Vmx::ModeSnapshot, layoutTemplate());
     if (opened == Vmx::Ok)
         learnOwners();
     return opened;

@@ -30,8 +30,9 @@ public:
     // when there is no such file. Never creates over a file that exists.
     OpenResult open(const QString &path);
     // Opens an existing file for reading only; creates and writes nothing,
-    // not even beside it.
-    int openForReading(const QString &path);
+    // not even beside it. `fromMirror`: a server folder is read from this
+    // user's local mirror of it (where mirrors are used) rather than the server.
+    int openForReading(const QString &path, bool fromMirror = false);
     void close();
     bool isOpen() const { return m_file.isOpen(); }
     // Opened for reading only: nothing can be saved to it.

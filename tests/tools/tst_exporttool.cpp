@@ -11,6 +11,8 @@
 
 #include <store/server/serverconfig.h>
 
+#include <store/mirror/mirrorstore.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -20,6 +22,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 
@@ -103,6 +107,7 @@ private Q_SLOTS:
     void copiesOfEndedReadersAreRemoved();
     void copyGoesWithATerminatedReader();
     void serverNamesEveryCustomerInAFewStatements();
+    void serverFolderExportsFromTheMirrorWhenAsked();
 
 private:
     QTemporaryDir m_config;
@@ -678,6 +683,76 @@ void TestExportTool::serverNamesEveryCustomerInAFewStatements()
         QVERIFY2(written.contains(QStringLiteral("Last%1, First%2").arg(i, 4, 10, QLatin1Char('0')).arg(i)),
                  qPrintable(QString::number(i)));
     QCOMPARE(written.count(QStringLiteral(", First")), Customers);
+}
+
+// A server folder exported from this user's local copy (the window's) reads
+// what the copy holds, even where it differs from the server; an export
+// asked of a copy that is not there yet says so.
+void TestExportTool::serverFolderExportsFromTheMirrorWhenAsked()
+{
+    const QString connection = Fixtures::serverConnection();
+    if (connection.isEmpty())
+        QSKIP("no database server in this run (QUILLMARK_TEST_SERVER_FILE is not set)");
+    QTemporaryDir dir;
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString schema = QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    const auto dropSchema = qScopeGuard(
+        [&] { psqlValue(connection, QStringLiteral("DROP SCHEMA IF EXISTS \"%1\" CASCADE").arg(schema)); });
+    {
+        QSettings conf(QDir(dir.path()).filePath(ServerConfig::fileName()), QSettings::IniFormat);
+        conf.setValue(QStringLiteral("Server/connection"), connection);
+        conf.setValue(QStringLiteral("Server/schema"), schema);
+    }
+    QList<PhoneBookRecord> entries;
+    for (int i = 1; i <= 3; ++i) {
+        PhoneBookRecord entry;
+        entry.key = customerKeyText(i);
+        entry.lastName = QStringLiteral("Last%1").arg(i);
+        entries.append(entry);
+    }
+    Fixtures::writePhoneBook(dir.path(), entries);
+    const QString storePath = QDir(dir.path()).filePath(OpportunityFile::fileName());
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(storePath).result, int(Vmx::Ok));
+        for (int i = 1; i <= 3; ++i)
+            QCOMPARE(file.put(QStringLiteral(" 4%1").arg(i), Fixtures::opportunity(customerKeyText(i))), int(Vmx::Ok));
+    }
+    const QString csv = QDir(dir.path()).filePath(QStringLiteral("list.csv"));
+    const QStringList fromMirror{dir.path(), QStringLiteral("--all"), QStringLiteral("--mirror"),
+                                 QStringLiteral("--format"), QStringLiteral("csv"), QStringLiteral("--output"), csv};
+    Run run = runTool(fromMirror);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String("no local copy")), qPrintable(run.err));
+
+    // The window makes the copy; then the copy lacks a record the server holds.
+    QString mirrorPath;
+    VmxUseMirrors(true);
+    {
+        OpportunityFile file;
+        QCOMPARE(file.open(storePath).result, int(Vmx::Ok));
+        QTRY_VERIFY_WITH_TIMEOUT(file.mirror()->status().link == MirrorStatus::Online, 20000);
+        mirrorPath = file.mirror()->mirrorPath();
+        PhoneBook book;
+        QCOMPARE(book.open(QDir(dir.path()).filePath(PhoneBook::fileName())), int(Vmx::Ok));
+        QTRY_VERIFY_WITH_TIMEOUT(book.mirror() && book.mirror()->status().link == MirrorStatus::Online, 20000);
+    }
+    VmxUseMirrors(false);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(mirrorPath).constData(), &db), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(db, "DELETE FROM records WHERE rkey = ' 41'", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    run = runTool(fromMirror);
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    QString written = QString::fromUtf8(Fixtures::readAll(csv));
+    QVERIFY2(!written.contains(QLatin1String("Last1")) && written.contains(QLatin1String("Last2")), qPrintable(written));
+    run = runTool({dir.path(), QStringLiteral("--all"), QStringLiteral("--format"), QStringLiteral("csv"),
+                   QStringLiteral("--output"), csv});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+    written = QString::fromUtf8(Fixtures::readAll(csv));
+    QVERIFY2(written.contains(QLatin1String("Last1")), qPrintable(written));
 }
 
 #include "tst_exporttool.moc"

@@ -79,6 +79,10 @@ public:
     void setNewOwner(const QString &owner) override { m_newOwner = owner; }
     int setSharing(bool owned, const QString &team) override;
 
+    // Whether this user has a whole local copy of the server folder's file
+    // at `recordFilePath` (made by an earlier window), without making one.
+    static bool hasCopy(const QString &recordFilePath);
+
     // How long the window waits for the server's answer (a test's business).
     static void setServerWait(int ms);
 

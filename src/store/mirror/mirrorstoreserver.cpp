@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QThread>
 #include <QTimer>
 
@@ -17,6 +18,19 @@ namespace {
 int answerWithinMs = 20000;
 
 } // namespace
+
+bool MirrorStore::hasCopy(const QString &recordFilePath)
+{
+    const std::optional<ServerConfig> config = ServerConfig::forRecordFile(recordFilePath);
+    if (!config)
+        return false;
+    const QString path = MirrorFile::pathFor(*config, QFileInfo(recordFilePath).fileName());
+    if (!QFileInfo::exists(path))
+        return false;
+    std::unique_ptr<MirrorFile> mirror;
+    QString error;
+    return MirrorFile::open(path, QString(), mirror, error) == Vmx::Ok && mirror->isComplete();
+}
 
 void MirrorStore::setServerWait(int ms)
 {
