@@ -30,7 +30,7 @@ void Report::showWaitingChanges()
     const std::shared_ptr<MirrorStore> mirror = m_session.files.opportunities.mirror();
     if (!mirror)
         return;
-    OutboxDialog dialog(mirror, this);
+    OutboxDialog dialog(mirror, [this](const QString &key) { return customerName(key); }, this);
     dialog.exec();
     showServerStatus(QString());
     catchUpList();

@@ -69,8 +69,8 @@ QString OutboxDialog::statusText(const MirrorStatus &status)
     return text;
 }
 
-OutboxDialog::OutboxDialog(std::shared_ptr<MirrorStore> mirror, QWidget *parent)
-    : QDialog(parent), m_mirror(std::move(mirror))
+OutboxDialog::OutboxDialog(std::shared_ptr<MirrorStore> mirror, FieldTexts::NameOf nameOf, QWidget *parent)
+    : QDialog(parent), m_mirror(std::move(mirror)), m_nameOf(std::move(nameOf))
 {
     setWindowTitle(tr("Waiting Changes"));
     auto *layout = new QVBoxLayout(this);
@@ -81,7 +81,7 @@ OutboxDialog::OutboxDialog(std::shared_ptr<MirrorStore> mirror, QWidget *parent)
     m_list->setObjectName(QStringLiteral("WaitingChanges"));
     m_list->setAccessibleName(tr("Changes not yet on the server"));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({tr("Made"), tr("Record"), tr("Change"), tr("State")});
+    m_list->setHeaderLabels({tr("Made"), tr("Opportunity"), tr("Change"), tr("State")});
     m_list->header()->setStretchLastSection(true);
     layout->addWidget(m_list, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -112,7 +112,7 @@ void OutboxDialog::fill()
             item->setData(0, Qt::UserRole, change.id);
             item->setData(1, Qt::UserRole, refused);
             item->setText(0, HistoryTexts::whenText(change.made));
-            item->setText(1, change.key);
+            item->setText(1, recordText(change));
             item->setText(2, kindOf(change));
             item->setText(3, refused ? tr("Needs your answer: %1").arg(change.problem) : tr("Waiting for the server"));
             if (change.id == current)
@@ -122,6 +122,18 @@ void OutboxDialog::fill()
     if (!m_list->currentItem() && m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     updateButtons();
+}
+
+QString OutboxDialog::recordText(const OutboxChange &change) const
+{
+    const RecordArea &area = change.area.isEmpty() ? change.expected : change.area;
+    if (area.isEmpty())
+        return change.key;
+    const OpportunityRecord record = OpportunityRecord::fromArea(area);
+    QString customer = m_nameOf ? m_nameOf(record.customerKey) : QString();
+    if (customer.isEmpty())
+        customer = record.customerKey;
+    return tr("%1: %2").arg(customer, record.itemSold);
 }
 
 void OutboxDialog::updateButtons()
@@ -138,7 +150,7 @@ void OutboxDialog::discardCurrent()
         return;
     const QMessageBox::StandardButton sure = QMessageBox::question(
         this, tr("Discard Change"),
-        tr("Discard this change of record %1? It never reaches the server, and the record shows the server's version.")
+        tr("Discard this change of %1? It never reaches the server, and the opportunity shows the server's version.")
             .arg(item->text(1)),
         QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Cancel);
     if (sure != QMessageBox::Discard)
@@ -163,9 +175,9 @@ void OutboxDialog::answerCurrent()
     RecordArea answer = change.area;
     if (change.storedGone || change.conflicts.isEmpty()) {
         const QString question = change.storedGone
-                                     ? tr("Another user deleted record %1 after you changed it. Put your version back?")
-                                     : tr("The server did not take your change of record %1 (%2). Send it again?");
-        if (QMessageBox::question(this, tr("Answer Change"), question.arg(change.key, change.problem))
+                                     ? tr("Another user deleted %1 after you changed it. Put your version back?")
+                                     : tr("The server did not take your change of %1 (%2). Send it again?");
+        if (QMessageBox::question(this, tr("Answer Change"), question.arg(recordText(change), change.problem))
             != QMessageBox::Yes)
             return;
     } else {
@@ -178,10 +190,10 @@ void OutboxDialog::answerCurrent()
         ask.setWindowTitle(tr("Answer Change"));
         auto *layout = new QVBoxLayout(&ask);
         layout->addWidget(new QLabel(
-            tr("Another user changed record %1 on the server while your change waited. Choose for each field:")
-                .arg(change.key),
+            tr("Another user changed %1 on the server while your change waited. Choose for each field:")
+                .arg(recordText(change)),
             &ask));
-        const FieldTexts texts;
+        const FieldTexts texts(m_nameOf);
         QList<QRadioButton *> mine;
         for (int field : std::as_const(merge.conflicts)) {
             auto *box = new QGroupBox(HistoryTexts::fieldCaption(field), &ask);

@@ -7,6 +7,7 @@
 
 #include <common/daynumber.h>
 #include <editor/editorpanel.h>
+#include <editor/outboxdialog.h>
 #include <list/filterframe.h>
 #include <list/gridview.h>
 #include <list/gridmodel.h>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSettings>
@@ -140,6 +142,16 @@ void TestMirrorWindow::awayServerListsTheMirrorAndSavesWait()
     QTRY_VERIFY(column(report->grid(), GridModel::Item).contains(QStringLiteral("Lifebuoy")));
     QTRY_VERIFY(serverText(report).contains(QLatin1String("1 change(s) wait")));
     QVERIFY(waitingButton->isVisible());
+    {
+        // Each waiting change is named by its customer and item, as the list names them.
+        OutboxDialog waiting(file.mirror(), [](const QString &customer) {
+            return customer == QLatin1String("0000000001") ? QStringLiteral("Customer One") : QString();
+        });
+        auto *list = waiting.findChild<QTreeWidget *>(QStringLiteral("WaitingChanges"));
+        QVERIFY(list);
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QCOMPARE(list->topLevelItem(0)->text(1), QStringLiteral("Customer One: Lifebuoy"));
+    }
 
     pointAt(m_socketFolder);
     QTRY_VERIFY_WITH_TIMEOUT(serverText(report) == QLatin1String("Online."), 15000);
