@@ -1,5 +1,9 @@
 #include "report.h"
 
+#include <board/boarddata.h>
+#include <board/boardwindow.h>
+#include <board/stagesettings.h>
+
 #include <store/server/serverconfig.h>
 
 #include "accessiblecombo.h"
@@ -422,6 +426,7 @@ void Report::restoreWindowPlace()
 
 void Report::setToday(std::function<QDate()> today)
 {
+    m_today = today;
     m_filters->setToday(std::move(today));
 }
 
