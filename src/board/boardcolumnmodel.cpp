@@ -68,8 +68,9 @@ QString BoardColumnModel::marksText(int marks)
 QString BoardColumnModel::columnName() const
 {
     const QLocale locale;
-    return tr("%1: %n card(s), %2, weighted %3 at %4%", nullptr, m_column.count)
-        .arg(statusCaption(m_column.stage.status), Money::formatCurrency(m_column.sum, locale),
+    const QString cards = m_column.count == 1 ? tr("1 card") : tr("%1 cards").arg(m_column.count);
+    return tr("%1: %2, %3, weighted %4 at %5%")
+        .arg(statusCaption(m_column.stage.status), cards, Money::formatCurrency(m_column.sum, locale),
              Money::formatCurrency(m_column.weighted, locale))
         .arg(m_column.stage.probability);
 }

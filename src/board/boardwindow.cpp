@@ -185,7 +185,6 @@ BoardWindow::BoardWindow(QWidget *owner) : QWidget(owner, Qt::Window)
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("lblBoardStatus"));
-    m_status->setAccessibleName(tr("Board status"));
     layout->addWidget(m_status);
     resize(1000, 640);
 }
@@ -231,8 +230,13 @@ bool BoardWindow::focusCard(quint32 record)
         const int row = parts.model->rowOf(record);
         if (row < 0)
             continue;
+        for (const ColumnParts &other : m_columns) {
+            if (other.view != parts.view)
+                other.view->clearSelection();
+        }
         const QModelIndex index = parts.model->index(row);
         parts.view->setCurrentIndex(index);
+        m_scroll->ensureWidgetVisible(parts.frame);
         parts.view->scrollTo(index);
         parts.view->setFocus(Qt::OtherFocusReason);
         return true;
@@ -277,7 +281,11 @@ void BoardWindow::rebuildColumns(const std::vector<BoardData::Column> &columns)
                     const int row = std::min(view->currentIndex().row(), next->model()->rowCount() - 1);
                     next->setCurrentIndex(next->model()->index(std::max(row, 0), 0));
                 }
+                // One card is marked on the board: the one in focus.
+                view->clearSelection();
+                next->selectionModel()->select(next->currentIndex(), QItemSelectionModel::ClearAndSelect);
                 next->setFocus(Qt::TabFocusReason);
+                m_scroll->ensureWidgetVisible(m_columns[size_t(c)].frame);
                 return;
             }
         });
