@@ -618,5 +618,6 @@ void Report::startCatchingUp()
 void Report::ShowPreferences()
 {
     PrefsDialog dialog(m_session.settings, m_session.options, m_prompts, m_session.programTitle, this);
+    dialog.addPageButton(tr("Pipeline &Stages..."), QStringLiteral("StagesButton"), [this] { EditStages(); });
     dialog.exec();
 }

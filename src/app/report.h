@@ -229,7 +229,6 @@ private:
     BoardWindow *m_board = nullptr;
     std::unique_ptr<StageSettings> m_stages;
     std::unique_ptr<LastChanges> m_lastChanges;
-    quint64 m_lastChangesLayout = 0;
     std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     QFrame *m_bottom = nullptr;
     QPushButton *m_buttons[3] = {};

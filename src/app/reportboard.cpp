@@ -83,15 +83,13 @@ void Report::refreshBoard()
     if (cells) {
         const KeptOpportunities &records = cells->records();
         // The history is read once per layout of the kept records (a whole read).
-        if (records.layout() != m_lastChangesLayout) {
-            m_lastChanges->load(m_session.files.opportunities);
-            m_lastChangesLayout = records.layout();
-        }
+        if (!m_lastChanges->isCurrent(records))
+            m_lastChanges->load(m_session.files.opportunities, records);
         options.lastChanges = &m_lastChanges->byRecord(records, QDateTime::currentMSecsSinceEpoch());
     }
-    BoardData data;
-    data.build(*m_grid, *m_stages, options);
-    m_board->showBoard(data, m_grid->sharedCells());
+    auto data = std::make_shared<BoardData>();
+    data->build(*m_grid, *m_stages, options);
+    m_board->showBoard(std::move(data), m_grid->sharedCells());
 }
 
 void Report::moveBoardCard(quint32 record, const QString &status)

@@ -21,30 +21,38 @@ bool sameCards(const std::vector<BoardData::Card> &a, const std::vector<BoardDat
 
 } // namespace
 
-void BoardColumnModel::setColumn(const BoardData::Column &column, std::shared_ptr<const RecordCells> cells)
+void BoardColumnModel::setColumn(std::shared_ptr<const BoardData> board, int column,
+                                 std::shared_ptr<const RecordCells> cells)
 {
-    // The same records may show new texts (a changed item, a renamed customer).
-    const bool same = cells == m_cells && sameCards(column.cards, m_column.cards);
+    const std::vector<BoardData::Card> &before = cards();
+    const bool same = cells == m_cells && sameCards(board->columns()[size_t(column)].cards, before);
     if (same) {
-        m_column.stage = column.stage;
-        m_column.count = column.count;
-        m_column.sum = column.sum;
-        m_column.weighted = column.weighted;
-        m_column.marked = column.marked;
-        if (!m_column.cards.empty())
-            Q_EMIT dataChanged(index(0), index(int(m_column.cards.size()) - 1));
+        // The same records may show new texts (a changed item, a renamed customer).
+        m_board = std::move(board);
+        m_column = column;
+        if (!cards().empty())
+            Q_EMIT dataChanged(index(0), index(int(cards().size()) - 1));
         return;
     }
     beginResetModel();
+    m_board = std::move(board);
     m_column = column;
     m_cells = std::move(cells);
     endResetModel();
 }
 
+const BoardData::Column &BoardColumnModel::column() const
+{
+    static const BoardData::Column none;
+    const std::vector<BoardData::Column> &columns = m_board->columns();
+    return size_t(m_column) < columns.size() ? columns[size_t(m_column)] : none;
+}
+
 int BoardColumnModel::rowOf(quint32 record) const
 {
-    for (size_t i = 0; i < m_column.cards.size(); ++i) {
-        if (m_column.cards[i].record == record)
+    const std::vector<BoardData::Card> &shown = cards();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i].record == record)
             return int(i);
     }
     return -1;
@@ -68,23 +76,23 @@ QString BoardColumnModel::marksText(int marks)
 QString BoardColumnModel::columnName() const
 {
     const QLocale locale;
-    const QString cards = m_column.count == 1 ? tr("1 card") : tr("%1 cards").arg(m_column.count);
+    const QString cards = column().count == 1 ? tr("1 card") : tr("%1 cards").arg(column().count);
     return tr("%1: %2, %3, weighted %4 at %5%")
-        .arg(statusCaption(m_column.stage.status), cards, Money::formatCurrency(m_column.sum, locale),
-             Money::formatCurrency(m_column.weighted, locale))
-        .arg(m_column.stage.probability);
+        .arg(statusCaption(column().stage.status), cards, Money::formatCurrency(column().sum, locale),
+             Money::formatCurrency(column().weighted, locale))
+        .arg(column().stage.probability);
 }
 
 int BoardColumnModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_column.cards.size());
+    return parent.isValid() ? 0 : int(cards().size());
 }
 
 QVariant BoardColumnModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= int(m_column.cards.size()) || !m_cells)
+    if (!index.isValid() || index.row() >= int(cards().size()) || !m_cells)
         return {};
-    const BoardData::Card &card = m_column.cards[size_t(index.row())];
+    const BoardData::Card &card = cards()[size_t(index.row())];
     if (!m_cells->holds(card.record))
         return {};
     switch (role) {

@@ -20,10 +20,10 @@ public:
 
     explicit BoardColumnModel(QObject *parent = nullptr);
 
-    // The column's cards, read through `cells`; a model reset only when the
-    // cards differ from those shown.
-    void setColumn(const BoardData::Column &column, std::shared_ptr<const RecordCells> cells);
-    const BoardData::Column &column() const { return m_column; }
+    // Column `column` of `board`, its cards read through `cells`; a model
+    // reset only when the cards differ from those shown.
+    void setColumn(std::shared_ptr<const BoardData> board, int column, std::shared_ptr<const RecordCells> cells);
+    const BoardData::Column &column() const;
     int rowOf(quint32 record) const;
     // What a reader hears for the column: status, count, sums.
     QString columnName() const;
@@ -47,6 +47,10 @@ Q_SIGNALS:
     void cardDropped(quint32 record);
 
 private:
-    BoardData::Column m_column;
+    const std::vector<BoardData::Card> &cards() const { return column().cards; }
+
+
+    std::shared_ptr<const BoardData> m_board = std::make_shared<BoardData>();
+    int m_column = 0;
     std::shared_ptr<const RecordCells> m_cells;
 };

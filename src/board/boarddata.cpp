@@ -21,33 +21,38 @@ qint64 weighted(qint64 units, int probability)
 
 } // namespace BoardMoney
 
-bool LastChanges::load(OpportunityFile &file)
+bool LastChanges::load(OpportunityFile &file, const KeptOpportunities &records)
 {
-    m_atByKey.clear();
-    m_layout = 0;
-    const int read = file.lastChanges(
-        [this](QByteArrayView key, qint64 at) { m_atByKey.insert(key.toByteArray(), at); });
+    const std::vector<KeptOpportunity> &kept = records.records();
+    m_byRecord.assign(kept.size(), 0);
+    m_layout = records.layout();
+    m_revision = records.revision();
+    // The history answers in record-key order, the order the records are kept in.
+    size_t next = 0;
+    const int read = file.lastChanges([&](QByteArrayView key, qint64 at) {
+        while (next < kept.size() && records.key(kept[next]).compare(key) < 0)
+            ++next;
+        if (next < kept.size() && kept[next].isLive() && records.key(kept[next]) == key)
+            m_byRecord[next] = at;
+    });
     return read == Vmx::Ok;
+}
+
+bool LastChanges::isCurrent(const KeptOpportunities &records) const
+{
+    return m_layout == records.layout();
 }
 
 const std::vector<qint64> &LastChanges::byRecord(const KeptOpportunities &records, qint64 now)
 {
-    const std::vector<KeptOpportunity> &kept = records.records();
     const KeptOpportunities::Since since = records.changesSince(m_layout, m_revision);
     if (since.newLayout) {
-        m_byRecord.assign(kept.size(), 0);
-        for (size_t i = 0; i < kept.size(); ++i) {
-            if (kept[i].isLive())
-                m_byRecord[i] = m_atByKey.value(QByteArray::fromRawData(records.key(kept[i]).data(),
-                                                                        records.key(kept[i]).size()));
-        }
+        // Laid out anew without a fresh read of the history: nothing is known.
+        m_byRecord.assign(records.records().size(), 0);
     } else {
-        m_byRecord.resize(kept.size(), 0);
-        for (const KeptOpportunities::Change &change : since.changed) {
+        m_byRecord.resize(records.records().size(), 0);
+        for (const KeptOpportunities::Change &change : since.changed)
             m_byRecord[change.index] = now;
-            if (kept[change.index].isLive())
-                m_atByKey.insert(records.key(kept[change.index]).toByteArray(), now);
-        }
     }
     m_layout = records.layout();
     m_revision = records.revision();
@@ -61,84 +66,115 @@ void BoardData::build(const GridModel &grid, const StageSettings &stages, const 
     m_weighted = 0;
     const RecordCells *cells = grid.cells();
     m_records = cells ? &cells->records() : nullptr;
-    std::vector<Stage> arranged;
     if (!m_records) {
-        arranged = stages.arrange({});
-        for (const Stage &stage : arranged)
+        for (const Stage &stage : stages.arrange({}))
             m_columns.push_back(Column{stage, {}, 0, 0, 0, 0});
         return;
     }
     const KeptOpportunities &records = *m_records;
     const std::vector<KeptOpportunity> &kept = records.records();
     const std::vector<GridModel::RowRef> &rows = grid.rowRefs();
-    auto shows = [&](GridModel::RowRef ref) {
-        return !(ref & GridModel::TextRow) && ref < kept.size() && kept[ref].isLive() && cells->holds(ref);
-    };
 
-    // The statuses the rows hold, by their text numbers, then a column for each.
+    // Passes go through the records in their own order (one pass through
+    // memory, however the list is sorted), each card made at its row's place.
+    // Kept by the calling thread from one build to the next: memory the
+    // system hands out anew is paid for page by page on first touch.
+    static thread_local std::vector<qint32> rowOf;
+    rowOf.assign(kept.size(), -1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const GridModel::RowRef ref = rows[i];
+        if (!(ref & GridModel::TextRow) && ref < kept.size() && kept[ref].isLive() && cells->holds(ref))
+            rowOf[ref] = qint32(i);
+    }
+    // The columns: the stages, then the statuses the rows hold besides.
     std::vector<int> columnOf(size_t(records.textCount()), -1);
     QStringList found;
-    for (const GridModel::RowRef ref : rows) {
-        if (!shows(ref))
-            continue;
-        int &column = columnOf[size_t(kept[ref].status)];
-        if (column == -1) {
-            column = -2;
-            found << records.text(kept[ref].status);
+    for (size_t r = 0; r < kept.size(); ++r) {
+        if (rowOf[r] >= 0 && columnOf[size_t(kept[r].status)] == -1) {
+            columnOf[size_t(kept[r].status)] = -2;
+            found << records.text(kept[r].status);
         }
     }
-    arranged = stages.arrange(found);
+    const std::vector<Stage> arranged = stages.arrange(found);
     for (const Stage &stage : arranged)
         m_columns.push_back(Column{stage, {}, 0, 0, 0, 0});
     for (const QString &status : std::as_const(found)) {
-        const std::optional<int> id = records.find(status);
         const auto at = std::find_if(arranged.begin(), arranged.end(), [&](const Stage &s) { return s.status == status; });
-        if (id)
-            columnOf[size_t(*id)] = int(at - arranged.begin());
+        columnOf[size_t(*records.find(status))] = int(at - arranged.begin());
     }
 
-    const qint64 today = options.today.isValid() ? DayNumber::fromDate(options.today) : 0;
-    const qint64 todayMs = options.today.isValid() ? options.today.startOfDay().toMSecsSinceEpoch() : 0;
+    constexpr quint32 NoCard = 0xffffffffu;
+    static thread_local std::vector<quint32> columnAt; // per row: its card's column
+    static thread_local std::vector<quint32> slotAt;   // per row: its card's place in that column
+    columnAt.assign(rows.size(), NoCard);
+    slotAt.resize(rows.size());
+    const bool dated = options.today.isValid();
+    const qint64 today = dated ? DayNumber::fromDate(options.today) : 0;
+    const qint64 todayMs = dated ? options.today.startOfDay().toMSecsSinceEpoch() : 0;
     constexpr qint64 DayMs = 24 * 60 * 60 * 1000;
-    for (const GridModel::RowRef ref : rows) {
-        if (!shows(ref))
-            continue;
-        const KeptOpportunity &record = kept[ref];
-        Column &column = m_columns[size_t(columnOf[size_t(record.status)])];
-        Card card;
-        card.record = ref;
-        if (options.today.isValid()) {
-            if (!column.stage.isClosing()) {
-                const std::optional<qint64> day = records.day(record.saleDate);
-                if (day && *day < today)
-                    card.marks |= Overdue;
-            }
-            if (column.stage.staleDays > 0 && options.lastChanges && ref < options.lastChanges->size()) {
-                const qint64 at = (*options.lastChanges)[ref];
-                // Not changed on any of the last `staleDays` days before today.
-                if (at > 0 && at < todayMs - (column.stage.staleDays - 1) * DayMs)
-                    card.marks |= Stale;
-            }
+    auto marksOf = [&](size_t r, const Column &column) {
+        quint8 marks = 0;
+        const KeptOpportunity &record = kept[r];
+        if (dated && !column.stage.isClosing()) {
+            const std::optional<qint64> day = records.day(record.saleDate);
+            if (day && *day < today)
+                marks |= Overdue;
         }
-        if (card.marks)
+        // Not changed on any of the last `staleDays` days before today.
+        const qint64 at = options.lastChanges && r < options.lastChanges->size() ? (*options.lastChanges)[r] : 0;
+        if (dated && column.stage.staleDays > 0 && at > 0 && at < todayMs - (column.stage.staleDays - 1) * DayMs)
+            marks |= Stale;
+        return marks;
+    };
+    for (size_t r = 0; r < kept.size(); ++r) {
+        if (rowOf[r] < 0)
+            continue;
+        const int c = columnOf[size_t(kept[r].status)];
+        Column &column = m_columns[size_t(c)];
+        const quint8 marks = marksOf(r, column);
+        if (marks)
             ++column.marked;
-        if (options.onlyMarked && !card.marks)
+        if (!options.onlyMarked || marks)
+            columnAt[size_t(rowOf[r])] = quint32(c);
+    }
+    // Each card's place in its column, in the list's order.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (columnAt[i] != NoCard)
+            slotAt[i] = quint32(m_columns[columnAt[i]].count++);
+    }
+    for (Column &column : m_columns)
+        column.cards.resize(size_t(column.count));
+    for (size_t r = 0; r < kept.size(); ++r) {
+        if (rowOf[r] < 0 || columnAt[size_t(rowOf[r])] == NoCard)
             continue;
-        // The list's total leaves out what it cannot show or sum.
-        if (const std::optional<qint64> shown = Money::currencyShown(record.itemAmount)) {
-            const std::optional<qint64> total = Money::add(m_total, *shown);
-            if (total) {
-                card.summed = true;
-                card.amount = *shown;
-                card.weighted = BoardMoney::weighted(*shown, column.stage.probability);
-                m_total = *total;
-                column.sum += card.amount;
-                column.weighted += card.weighted;
-                m_weighted += card.weighted;
-            }
+        Column &column = m_columns[columnAt[size_t(rowOf[r])]];
+        Card &card = column.cards[slotAt[size_t(rowOf[r])]];
+        card.record = quint32(r);
+        card.marks = marksOf(r, column);
+        if (const std::optional<qint64> shown = Money::currencyShown(kept[r].itemAmount)) {
+            card.summed = true;
+            card.amount = *shown;
         }
-        ++column.count;
-        column.cards.push_back(card);
+    }
+    // The sums as the total row adds the amounts up, in the list's order.
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (columnAt[i] == NoCard)
+            continue;
+        Column &column = m_columns[columnAt[i]];
+        Card &card = column.cards[slotAt[i]];
+        if (!card.summed)
+            continue;
+        // An amount that would overflow the total drops out of it.
+        if (const std::optional<qint64> total = Money::add(m_total, card.amount)) {
+            const qint64 weighted = BoardMoney::weighted(card.amount, column.stage.probability);
+            m_total = *total;
+            column.sum += card.amount;
+            column.weighted += weighted;
+            m_weighted += weighted;
+        } else {
+            card.summed = false;
+            card.amount = 0;
+        }
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QHash>
 
 #include <vector>
 
@@ -21,21 +20,20 @@ qint64 weighted(qint64 units, int probability);
 
 // When each record was last changed: from the history where the file keeps
 // one, and then, for every record the change feed brings, the moment it
-// was seen. Indexed by the kept records' places, made anew per layout.
+// was seen. Indexed by the kept records' places; read again from the
+// history when the records are laid out anew (a whole read).
 class LastChanges
 {
 public:
-    // Reads the history once; false where the file keeps none (or its store
-    // cannot tell): only changes seen from now on are known then.
-    bool load(OpportunityFile &file);
+    // Reads the history once for `records`; false where the file keeps none
+    // (or its store cannot tell): only changes seen from now on are known then.
+    bool load(OpportunityFile &file, const KeptOpportunities &records);
     // Per kept record: milliseconds since the epoch (UTC), 0 when unknown.
     // `now` is given to the records changed since the last call.
     const std::vector<qint64> &byRecord(const KeptOpportunities &records, qint64 now);
-    // A record's change as this program saw it.
-    void note(const QByteArray &key, qint64 at) { m_atByKey.insert(key, at); }
+    bool isCurrent(const KeptOpportunities &records) const;
 
 private:
-    QHash<QByteArray, qint64> m_atByKey;
     std::vector<qint64> m_byRecord;
     quint64 m_layout = 0;
     quint64 m_revision = 0;
@@ -49,12 +47,12 @@ class BoardData
 {
 public:
     enum Mark : quint8 { Overdue = 1, Stale = 2 };
+    // 16 bytes: a board holds a card per opportunity listed.
     struct Card {
         quint32 record = 0; // a place in the kept records
         quint8 marks = 0;
         bool summed = false; // an amount the list's total holds
         qint64 amount = 0;   // as shown, in money units
-        qint64 weighted = 0;
     };
     struct Column {
         Stage stage;

@@ -16,7 +16,7 @@ void BoardWindow::print(QPagedPaintDevice &device) const
     QPainter painter(&device);
     if (!painter.isActive())
         return;
-    const std::vector<BoardData::Column> &columns = m_data.columns();
+    const std::vector<BoardData::Column> &columns = m_data->columns();
     if (columns.empty() || !m_cells)
         return;
     const QRect page = painter.viewport();

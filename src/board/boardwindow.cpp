@@ -124,6 +124,10 @@ void BoardColumnView::keyPressEvent(QKeyEvent *event)
         if (currentIndex().isValid())
             Q_EMIT openCard();
         return;
+    case Qt::Key_F10:
+        if (!(event->modifiers() & Qt::ShiftModifier))
+            break;
+        [[fallthrough]];
     case Qt::Key_Menu:
         if (currentIndex().isValid())
             Q_EMIT menuAsked(viewport()->mapToGlobal(visualRect(currentIndex()).center()));
@@ -306,12 +310,12 @@ void BoardWindow::rebuildColumns(const std::vector<BoardData::Column> &columns)
         QWidget::setTabOrder(m_columns[c - 1].view, m_columns[c].view);
 }
 
-void BoardWindow::showBoard(const BoardData &data, std::shared_ptr<const RecordCells> cells)
+void BoardWindow::showBoard(std::shared_ptr<const BoardData> data, std::shared_ptr<const RecordCells> cells)
 {
     const std::optional<quint32> focused = focusedCard();
-    bool sameColumns = m_columns.size() == data.columns().size();
+    bool sameColumns = m_columns.size() == data->columns().size();
     for (size_t c = 0; sameColumns && c < m_columns.size(); ++c)
-        sameColumns = m_columns[c].model->column().stage.status == data.columns()[c].stage.status;
+        sameColumns = m_columns[c].model->column().stage.status == data->columns()[c].stage.status;
     std::vector<int> scrolled;
     std::vector<std::optional<quint32>> current;
     for (const ColumnParts &parts : m_columns) {
@@ -322,12 +326,12 @@ void BoardWindow::showBoard(const BoardData &data, std::shared_ptr<const RecordC
     }
     const int across = m_scroll->horizontalScrollBar()->value();
     if (!sameColumns)
-        rebuildColumns(data.columns());
+        rebuildColumns(data->columns());
     m_data = data;
     m_cells = cells;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         ColumnParts &parts = m_columns[c];
-        parts.model->setColumn(data.columns()[c], cells);
+        parts.model->setColumn(data, int(c), cells);
         updateHeader(int(c));
         if (!sameColumns)
             continue;
@@ -345,7 +349,7 @@ void BoardWindow::showBoard(const BoardData &data, std::shared_ptr<const RecordC
         focusCard(*focused);
     const QLocale locale;
     m_totals->setText(tr("Total %1, weighted %2")
-                          .arg(Money::formatCurrency(data.total(), locale), Money::formatCurrency(data.weightedTotal(), locale)));
+                          .arg(Money::formatCurrency(data->total(), locale), Money::formatCurrency(data->weightedTotal(), locale)));
 }
 
 void BoardWindow::updateHeader(int column)

@@ -50,8 +50,8 @@ public:
 
     // Shows `data` (built from the list), keeping each column's scroll
     // position and the focused card where it still shows.
-    void showBoard(const BoardData &data, std::shared_ptr<const RecordCells> cells);
-    const BoardData &board() const { return m_data; }
+    void showBoard(std::shared_ptr<const BoardData> data, std::shared_ptr<const RecordCells> cells);
+    const BoardData &board() const { return *m_data; }
     bool onlyMarked() const;
     QCheckBox *markedOnlyBox() const { return m_markedOnly; }
     int columnCount() const { return int(m_columns.size()); }
@@ -92,7 +92,7 @@ private:
     void moveFocused(int column, int by);
     void showMenu(int column, const QPoint &global);
 
-    BoardData m_data;
+    std::shared_ptr<const BoardData> m_data = std::make_shared<BoardData>();
     std::shared_ptr<const RecordCells> m_cells;
     std::vector<ColumnParts> m_columns;
     QScrollArea *m_scroll = nullptr;

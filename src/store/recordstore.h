@@ -67,7 +67,7 @@ public:
         return Vmx::NotPossible;
     }
     // When each record still in the file was last changed, from the
-    // history, in one read.
+    // history, in one read, in record-key order (bytewise).
     virtual int lastChanges(const LastChangeVisitor &visit)
     {
         (void)visit;

@@ -272,7 +272,7 @@ void TestBoardCore::marks()
 
     // With the file's history: the records were written just now, so none is stale yet.
     LastChanges fromHistory;
-    QVERIFY(fromHistory.load(folder.file));
+    QVERIFY(fromHistory.load(folder.file, folder.grid.cells()->records()));
     const std::vector<qint64> &known = fromHistory.byRecord(folder.grid.cells()->records(), 0);
     QVERIFY(known[record] > QDateTime::currentMSecsSinceEpoch() - 60000);
 }

@@ -317,7 +317,7 @@ int StoreFile::lastChanges(const LastChangeVisitor &visit)
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(m_db,
                            "SELECT r.rkey, (SELECT h.at FROM history h WHERE h.rkey = r.rkey"
-                           " ORDER BY h.change DESC LIMIT 1) FROM records r",
+                           " ORDER BY h.change DESC LIMIT 1) FROM records r ORDER BY r.rkey",
                            -1, &stmt, nullptr)
         != SQLITE_OK) {
         m_error = StoreSql::errorText(m_db);
