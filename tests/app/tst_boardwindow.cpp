@@ -15,6 +15,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
 #include <QLabel>
 #include <QMimeData>
 #include <QProcess>
@@ -87,6 +90,7 @@ private Q_SLOTS:
     void failedMoveLeavesTheCardAndSaysWhy();
     void followsAnotherWritersSave();
     void enterOpensTheEditor();
+    void printsAndSavesAsImage();
 
 private:
     std::unique_ptr<Running> startWithBoard();
@@ -218,6 +222,29 @@ void TestBoardWindow::enterOpensTheEditor()
     QTRY_VERIFY(app->report->editor()->isOpen());
     QCOMPARE(app->report->grid()->cellText(app->report->grid()->currentRow(), GridModel::RecordRef).section(u'|', 0, 0),
              QStringLiteral(" 2"));
+}
+
+void TestBoardWindow::printsAndSavesAsImage()
+{
+    auto app = startWithBoard();
+    BoardWindow *board = app->report->pipelineBoard();
+    // A landscape page with every column side by side.
+    QTemporaryDir out;
+    const QString pdf = QDir(out.path()).filePath(QStringLiteral("board.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        board->print(writer);
+    }
+    QFile printed(pdf);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    const QByteArray bytes = printed.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+    // The image holds every column.
+    const QImage image = board->image();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.width() >= board->columnCount() * board->columnView(0)->width());
 }
 
 QTEST_MAIN(TestBoardWindow)
