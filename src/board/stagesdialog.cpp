@@ -62,7 +62,9 @@ StagesDialog::StagesDialog(const StageSettings &settings, bool readOnly, QWidget
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(box);
     m_table->setEnabled(!readOnly || m_table->rowCount() > 0);
-    m_table->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers : QAbstractItemView::AllEditTriggers);
+    m_table->setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                                      : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                            | QAbstractItemView::AnyKeyPressed);
     resize(560, 380);
 }
 
