@@ -198,7 +198,9 @@ void TestBoardCore::columnsFollowTheStages()
 
 void TestBoardCore::stagesAreStoredBesideThePickLists()
 {
+    // Run against the test server as well: there the stages are a table of the team's schema.
     QTemporaryDir dir;
+    Fixtures::useServerIfAsked(dir.path());
     QString error;
     QVERIFY(!StageFile::load(dir.path(), error));
     QVERIFY(error.isEmpty());
@@ -206,7 +208,7 @@ void TestBoardCore::stagesAreStoredBesideThePickLists()
                                      Stage{QStringLiteral("Proposal"), 60, Stage::Open, 7},
                                      Stage{QStringLiteral("Lost"), 0, Stage::Lost, 0}});
     QVERIFY2(StageFile::save(dir.path(), settings, error), qPrintable(error));
-    QVERIFY(QFile::exists(QDir(dir.path()).filePath(StageFile::fileName())));
+    QCOMPARE(QFile::exists(QDir(dir.path()).filePath(StageFile::fileName())), !Fixtures::onServer());
     QCOMPARE(*StageFile::load(dir.path(), error), settings);
     // Fewer stages replace more, in their new order.
     settings.stages = {settings.stages[1], Stage{QStringLiteral("Won"), 100, Stage::Won, 0}};
