@@ -51,8 +51,8 @@ void Report::ShowPipelineBoard()
                 [this] { saveImage(m_board->image(), QStringLiteral("board.png")); });
         m_board->placeBeside(this);
     }
-    if (!m_stages)
-        loadStages();
+    // Read again at each opening: on a server folder a colleague may have changed them.
+    loadStages();
     refreshBoard();
     m_board->show();
     m_board->raise();

@@ -312,23 +312,36 @@ void BoardWindow::rebuildColumns(const std::vector<BoardData::Column> &columns)
 
 void BoardWindow::showBoard(std::shared_ptr<const BoardData> data, std::shared_ptr<const RecordCells> cells)
 {
-    const std::optional<quint32> focused = focusedCard();
+    // Cards are found again by their record keys: a whole read of the
+    // records places them anew.
+    auto keyOf = [this](quint32 record) -> QByteArray {
+        if (!m_cells || !m_cells->holds(record))
+            return {};
+        const KeptOpportunities &records = m_cells->records();
+        return records.key(records.records()[record]).toByteArray();
+    };
+    auto recordOf = [&cells](const QByteArray &key) -> std::optional<quint32> {
+        if (key.isEmpty() || !cells)
+            return std::nullopt;
+        const std::optional<size_t> index = cells->records().indexOf(key);
+        return index ? std::optional<quint32>(quint32(*index)) : std::nullopt;
+    };
+    const std::optional<quint32> wasFocused = focusedCard();
+    const QByteArray focused = wasFocused ? keyOf(*wasFocused) : QByteArray();
     bool sameColumns = m_columns.size() == data->columns().size();
     for (size_t c = 0; sameColumns && c < m_columns.size(); ++c)
         sameColumns = m_columns[c].model->column().stage.status == data->columns()[c].stage.status;
     std::vector<int> scrolled;
-    std::vector<std::optional<quint32>> current;
+    std::vector<QByteArray> current;
     for (const ColumnParts &parts : m_columns) {
         scrolled.push_back(parts.view->verticalScrollBar()->value());
-        current.push_back(parts.view->currentIndex().isValid()
-                              ? std::optional<quint32>(parts.view->currentIndex().data(BoardColumnModel::RecordRole).toUInt())
-                              : std::nullopt);
+        const QModelIndex index = parts.view->currentIndex();
+        current.push_back(index.isValid() ? keyOf(index.data(BoardColumnModel::RecordRole).toUInt()) : QByteArray());
     }
     const int across = m_scroll->horizontalScrollBar()->value();
     if (!sameColumns)
         rebuildColumns(data->columns());
     m_data = data;
-    m_cells = cells;
     for (size_t c = 0; c < m_columns.size(); ++c) {
         ColumnParts &parts = m_columns[c];
         parts.model->setColumn(data, int(c), cells);
@@ -336,17 +349,18 @@ void BoardWindow::showBoard(std::shared_ptr<const BoardData> data, std::shared_p
         if (!sameColumns)
             continue;
         // What the user looked at stays where it was.
-        if (current[c] && !parts.view->currentIndex().isValid()) {
-            const int row = parts.model->rowOf(*current[c]);
+        if (const std::optional<quint32> record = recordOf(current[c]); record && !parts.view->currentIndex().isValid()) {
+            const int row = parts.model->rowOf(*record);
             if (row >= 0)
-                parts.view->selectionModel()->setCurrentIndex(parts.model->index(row), QItemSelectionModel::ClearAndSelect);
+                parts.view->selectionModel()->setCurrentIndex(parts.model->index(row), QItemSelectionModel::NoUpdate);
         }
         parts.view->verticalScrollBar()->setValue(scrolled[c]);
     }
+    m_cells = cells;
     m_scroll->horizontalScrollBar()->setValue(across);
     // The focused card keeps the focus, in its new column after a move.
-    if (focused && !focusedCard())
-        focusCard(*focused);
+    if (const std::optional<quint32> record = recordOf(focused); record && !focusedCard())
+        focusCard(*record);
     const QLocale locale;
     m_totals->setText(tr("Total %1, weighted %2")
                           .arg(Money::formatCurrency(data->total(), locale), Money::formatCurrency(data->weightedTotal(), locale)));
