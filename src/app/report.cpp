@@ -1,5 +1,9 @@
 #include "report.h"
 
+#include <board/boarddata.h>
+#include <board/boardwindow.h>
+#include <board/stagesettings.h>
+
 #include <store/server/serverconfig.h>
 
 #include "accessiblecombo.h"
@@ -422,6 +426,7 @@ void Report::restoreWindowPlace()
 
 void Report::setToday(std::function<QDate()> today)
 {
+    m_today = today;
     m_filters->setToday(std::move(today));
 }
 
@@ -613,5 +618,6 @@ void Report::startCatchingUp()
 void Report::ShowPreferences()
 {
     PrefsDialog dialog(m_session.settings, m_session.options, m_prompts, m_session.programTitle, this);
+    dialog.addPageButton(tr("Pipeline &Stages..."), QStringLiteral("StagesButton"), [this] { EditStages(); });
     dialog.exec();
 }

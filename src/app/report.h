@@ -17,7 +17,10 @@ class EditorPanel;
 class FilterFrame;
 class GridModel;
 class GridView;
+class BoardWindow;
+class LastChanges;
 class PipelineChart;
+struct StageSettings;
 struct PipelineSums;
 class QAction;
 class QPagedPaintDevice;
@@ -82,6 +85,12 @@ public:
     void ExportCsv();
     void ShowPipelineChart();
     PipelineChart *pipelineChart() const { return m_chart; }
+    // "Pipeline Board": the list's opportunities as cards in their stages
+    // (reportboard.cpp).
+    void ShowPipelineBoard();
+    BoardWindow *pipelineBoard() const { return m_board; }
+    // The stages as the folder keeps them; Preferences change them.
+    void EditStages();
     void UndoDelete();
     // Opens the editor on the typing last dropped by Cancel or Escape.
     void ReopenDroppedEntry();
@@ -157,6 +166,13 @@ private:
     void applyLayout();
     // The list's sums for the pipeline chart.
     PipelineSums pipelineSums() const;
+    // A picture saved where the user chooses, as PNG.
+    void saveImage(const QImage &image, const QString &fileName);
+    void refreshBoard();
+    void loadStages();
+    void moveBoardCard(quint32 record, const QString &status);
+    void openBoardCard(quint32 record);
+    void printBoard();
     void buildMenus();
     // After a failed spreadsheet launch: the workbook saved where the user chooses.
     void SaveWorkbookInstead();
@@ -210,6 +226,10 @@ private:
     int m_gridRowBeforeEditor = 0;
     int m_columnBeforeEditor = 0;
     PipelineChart *m_chart = nullptr;
+    BoardWindow *m_board = nullptr;
+    std::unique_ptr<StageSettings> m_stages;
+    std::unique_ptr<LastChanges> m_lastChanges;
+    std::function<QDate()> m_today = [] { return QDate::currentDate(); };
     QFrame *m_bottom = nullptr;
     QPushButton *m_buttons[3] = {};
     QMenu *m_columnsMenu = nullptr;

@@ -55,6 +55,7 @@ void Report::buildMenus()
     openLater(addItem(exportMenu, tr("&Lotus WKS File"), "mSaveWKS"), this, &Report::SaveLotusFile);
     openLater(addItem(exportMenu, tr("&CSV File..."), "mSaveCSV"), this, &Report::ExportCsv);
     openLater(addItem(file, tr("Pre&ferences"), "mPref"), this, &Report::ShowPreferences);
+    openLater(addItem(file, tr("Pipeline &Stages..."), "mStages"), this, &Report::EditStages);
     file->addSeparator()->setObjectName(QStringLiteral("hold104"));
     connect(addItem(file, tr("E&xit"), "mClose"), &QAction::triggered, this, &QWidget::close);
 
@@ -112,6 +113,9 @@ void Report::buildMenus()
     QAction *chart = addItem(view, tr("Pipeline &Chart"), "mPipelineChart");
     chart->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     connect(chart, &QAction::triggered, this, &Report::ShowPipelineChart);
+    QAction *board = addItem(view, tr("Pipeline &Board"), "mPipelineBoard");
+    board->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    connect(board, &QAction::triggered, this, &Report::ShowPipelineBoard);
 
     QMenu *help = addMenu(bar, tr("&Help"), "mHelp");
     QAction *contents = addItem(help, tr("&Contents"), "mHelpContents");

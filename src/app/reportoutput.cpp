@@ -249,6 +249,21 @@ PipelineSums Report::pipelineSums() const
     return SumPipeline(*m_grid, order);
 }
 
+void Report::saveImage(const QImage &image, const QString &fileName)
+{
+    const std::optional<QString> path = m_prompts.saveFileName(
+        tr("Save Image"), outputStart(m_session.settings, LastImageFolder, fileName), tr("PNG images (*.png)"));
+    if (!path)
+        return;
+    const QString error = WriteThenRename(*path, [&](const QString &temporary) {
+        return image.save(temporary, "PNG") ? QString() : tr("%1 could not be written").arg(*path);
+    });
+    if (!error.isEmpty())
+        m_prompts.information(m_session.programTitle, tr("The image could not be saved: %1").arg(error));
+    else
+        rememberOutputFolder(m_session.settings, LastImageFolder, *path);
+}
+
 void Report::ShowPipelineChart()
 {
     if (!m_chart) {
@@ -267,21 +282,8 @@ void Report::ShowPipelineChart()
         });
         connect(m_chart, &PipelineChart::monthChosen, this,
                 [this](QDate first, QDate last) { m_filters->selectRange(first, last); });
-        connect(m_chart, &PipelineChart::saveImageRequested, this, [this] {
-            const std::optional<QString> path = m_prompts.saveFileName(
-                tr("Save Image"), outputStart(m_session.settings, LastImageFolder, QStringLiteral("pipeline.png")),
-                tr("PNG images (*.png)"));
-            if (!path)
-                return;
-            const QImage image = m_chart->image();
-            const QString error = WriteThenRename(*path, [&](const QString &temporary) {
-                return image.save(temporary, "PNG") ? QString() : tr("%1 could not be written").arg(*path);
-            });
-            if (!error.isEmpty())
-                m_prompts.information(m_session.programTitle, tr("The image could not be saved: %1").arg(error));
-            else
-                rememberOutputFolder(m_session.settings, LastImageFolder, *path);
-        });
+        connect(m_chart, &PipelineChart::saveImageRequested, this,
+                [this] { saveImage(m_chart->image(), QStringLiteral("pipeline.png")); });
         m_chart->setLocked(m_editor && m_editor->isVisible());
         m_chart->showSums(pipelineSums());
         m_chart->placeBeside(this);

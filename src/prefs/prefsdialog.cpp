@@ -164,3 +164,15 @@ void PrefsDialog::keyPressEvent(QKeyEvent *event)
         return;
     QDialog::keyPressEvent(event);
 }
+
+QPushButton *PrefsDialog::addPageButton(const QString &caption, const QString &name, std::function<void()> open)
+{
+    const int below = height();
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    const QRect place = Twips::toPixels(this, 120, 0, 2400, 345);
+    button->setGeometry(place.x(), below, std::max(place.width(), button->sizeHint().width()), place.height());
+    setFixedSize(width(), below + place.height() + Twips::toPixelsY(this, 120));
+    connect(button, &QPushButton::clicked, this, [open = std::move(open)] { open(); });
+    return button;
+}

@@ -4,8 +4,11 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class UserPrompts;
 
@@ -23,6 +26,9 @@ public:
     QRadioButton *displayOption(int index) const { return m_display[index]; }
 
     void apply();
+    // A button below the options that opens a further page of preferences
+    // kept elsewhere (the pipeline's stages, which the folder keeps).
+    QPushButton *addPageButton(const QString &caption, const QString &name, std::function<void()> open);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -38,6 +39,9 @@ struct HistoryEntry {
 };
 
 using HistoryVisitor = std::function<void(const HistoryEntry &)>;
+// A record's newest change in the history: its key (UTF-8) and when (UTC,
+// milliseconds since the epoch).
+using LastChangeVisitor = std::function<void(QByteArrayView recordKey, qint64 at)>;
 
 // The kinds of change, as stored. A write that names no kind gets one from
 // what it did: new, edit or delete.

@@ -84,6 +84,9 @@ public:
     bool hasHistory() const { return m_file.hasHistory(); }
     int history(const QString &recordKey, QList<HistoryEntry> &entries);
     int deletedRecords(QList<HistoryEntry> &entries);
+    // When each record was last changed, from the history (NotPossible
+    // where the file keeps none, or its store cannot tell).
+    int lastChanges(const LastChangeVisitor &visit) { return m_file.lastChanges(visit); }
     int pruneHistory(const QDateTime &before, qint64 &dropped) { return m_file.pruneHistory(before, dropped); }
 
     // A team's server folder: every record has an owner, and the team's

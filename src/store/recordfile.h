@@ -53,6 +53,7 @@ public:
         return check(VmxHistory(m_handle, recordKey, visit));
     }
     int deletedRecords(const HistoryVisitor &visit) { return check(VmxDeletedRecords(m_handle, visit)); }
+    int lastChanges(const LastChangeVisitor &visit) { return check(VmxLastChanges(m_handle, visit)); }
     int pruneHistory(const QDateTime &before, qint64 &dropped)
     {
         return check(VmxPruneHistory(m_handle, before, dropped));

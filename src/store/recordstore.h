@@ -66,6 +66,13 @@ public:
         (void)visit;
         return Vmx::NotPossible;
     }
+    // When each record still in the file was last changed, from the
+    // history, in one read, in record-key order (bytewise).
+    virtual int lastChanges(const LastChangeVisitor &visit)
+    {
+        (void)visit;
+        return Vmx::NotPossible;
+    }
     // The records deleted and not written again since, newest delete first;
     // each entry is the delete, its fields' `before` the record as it was.
     virtual int deletedRecords(const HistoryVisitor &visit)

@@ -310,6 +310,12 @@ int VmxHistory(qint32 handle, const QString &recordKey, const HistoryVisitor &vi
     return file ? remember(file->history(recordKey, visit), *file) : Vmx::BadHandle;
 }
 
+int VmxLastChanges(qint32 handle, const LastChangeVisitor &visit)
+{
+    const std::shared_ptr<RecordStore> file = lookup(handle);
+    return file ? remember(file->lastChanges(visit), *file) : Vmx::BadHandle;
+}
+
 int VmxDeletedRecords(qint32 handle, const HistoryVisitor &visit)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);

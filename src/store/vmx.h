@@ -141,6 +141,7 @@ bool VmxIsReadOnly(qint32 handle);
 int VmxSetChangeKind(qint32 handle, const QString &kind);
 int VmxHistory(qint32 handle, const QString &recordKey, const HistoryVisitor &visit);
 int VmxDeletedRecords(qint32 handle, const HistoryVisitor &visit);
+int VmxLastChanges(qint32 handle, const LastChangeVisitor &visit);
 int VmxPruneHistory(qint32 handle, const QDateTime &before, qint64 &dropped);
 
 // Owners and who has what open, on a team's server folder (see RecordStore).

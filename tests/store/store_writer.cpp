@@ -68,6 +68,17 @@ int main(int argc, char *argv[])
         record.saleDate = QStringLiteral("46100");
         return file.put(QString::fromLocal8Bit(argv[3]), record) == Vmx::Ok ? 0 : 1;
     }
+    if (argc == 5 && std::strcmp(argv[1], "status") == 0) {
+        // Another user's save of a record's Sales Status alone.
+        OpportunityFile file;
+        if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)
+            return 1;
+        OpportunityRecord record;
+        if (!file.read(QString::fromLocal8Bit(argv[3]), record))
+            return 1;
+        record.salesStatus = QString::fromLocal8Bit(argv[4]);
+        return file.put(QString::fromLocal8Bit(argv[3]), record) == Vmx::Ok ? 0 : 1;
+    }
     if (argc >= 3 && std::strcmp(argv[1], "ops") == 0) {
         OpportunityFile file;
         if (file.open(QString::fromLocal8Bit(argv[2])).result != Vmx::Ok)

@@ -64,6 +64,7 @@ public:
     void setChangeKind(const QString &kind) override { m_changeKind = kind; }
     int history(const QString &recordKey, const HistoryVisitor &visit) override;
     int deletedRecords(const HistoryVisitor &visit) override;
+    int lastChanges(const LastChangeVisitor &visit) override;
     int pruneHistory(const QDateTime &before, qint64 &dropped) override;
 
     // The file's own connection, for a store that keeps tables of its own

@@ -306,3 +306,34 @@ int StoreFile::pruneHistory(const QDateTime &before, qint64 &dropped)
     }
     return Vmx::Ok;
 }
+
+int StoreFile::lastChanges(const LastChangeVisitor &visit)
+{
+    if (!m_hasHistory) {
+        m_error = QStringLiteral("the file keeps no history");
+        return Vmx::NotPossible;
+    }
+    // Every live record's newest entry, through the index on (rkey, change).
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db,
+                           "SELECT r.rkey, (SELECT h.at FROM history h WHERE h.rkey = r.rkey"
+                           " ORDER BY h.change DESC LIMIT 1) FROM records r ORDER BY r.rkey",
+                           -1, &stmt, nullptr)
+        != SQLITE_OK) {
+        m_error = StoreSql::errorText(m_db);
+        return Vmx::ReadError;
+    }
+    const auto finalized = qScopeGuard([stmt] { sqlite3_finalize(stmt); });
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (sqlite3_column_type(stmt, 1) == SQLITE_NULL)
+            continue; // written before the file kept a history
+        const auto *key = static_cast<const char *>(sqlite3_column_blob(stmt, 0));
+        visit(QByteArrayView(key, sqlite3_column_bytes(stmt, 0)), sqlite3_column_int64(stmt, 1));
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = StoreSql::errorText(m_db);
+        return Vmx::ReadError;
+    }
+    return Vmx::Ok;
+}
