@@ -3,7 +3,9 @@
 // mirror, a later start of the manager's window from that mirror (a
 // process of its own, so that its peak memory is the start's alone), and a
 // member who may see 10,000 of them copying those. QUILLMARK_BENCH_10M=0
-// skips it (it fills the server for some minutes).
+// skips it (it fills the server for some minutes); =keep keeps the folder,
+// its mirror and the server's tables, and says how to start the window on
+// them again (for a profiler).
 #include "benchutil.h"
 #include <demo/demodata.h>
 
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -29,6 +32,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -174,11 +178,25 @@ int laterStart(const QString &dir, const QString &customer, const QString &resul
         std::fprintf(stderr, "bench_mirror10m: the window has no mirror\n");
         return 1;
     }
-    while (!painted || mirror->status().link != MirrorStatus::Online)
+    double shownMs = -1;
+    double onlineMs = -1;
+    while (shownMs < 0 || onlineMs < 0) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    const double ms = double(timer.nsecsElapsed()) / 1e6;
+        if (painted && shownMs < 0)
+            shownMs = double(timer.nsecsElapsed()) / 1e6;
+        if (mirror->status().link == MirrorStatus::Online && onlineMs < 0)
+            onlineMs = double(timer.nsecsElapsed()) / 1e6;
+    }
+    const double ms = std::max(shownMs, onlineMs);
+    std::fprintf(stderr, "bench_mirror10m: shown at %.0f ms, online and caught up at %.0f ms\n", shownMs, onlineMs);
     expectAtLeast("records the window holds", session.files.opportunities.keptRecords().records().size(), Records);
     expectAtLeast("rows listed", report.grid()->gridRowCount() - 2, 1);
+    // Each record's owner came with it: the manager's and the member's.
+    QSet<QString> owners;
+    for (int row = 1; row < report.grid()->gridRowCount() - 1 && owners.size() < 2; ++row)
+        owners.insert(report.grid()->cellText(row, GridModel::Owner));
+    owners.remove(QString());
+    expectAtLeast("owners listed", owners.size(), customer.isEmpty() ? 2 : 1);
     QFile said(resultFile);
     if (!said.open(QIODevice::WriteOnly))
         return 1;
@@ -356,6 +374,13 @@ int main(int argc, char *argv[])
     }
     print("pg.first_copy_member_10k_of_10m", memberCopy, "ms");
 
+    if (qEnvironmentVariable("QUILLMARK_BENCH_10M") == QLatin1String("keep")) {
+        root.setAutoRemove(false);
+        std::fprintf(stderr, "bench_mirror10m: kept; a later start: XDG_CACHE_HOME=%s XDG_CONFIG_HOME=%s %s --later-start %s '' RESULT\n",
+                     qPrintable(qEnvironmentVariable("XDG_CACHE_HOME")), qPrintable(qEnvironmentVariable("XDG_CONFIG_HOME")),
+                     qPrintable(QCoreApplication::applicationFilePath()), qPrintable(managerDir));
+        return 0;
+    }
     // Later starts of the manager's window: the desktop's menu (all
     // prospects: the figure), then the host naming one customer.
     QString customer;
