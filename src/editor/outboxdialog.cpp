@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -38,6 +39,25 @@ QString kindOf(const OutboxChange &change)
 
 } // namespace
 
+// How far a whole copy is, against the records it expects (an estimate:
+// never shown below what was copied), and how long it still needs.
+QString OutboxDialog::copyingText(const MirrorStatus &status)
+{
+    const QLocale locale;
+    const QString copied = locale.toString(status.copied);
+    const QString total = locale.toString(qMax(status.total, status.copied));
+    if (status.msLeft < 0)
+        return tr("Copying the server's records for use offline: %1 of %2.").arg(copied, total);
+    // Whole seconds under a minute and a half, else whole minutes; the one
+    // said apart, so that the untranslated text reads right too.
+    const qint64 seconds = qMax<qint64>((status.msLeft + 999) / 1000, 1);
+    const int minutes = int((seconds + 30) / 60);
+    const QString left = seconds == 1  ? tr("about 1 second left")
+                         : seconds < 90 ? tr("about %n seconds left", nullptr, int(seconds))
+                                        : tr("about %n minutes left", nullptr, minutes);
+    return tr("Copying the server's records for use offline: %1 of %2, %3.").arg(copied, total, left);
+}
+
 QString OutboxDialog::statusText(const MirrorStatus &status)
 {
     QString text;
@@ -46,7 +66,9 @@ QString OutboxDialog::statusText(const MirrorStatus &status)
         text = tr("Connecting to the server...");
         break;
     case MirrorStatus::Copying:
-        text = tr("Copying the server's records for use offline: %n so far.", nullptr, int(status.copied));
+        text = status.total > 0 ? copyingText(status)
+                                : tr("Copying the server's records for use offline: %n so far.", nullptr,
+                                     int(status.copied));
         break;
     case MirrorStatus::Online:
         // Changes that wait while nothing is being sent wait for a server

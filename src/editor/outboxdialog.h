@@ -29,6 +29,7 @@ public:
     static QString statusText(const MirrorStatus &status);
 
 private:
+    static QString copyingText(const MirrorStatus &status);
     void fill();
     void discardCurrent();
     void answerCurrent();

@@ -1,7 +1,10 @@
 // The editor without windows: pick lists in memory, the checks in their
-// order, the record a save writes, and the amount that follows quantity and price.
+// order, the record a save writes, the amount that follows quantity and price,
+// and what the status bar says of a server folder's first copy.
 #include <editor/opportunityform.h>
+#include <editor/outboxdialog.h>
 #include <editor/picklist.h>
+#include <store/mirror/mirrorworker.h>
 
 #include <QTest>
 
@@ -21,6 +24,8 @@ private Q_SLOTS:
     void checks();
     void record();
     void editShowsStoredValues();
+    void copyingStatus_data();
+    void copyingStatus();
 };
 
 void TestEditorCore::addIfNew_data()
@@ -180,6 +185,38 @@ void TestEditorCore::editShowsStoredValues()
         QCOMPARE(written.unitPrice, stored.unitPrice);
         QCOMPARE(written.itemAmount, stored.itemAmount);
     }
+}
+
+void TestEditorCore::copyingStatus_data()
+{
+    QTest::addColumn<qint64>("copied");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<qint64>("msLeft");
+    QTest::addColumn<QString>("text");
+    const QString head = QStringLiteral("Copying the server's records for use offline: ");
+    QTest::newRow("total not known") << qint64(8192) << qint64(0) << qint64(-1) << head + "8192 so far.";
+    QTest::newRow("pace not known yet") << qint64(0) << qint64(10000000) << qint64(-1) << head + "0 of 10,000,000.";
+    QTest::newRow("minutes") << qint64(1234000) << qint64(10000000) << qint64(118000)
+                             << head + "1,234,000 of 10,000,000, about 2 minutes left.";
+    QTest::newRow("seconds") << qint64(9990000) << qint64(10000000) << qint64(4200)
+                             << head + "9,990,000 of 10,000,000, about 5 seconds left.";
+    // An estimate short of what came: never "of" fewer than copied.
+    QTest::newRow("estimate short") << qint64(10500) << qint64(10000) << qint64(0)
+                                    << head + "10,500 of 10,500, about 1 second left.";
+}
+
+void TestEditorCore::copyingStatus()
+{
+    QFETCH(qint64, copied);
+    QFETCH(qint64, total);
+    QFETCH(qint64, msLeft);
+    QFETCH(QString, text);
+    MirrorStatus status;
+    status.link = MirrorStatus::Copying;
+    status.copied = copied;
+    status.total = total;
+    status.msLeft = msLeft;
+    QCOMPARE(OutboxDialog::statusText(status), text);
 }
 
 QTEST_GUILESS_MAIN(TestEditorCore)

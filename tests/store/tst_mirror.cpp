@@ -158,6 +158,9 @@ void TestMirror::firstCopyThenShownWithoutTheServer()
         openWindow(window);
         QVERIFY(waitOnline(window));
         QTRY_VERIFY(window.keptRecords().indexOf("k2"));
+        // The copy knew from its start how many records were coming.
+        QCOMPARE(window.mirror()->status().total, qint64(2));
+        QCOMPARE(window.mirror()->status().copied, qint64(2));
         mirrorPath = window.mirror()->mirrorPath();
     }
     // Only this user may read it.

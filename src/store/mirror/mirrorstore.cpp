@@ -6,8 +6,13 @@
 #include <QDeadlineTimer>
 #include <QHash>
 #include <QMutex>
+#include <QScopeGuard>
+#include <QtEndian>
 
 #include <sqlite3.h>
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -204,6 +209,63 @@ int MirrorStore::readRaw(const char *where, qint64 after, const std::function<vo
     return rc == SQLITE_DONE ? Vmx::Ok : Vmx::ReadError;
 }
 
+int MirrorStore::scanWithOwners(const std::function<void(const Vmx::RawRecord &)> &visit)
+{
+    const Layout &shape = layout();
+    const int fields = shape.fieldCount();
+    QByteArray sql = "SELECT rkey";
+    for (int i = 1; i <= fields; ++i)
+        sql += ", f" + QByteArray::number(i);
+    sql += " FROM records ORDER BY rkey";
+    sqlite3 *db = m_mirror->db();
+    sqlite3_stmt *records = nullptr;
+    sqlite3_stmt *owners = nullptr;
+    const auto done = qScopeGuard([&] {
+        sqlite3_finalize(records);
+        sqlite3_finalize(owners);
+    });
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &records, nullptr) != SQLITE_OK
+        || sqlite3_prepare_v2(db, "SELECT rkey, owner FROM mirror_owners ORDER BY rkey", -1, &owners, nullptr)
+               != SQLITE_OK) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        return Vmx::ReadError;
+    }
+    auto column = [](sqlite3_stmt *stmt, int at) {
+        const char *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, at));
+        return QByteArrayView(text, text ? sqlite3_column_bytes(stmt, at) : 0);
+    };
+    // As a server's scan gives them: the key, each field (a number as its
+    // eight bytes, high first), then the owner.
+    std::vector<QByteArrayView> columns(size_t(fields) + 2);
+    std::vector<std::array<char, 8>> numbers(size_t(fields) + 1);
+    const Vmx::RawRecord record(columns.data());
+    int ownerStep = sqlite3_step(owners);
+    int step;
+    while ((step = sqlite3_step(records)) == SQLITE_ROW) {
+        const QByteArrayView key = column(records, 0);
+        columns[0] = key;
+        for (int i = 1; i <= fields; ++i) {
+            const FieldSpec &spec = shape.fields()[i - 1];
+            if (spec.type == FieldSpec::Text || spec.arrayCount > 0) {
+                columns[i] = column(records, i);
+            } else {
+                qToBigEndian(sqlite3_column_int64(records, i), numbers[i].data());
+                columns[i] = QByteArrayView(numbers[i].data(), 8);
+            }
+        }
+        while (ownerStep == SQLITE_ROW && column(owners, 0) < key)
+            ownerStep = sqlite3_step(owners);
+        columns[fields + 1] =
+            ownerStep == SQLITE_ROW && column(owners, 0) == key ? column(owners, 1) : QByteArrayView();
+        visit(record);
+    }
+    if (step != SQLITE_DONE || (ownerStep != SQLITE_ROW && ownerStep != SQLITE_DONE)) {
+        m_error = QString::fromUtf8(sqlite3_errmsg(db));
+        return Vmx::ReadError;
+    }
+    return Vmx::Ok;
+}
+
 int MirrorStore::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visit, qint64 *version,
                          qint64 *lastChange)
 {
@@ -221,7 +283,7 @@ int MirrorStore::scanRaw(const std::function<void(const Vmx::RawRecord &)> &visi
         sqlite3_finalize(stmt);
     }
     if (result == Vmx::Ok)
-        result = readRaw("WHERE ?1 = ?1 ORDER BY r.rkey", 0, visit);
+        result = scanWithOwners(visit);
     if (own)
         sqlite3_exec(m_mirror->db(), "COMMIT", nullptr, nullptr, nullptr);
     return result;

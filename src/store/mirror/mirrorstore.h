@@ -97,6 +97,10 @@ private:
     // answer in time.
     int askServer(const std::function<int(ServerStore &)> &call, const std::function<void()> &answered = {});
     int readRaw(const char *where, qint64 after, const std::function<void(const Vmx::RawRecord &)> &visit);
+    // Every record in key order with its owner beside it: the records and
+    // the owners (both kept in key order) read side by side, rather than
+    // the owner looked up for each record (most of a large mirror's read).
+    int scanWithOwners(const std::function<void(const Vmx::RawRecord &)> &visit);
 
     ServerConfig m_config;
     QString m_table;

@@ -189,6 +189,13 @@ int MirrorSync::copyAll(const QString &identity, const Progress &progress)
                                "DELETE FROM mirror_owners WHERE rkey NOT IN (SELECT rkey FROM mirror_outbox);",
                                nullptr, nullptr, nullptr)
                   != SQLITE_OK;
+    // The user is told how long it takes: an estimate does (nothing
+    // waits on it), so a failed count leaves it untold.
+    m_expected = 0;
+    if (m_server.countVisible(m_expected) != Vmx::Ok)
+        m_expected = 0;
+    if (progress)
+        progress(0);
     qint64 copied = 0;
     qint64 last = 0;
     const int read = m_server.scanRaw(

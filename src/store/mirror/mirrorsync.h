@@ -33,6 +33,9 @@ public:
     // The number of whole copies made (a test's and the status's business).
     int copies() const { return m_copies; }
     const QString &lastError() const { return m_error; }
+    // The records the whole copy under way expects (0 when not known):
+    // known before the first progress of the copy is told.
+    qint64 expected() const { return m_expected; }
 
     // The three-version merge of a record: each field one side changed
     // takes that side's value; `conflicts` gets the fields (from 1) both
@@ -59,4 +62,5 @@ private:
     MirrorFile &m_mirror;
     QString m_error;
     int m_copies = 0;
+    qint64 m_expected = 0;
 };

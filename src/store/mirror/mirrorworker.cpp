@@ -6,6 +6,7 @@
 #include <store/server/serverstore.h>
 #include <store/vmx.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <fcntl.h>
@@ -155,11 +156,22 @@ void MirrorWorker::run()
         bool changed = false;
         if (!mirror->isComplete())
             setStatus([](MirrorStatus &s) { s.link = MirrorStatus::Copying; });
+        QElapsedTimer copying;
         int result = sync.refresh(
             [&](qint64 copied) {
+                if (copied == 0)
+                    copying.start();
+                const qint64 total = sync.expected();
+                // Told once the pace is known: after a second of copying.
+                const qint64 elapsed = copying.isValid() ? copying.elapsed() : 0;
+                const qint64 left = copied > 0 && elapsed >= 1000 && total > 0
+                                        ? qint64(double(elapsed) * double(qMax<qint64>(total - copied, 0)) / double(copied))
+                                        : -1;
                 setStatus([&](MirrorStatus &s) {
                     s.link = MirrorStatus::Copying;
                     s.copied = copied;
+                    s.total = total;
+                    s.msLeft = left;
                 });
             },
             &changed);

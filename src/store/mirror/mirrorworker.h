@@ -13,6 +13,8 @@ struct MirrorStatus {
     enum Link { Connecting, Online, Offline, Copying };
     Link link = Connecting;
     qint64 copied = 0; // records copied so far, while copying
+    qint64 total = 0;  // records the copy expects (an estimate), 0 when not known
+    qint64 msLeft = -1; // the copy's time still to come at its pace so far, -1 while not known
     int waiting = 0;   // changes not yet on the server
     int refused = 0;   // changes kept aside for the user to answer
     bool sending = false;

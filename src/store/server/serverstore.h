@@ -62,6 +62,12 @@ public:
     int checkedChangesSince(qint64 after, const std::function<bool(const FeedCheck &)> &proceed,
                             const std::function<void(const Vmx::RawRecord &)> &changed,
                             const std::function<void(QByteArrayView key)> &deleted, qint64 &last);
+    // How many records a whole read of the table would give this role, to
+    // tell how long a copy takes: the planner's estimate where the role
+    // sees every record (free, and close after any vacuum or analyse), an
+    // exact count where the rules let only its own records through (read
+    // through the owner's index: as cheap as the few records it names).
+    int countVisible(qint64 &count);
     int keepHistory() override;
     bool hasHistory() const override { return m_hasHistory; }
     void setChangeKind(const QString &kind) override { m_changeKind = kind; }

@@ -550,3 +550,21 @@ int ServerStore::setSharing(bool owned, const QString &team)
         return fail();
     return readTeam();
 }
+
+int ServerStore::countVisible(qint64 &count)
+{
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    const QByteArray own = ownRecordsOnly(" WHERE");
+    // A table never vacuumed nor analysed has no estimate (-1): counted then.
+    const QByteArray sql =
+        own.isEmpty() ? "SELECT CASE WHEN c.reltuples >= 0 THEN c.reltuples::bigint ELSE (SELECT count(*) FROM "
+                            + m_records + ") END FROM pg_class c WHERE c.oid = $1::regclass"
+                      : "SELECT count(*) FROM " + m_records + own;
+    PGresult *result = run(sql, own.isEmpty() ? QList<QByteArray>{m_records} : QList<QByteArray>{});
+    if (!result)
+        return m_server->isConnected() ? Vmx::ReadError : Vmx::Unreachable;
+    count = PQntuples(result) == 1 ? qFromBigEndian<qint64>(PQgetvalue(result, 0, 0)) : 0;
+    PQclear(result);
+    return Vmx::Ok;
+}
