@@ -65,6 +65,7 @@ public:
     bool hasHistory() const override { return m_hasHistory; }
     void setChangeKind(const QString &kind) override { m_changeKind = kind; }
     int history(const QString &recordKey, const HistoryVisitor &visit) override;
+    int lastChanges(const LastChangeVisitor &visit) override;
     int deletedRecords(const HistoryVisitor &visit) override;
     int pruneHistory(const QDateTime &before, qint64 &dropped) override;
     int keepOwners() override;

@@ -116,6 +116,24 @@ int MirrorStore::history(const QString &recordKey, const HistoryVisitor &visit)
     return result;
 }
 
+int MirrorStore::lastChanges(const LastChangeVisitor &visit)
+{
+    struct Change {
+        QByteArray key;
+        qint64 at;
+    };
+    auto changes = std::make_shared<std::vector<Change>>();
+    return askServer(
+        [changes](ServerStore &server) {
+            return server.lastChanges(
+                [changes](QByteArrayView key, qint64 at) { changes->push_back({key.toByteArray(), at}); });
+        },
+        [&] {
+            for (const Change &change : std::as_const(*changes))
+                visit(change.key, change.at);
+        });
+}
+
 int MirrorStore::deletedRecords(const HistoryVisitor &visit)
 {
     auto entries = std::make_shared<QList<HistoryEntry>>();

@@ -275,6 +275,31 @@ int ServerStore::history(const QString &recordKey, const HistoryVisitor &visit)
                        {m_tableName, recordKey.toUtf8()}, visit);
 }
 
+int ServerStore::lastChanges(const LastChangeVisitor &visit)
+{
+    if (!m_hasHistory) {
+        m_error = QStringLiteral("the table %1 keeps no history").arg(m_table);
+        return Vmx::NotPossible;
+    }
+    QMutexLocker lock(&m_server->mutex());
+    dropBuffer();
+    // Every record this role sees with its newest entry, through the index
+    // on (file, rkey, change); in milliseconds since 1970, as a file keeps them.
+    PGresult *rows = run("SELECT r.rkey, (SELECT (extract(epoch FROM h.at) * 1000)::bigint FROM " + m_history
+                             + " h WHERE h.file = $1 AND h.rkey = r.rkey ORDER BY h.change DESC LIMIT 1) FROM "
+                             + m_records + " r ORDER BY r.rkey",
+                         {m_tableName});
+    if (!rows)
+        return Vmx::ReadError;
+    for (int row = 0; row < PQntuples(rows); ++row) {
+        if (PQgetisnull(rows, row, 1))
+            continue; // written before the table kept a history
+        visit(QByteArrayView(PQgetvalue(rows, row, 0), PQgetlength(rows, row, 0)), bigEndian64(rows, row, 1));
+    }
+    PQclear(rows);
+    return Vmx::Ok;
+}
+
 int ServerStore::deletedRecords(const HistoryVisitor &visit)
 {
     // A delete whose key was written again since is no longer a deleted record.
