@@ -212,6 +212,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         rejected.add(table.rowNumber(), cells, reason);
     };
     OpportunityRecord existing;
+    // New keys count on from the import's start (a second each).
+    const QDateTime started = QDateTime::currentDateTime();
     while (table.next(cells)) {
         if ((table.rowNumber() & 1023) == 0 && cancelled(0.2 + table.progress() * 0.8)) {
             out.cancelled = true;
@@ -327,7 +329,7 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
             shown.recordKey = recordKey;
         } else {
             if (write) {
-                const int added = opportunities.add(record, recordKey, QDateTime::currentDateTime(), ChangeKind::Import());
+                const int added = opportunities.add(record, recordKey, started, ChangeKind::Import());
                 if (added != Vmx::Ok
                     || log.addChange(importId, ++logged, {ImportChange::Added, recordKey, OpportunityRecord(), record}) != Vmx::Ok) {
                     out.error = added != Vmx::Ok ? opportunities.errorText() : log.errorText();

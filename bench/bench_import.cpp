@@ -1,0 +1,89 @@
+// Imports of 100,000 opportunities with a known mapping, all new, into an
+// empty folder of files, committed: from CSV, and from a workbook.
+#include "benchutil.h"
+
+#include <import/importer.h>
+#include <import/tablefile.h>
+#include <store/opportunityfile.h>
+#include <store/phonebook.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Customers = 500;
+
+void writePhoneBook(const QString &dir)
+{
+    const QString path = QDir(dir).filePath(PhoneBook::fileName());
+    PhoneBook::create(path);
+    PhoneBook book;
+    book.openForWriting(path);
+    book.beginLoad();
+    for (int c = 1; c <= Customers; ++c)
+        book.put({customerKeyText(c), QStringLiteral("Last%1").arg(c), QStringLiteral("Company %1").arg(c), QString(),
+                  QStringLiteral("First")});
+    book.endBatch(true);
+}
+
+QByteArray csvRows()
+{
+    QByteArray csv("Customer/Prospect,Project Id,Status,Date,Item,Comments,Qty,Unit Price,Item Total\r\n");
+    csv.reserve(Rows * 90);
+    for (int r = 0; r < Rows; ++r) {
+        const int c = r % Customers + 1;
+        csv += "Company " + QByteArray::number(c) + ",P-" + QByteArray::number(r % 40) + ",Open,"
+               + QByteArray::number(r % 12 + 1) + '/' + QByteArray::number(r % 28 + 1) + "/2030,Item "
+               + QByteArray::number(r % 997) + ",\"note, " + QByteArray::number(r) + "\"," + QByteArray::number(r % 9 + 1)
+               + ',' + QByteArray::number(r % 500) + ".25,\"$" + QByteArray::number((r % 9 + 1) * (r % 500)) + ".00\"\r\n";
+    }
+    return csv;
+}
+
+// Imports the file into a new empty folder; the opportunities stored.
+double timeImport(const QString &file, const QString &folder, long long &stored)
+{
+    QDir().mkpath(folder);
+    writePhoneBook(folder);
+    QString error;
+    std::optional<TableFile> table = OpenTableFile(file, {}, error);
+    if (!table) {
+        std::fprintf(stderr, "bench_import: %s\n", qPrintable(error));
+        std::exit(1);
+    }
+    ImportOutcome outcome;
+    const double ms = medianMs(1, [&] { outcome = Importer(folder).run(*table->table, {}); });
+    if (!outcome.ok) {
+        std::fprintf(stderr, "bench_import: %s\n", qPrintable(outcome.error));
+        std::exit(1);
+    }
+    OpportunityFile opportunities;
+    opportunities.openForReading(QDir(folder).filePath(OpportunityFile::fileName()));
+    stored = 0;
+    opportunities.scanAll([&stored](const QString &, const OpportunityRecord &) { ++stored; });
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("deals.csv"));
+    {
+        QFile out(csv);
+        out.open(QIODevice::WriteOnly);
+        out.write(csvRows());
+    }
+    long long stored = 0;
+    const double csvMs = timeImport(csv, dir.filePath(QStringLiteral("csv")), stored);
+    expectAtLeast("import.csv_100k opportunities stored", stored, Rows);
+    print("import.csv_100k", csvMs / 1000.0, "s");
+    return 0;
+}
