@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <xlsxwriter.h>
+
 namespace {
 
 constexpr int Rows = 100000;
@@ -42,6 +44,37 @@ QByteArray csvRows()
                + ',' + QByteArray::number(r % 500) + ".25,\"$" + QByteArray::number((r % 9 + 1) * (r % 500)) + ".00\"\r\n";
     }
     return csv;
+}
+
+// The same rows as a workbook with typed cells: dates and amounts numbers
+// with their formats, as a spreadsheet saves them.
+void writeWorkbook(const QString &path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet *sheet = workbook_add_worksheet(book, "Deals");
+    lxw_format *date = workbook_add_format(book);
+    format_set_num_format(date, "m/d/yyyy");
+    lxw_format *money = workbook_add_format(book);
+    format_set_num_format(money, "$#,##0.00");
+    const char *captions[] = {"Customer/Prospect", "Project Id", "Status", "Date", "Item",
+                              "Comments", "Qty", "Unit Price", "Item Total"};
+    for (int c = 0; c < 9; ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), captions[c], nullptr);
+    for (int r = 0; r < Rows; ++r) {
+        const lxw_row_t row = lxw_row_t(r + 1);
+        worksheet_write_string(sheet, row, 0, ("Company " + QByteArray::number(r % Customers + 1)).constData(), nullptr);
+        worksheet_write_string(sheet, row, 1, ("P-" + QByteArray::number(r % 40)).constData(), nullptr);
+        worksheet_write_string(sheet, row, 2, "Open", nullptr);
+        worksheet_write_number(sheet, row, 3, 47484 + r % 300, date);
+        worksheet_write_string(sheet, row, 4, ("Item " + QByteArray::number(r % 997)).constData(), nullptr);
+        worksheet_write_string(sheet, row, 5, ("note, " + QByteArray::number(r)).constData(), nullptr);
+        worksheet_write_number(sheet, row, 6, r % 9 + 1, nullptr);
+        worksheet_write_number(sheet, row, 7, r % 500 + 0.25, money);
+        worksheet_write_number(sheet, row, 8, (r % 9 + 1) * (r % 500), money);
+    }
+    workbook_close(book);
 }
 
 // Imports the file into a new empty folder; the opportunities stored.
@@ -85,5 +118,11 @@ int main(int argc, char *argv[])
     const double csvMs = timeImport(csv, dir.filePath(QStringLiteral("csv")), stored);
     expectAtLeast("import.csv_100k opportunities stored", stored, Rows);
     print("import.csv_100k", csvMs / 1000.0, "s");
+
+    const QString xlsx = dir.filePath(QStringLiteral("deals.xlsx"));
+    writeWorkbook(xlsx);
+    const double xlsxMs = timeImport(xlsx, dir.filePath(QStringLiteral("xlsx")), stored);
+    expectAtLeast("import.xlsx_100k opportunities stored", stored, Rows);
+    print("import.xlsx_100k", xlsxMs / 1000.0, "s");
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "tablefile.h"
 
+#include "workbookreader.h"
+
 #include <QCoreApplication>
 
 bool IsWorkbookName(const QString &path)
@@ -25,6 +27,15 @@ QString TableFile::description() const
 std::optional<TableFile> OpenTableFile(const QString &path, const TableChoice &choice, QString &error)
 {
     TableFile file;
+    if (IsWorkbookName(path)) {
+        auto book = std::make_unique<WorkbookReader>();
+        if (!book->open(path, choice.sheet, error))
+            return std::nullopt;
+        file.sheets = book->sheets();
+        file.sheet = book->sheet();
+        file.table = std::move(book);
+        return file;
+    }
     auto csv = std::make_unique<CsvReader>();
     if (!csv->open(path, error))
         return std::nullopt;

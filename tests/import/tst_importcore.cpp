@@ -4,6 +4,7 @@
 #include <import/csvreader.h>
 #include <import/importer.h>
 #include <import/importundo.h>
+#include <import/tablefile.h>
 #include <output/csvfile.h>
 
 #include <common/daynumber.h>
@@ -13,6 +14,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <minizip/zip.h>
 
 using Fixtures::writeAll;
 
@@ -439,10 +442,62 @@ private Q_SLOTS:
         QCOMPARE(ImportValues::unguarded(cells.value(0)), text);
     }
 
+    // An OpenDocument spreadsheet's chosen sheet: its typed cells, its
+    // repeated rows and cells, its paragraphs.
+    void odsSheet()
+    {
+        newDataDir();
+        const QString path = m_dir.filePath(QStringLiteral("book.ods"));
+        QFile::remove(path);
+        const QByteArray content(R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0">
+<office:body><office:spreadsheet>
+<table:table table:name="Other"><table:table-row><table:table-cell><text:p>x</text:p></table:table-cell></table:table-row></table:table>
+<table:table table:name="Deals">
+<table:table-row><table:table-cell><text:p>Company</text:p></table:table-cell><table:table-cell table:number-columns-repeated="2"/>
+<table:table-cell><text:p>Deal Title</text:p></table:table-cell><table:table-cell><text:p>Close Date</text:p></table:table-cell>
+<table:table-cell><text:p>Value</text:p></table:table-cell><table:table-cell><text:p>Notes</text:p></table:table-cell></table:table-row>
+<table:table-row table:number-rows-repeated="2"><table:table-cell><text:p>Acme Corp</text:p></table:table-cell><table:table-cell table:number-columns-repeated="2"/>
+<table:table-cell><text:p>Gear</text:p></table:table-cell><table:table-cell office:value-type="date" office:date-value="2030-04-03T00:00:00"><text:p>04/03/30</text:p></table:table-cell>
+<table:table-cell office:value-type="currency" office:value="1234.5"><text:p>$1,234.50</text:p></table:table-cell>
+<table:table-cell><text:p>one<text:s text:c="2"/>two</text:p><text:p>three</text:p></table:table-cell></table:table-row>
+<table:table-row table:number-rows-repeated="1048570"><table:table-cell table:number-columns-repeated="16384"/></table:table-row>
+</table:table></office:spreadsheet></office:body></office:document-content>)");
+        zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+        QVERIFY(zip);
+        QCOMPARE(zipOpenNewFileInZip(zip, "content.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        QCOMPARE(zipWriteInFileInZip(zip, content.constData(), unsigned(content.size())), ZIP_OK);
+        QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
+        QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
+        QString error;
+        std::optional<TableFile> table = OpenTableFile(path, {{}, {}, QStringLiteral("Deals")}, error);
+        QVERIFY2(table, qPrintable(error));
+        QCOMPARE(table->sheets, QStringList({"Other", "Deals"}));
+        ImportOptions options;
+        options.addMissingCustomers = true; // two entries are Acme Corp: a new one is not made for a name that is many
+        RejectedRows rejected;
+        ImportOutcome outcome = Importer(m_data).preview(*table->table, options, &rejected);
+        QCOMPARE(outcome.counts.errors, 2);
+        QCOMPARE(rejected.rows().first().row, 2);
+        QCOMPARE(rejected.rows().last().row, 3);
+        QStringList cells;
+        table->table->rewind();
+        QVERIFY(table->table->next(cells) && table->table->next(cells));
+        QCOMPARE(cells, QStringList({"Acme Corp", "", "", "Gear", "2030-04-03", "1234.5", "one  two\nthree"}));
+    }
+
     // The exporter's CSV read back into a folder without opportunities
     // gives the same opportunities, field by field.
-    void exportedCsvRoundTrip()
+    void exportedRoundTrip_data()
     {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("csv") << "csv";
+        QTest::newRow("workbook") << "xlsx";
+    }
+    void exportedRoundTrip()
+    {
+        QFETCH(QString, format);
         const QString source = newDataDir();
         QList<OpportunityRecord> written;
         {
@@ -466,16 +521,19 @@ private Q_SLOTS:
             r.quantity = QStringLiteral("1.5 boxes");
             add(r);
         }
-        const QString csv = m_dir.filePath(QStringLiteral("export.csv"));
+        const QString csv = m_dir.filePath(QStringLiteral("export.") + format);
         ExportCommand::Options options;
         options.dataDirectory = source;
-        options.format = QStringLiteral("csv");
+        options.format = format;
         options.output = csv;
         QCOMPARE(ExportCommand::run(options), QString());
 
         // The same telephone book, no opportunities; customers by "Last, First".
         const QString target = newDataDir();
-        const ImportOutcome outcome = importFile(csv);
+        QString error;
+        std::optional<TableFile> table = OpenTableFile(csv, {}, error);
+        QVERIFY2(table, qPrintable(error));
+        const ImportOutcome outcome = Importer(target).run(*table->table, {});
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.counts, (ImportCounts{3, 0, 0, 0}));
         QList<OpportunityRecord> read = records(target);
