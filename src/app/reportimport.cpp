@@ -14,8 +14,16 @@
 void Report::ImportOpportunities()
 {
     ImportDialog dialog(m_session.dataPath, this);
-    if (dialog.exec() == QDialog::Accepted)
-        RefreshList();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    RefreshList();
+    const ImportCounts &counts = dialog.outcome().counts;
+    m_prompts.information(QCoreApplication::applicationName(),
+                          tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
+                              .arg(counts.added)
+                              .arg(counts.updated)
+                              .arg(counts.unchanged)
+                              .arg(counts.errors));
 }
 
 void Report::UndoImportChosen()

@@ -340,13 +340,7 @@ void ImportDialog::runImport()
     const ImportOutcome outcome = importer.run(*m_table->table, chosen, &m_rejected);
     showOutcome(outcome);
     if (outcome.ok) {
-        m_importId = outcome.importId;
-        QMessageBox::information(this, windowTitle(),
-                                 tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
-                                     .arg(outcome.counts.added)
-                                     .arg(outcome.counts.updated)
-                                     .arg(outcome.counts.unchanged)
-                                     .arg(outcome.counts.errors));
+        m_outcome = outcome;
         accept();
     }
 }

@@ -30,16 +30,17 @@ public:
 
     // Opens a file without asking (tests, and the browse button).
     void openFile(const QString &path);
-    // The import that was made, once one was.
-    const QString &importId() const { return m_importId; }
+    // The import that was made, once the dialog was accepted.
+    const ImportOutcome &outcome() const { return m_outcome; }
+    // The work the buttons start (tests call them).
+    void preview();
+    void runImport();
 
 private:
     void browse();
     void reopen();
     void fillMapping(const QStringList &captions);
     ImportOptions options() const;
-    void preview();
-    void runImport();
     void showOutcome(const ImportOutcome &outcome);
     void saveRejected();
     void setBusy(bool busy);
@@ -50,7 +51,7 @@ private:
     std::optional<TableFile> m_table;
     QStringList m_captions;
     RejectedRows m_rejected;
-    QString m_importId;
+    ImportOutcome m_outcome;
     bool m_cancel = false;
     bool m_busy = false;
 

@@ -185,26 +185,47 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     const QString importId = ImportLog::newId();
     qint64 logged = 0;
     bool failed = false;
+    // The files of a server folder share the process's one connection: the
+    // telephone book's and the log's writes join the opportunities' batch,
+    // one transaction for them all. Files in a folder each have their own.
+    bool bookJoined = false;
+    bool logJoined = false;
+    auto beginOrJoin = [](int begun, bool &joined) {
+        joined = begun == Vmx::BadArgument;
+        return begun == Vmx::Ok || joined;
+    };
+    // The log is made, where there is none, before any batch begins.
+    if (write && log.open(m_directory, true) != Vmx::Ok) {
+        out.error = tr("The list of imports cannot be written: %1").arg(log.errorText());
+        return out;
+    }
     if (write) {
-        if (log.open(m_directory, true) != Vmx::Ok || log.begin() != Vmx::Ok) {
-            out.error = tr("The list of imports cannot be written: %1").arg(log.errorText());
+        opportunities.setChangeKind(ChangeKind::Import());
+        if ((updating ? opportunities.beginBatch() : opportunities.beginLoad()) != Vmx::Ok) {
+            out.error = opportunities.errorText();
             return out;
         }
-        opportunities.setChangeKind(ChangeKind::Import());
-        if ((updating ? opportunities.beginBatch() : opportunities.beginLoad()) != Vmx::Ok
-            || (writeBook && book.beginBatch() != Vmx::Ok)) {
-            out.error = opportunities.errorText();
-            log.end(false);
+        if (writeBook && !beginOrJoin(book.beginBatch(), bookJoined)) {
+            out.error = book.errorText();
+            opportunities.endBatch(false);
+            return out;
+        }
+        if (!beginOrJoin(log.begin(), logJoined)) {
+            out.error = tr("The list of imports cannot be written: %1").arg(log.errorText());
+            if (writeBook && !bookJoined)
+                book.endBatch(false);
+            opportunities.endBatch(false);
             return out;
         }
     }
     auto rollBack = [&] {
         if (!write)
             return;
-        opportunities.endBatch(false);
-        if (writeBook)
+        if (!logJoined)
+            log.end(false);
+        if (writeBook && !bookJoined)
             book.endBatch(false);
-        log.end(false);
+        opportunities.endBatch(false);
     };
 
     auto reject = [&](const QString &reason) {
@@ -374,15 +395,19 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     remembered.fileName = options.fileName;
     remembered.mode = ImportOptions::modeName(options.mode);
     remembered.counts = out.counts;
-    if ((writeBook && book.endBatch(true) != Vmx::Ok)) {
+    if (writeBook && !bookJoined && book.endBatch(true) != Vmx::Ok) {
         out.error = book.errorText();
         rollBack();
         return out;
     }
-    if (log.putImport(remembered) != Vmx::Ok || log.end(true) != Vmx::Ok) {
+    if (log.putImport(remembered) != Vmx::Ok) {
+        out.error = tr("The list of imports cannot be written: %1").arg(log.errorText());
+        rollBack();
+        return out;
+    }
+    if (!logJoined && log.end(true) != Vmx::Ok) {
         out.error = tr("The list of imports cannot be written: %1").arg(log.errorText());
         opportunities.endBatch(false);
-        log.end(false);
         return out;
     }
     if (opportunities.endBatch(true) != Vmx::Ok) {

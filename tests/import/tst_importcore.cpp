@@ -34,6 +34,7 @@ private:
     {
         m_data = m_dir.filePath(QStringLiteral("data%1").arg(++m_run));
         QDir().mkpath(m_data);
+        Fixtures::useServerIfAsked(m_data);
         Fixtures::writePhoneBook(m_data, {{QStringLiteral("0000000001"), QStringLiteral("Müller"), QStringLiteral("Müller GmbH"), QString(), QStringLiteral("Anna")},
                                           {QStringLiteral("0000000002"), QStringLiteral("Smith"), QStringLiteral("Acme Corp"), QString(), QStringLiteral("John")},
                                           {QStringLiteral("0000000003"), QStringLiteral("Lopez"), QStringLiteral("Acme Corp"), QString(), QStringLiteral("Ana")}});
