@@ -98,7 +98,7 @@ QDate parseDate(const QString &input, DateOrder order, const QLocale &locale)
             // Read the one way it can be; where both can, the locale's way
             // (a column that says both ways has no order to go by).
             if (monthFirst.isValid() != dayFirst.isValid())
-                return order == DateOrder::Conflicting ? QDate() : (monthFirst.isValid() ? monthFirst : dayFirst);
+                return monthFirst.isValid() ? monthFirst : dayFirst;
             if (order == DateOrder::Conflicting)
                 return {};
             return fromTriple(*t, localeOrder(locale));

@@ -146,6 +146,26 @@ private Q_SLOTS:
         QCOMPARE(stored.first().projectId, QStringLiteral("Misc"));
     }
 
+    // A column whose dates all read both ways is read in the locale's order,
+    // and the preview says so; one that says both orders refuses the rest.
+    void dateOrderIsSaid()
+    {
+        newDataDir();
+        CsvReader reader;
+        QString error;
+        QVERIFY(reader.open(writeFile("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Bolt,5/6/2030\n"), error));
+        ImportOutcome outcome = Importer(m_data).preview(reader, {});
+        QVERIFY(outcome.dateNote.contains(u"month first"));
+        QCOMPARE(outcome.preview.first().record.saleDate, DayNumber::saleDateText(QDate(2030, 3, 4)));
+        QVERIFY(reader.open(writeFile("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Bolt,25/6/2030\nMüller GmbH,Nut,6/25/2030\n"), error));
+        RejectedRows rejected;
+        outcome = Importer(m_data).preview(reader, {}, &rejected);
+        QVERIFY(outcome.dateNote.contains(u"both orders"));
+        QCOMPARE(rejected.rows().first().row, 2);
+        QCOMPARE(outcome.counts.added, 2);
+        QCOMPARE(outcome.counts.errors, 1);
+    }
+
     void notATable_data()
     {
         QTest::addColumn<QByteArray>("bytes");

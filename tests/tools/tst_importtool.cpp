@@ -78,6 +78,30 @@ private Q_SLOTS:
         QCOMPARE(tool({data, QStringLiteral("--mode"), QStringLiteral("sideways"), csv}).status, 1);
         QCOMPARE(tool({data, data}).status, 1);
     }
+
+    // Killed while it writes, an import leaves all of its rows or none.
+    void killedImportIsAllOrNothing()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("killed"));
+        QDir().mkpath(data);
+        Fixtures::writePhoneBook(data, {{QStringLiteral("0000000001"), QStringLiteral("Smith"), QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
+        constexpr int Rows = 20000;
+        QByteArray bytes("Company,Item,Date\n");
+        for (int i = 0; i < Rows; ++i)
+            bytes += "Acme,Item " + QByteArray::number(i) + ",2030-04-03\n";
+        const QString csv = m_dir.filePath(QStringLiteral("many.csv"));
+        Fixtures::writeAll(csv, bytes);
+        for (const int afterMs : {300, 900}) {
+            QProcess process;
+            process.start(QStringLiteral(IMPORT_TOOL), {data, csv});
+            QVERIFY(process.waitForStarted());
+            QTest::qWait(afterMs);
+            process.kill();
+            process.waitForFinished();
+            const int count = stored(data);
+            QVERIFY2(count == 0 || count % Rows == 0, qPrintable(QString::number(count)));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestImportTool)
