@@ -8,7 +8,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace ImportCommand {
+namespace ImportCommand
+{
 
 const char Usage[] =
     "Usage:\n"
@@ -52,15 +53,18 @@ const char Usage[] =
     "On a server folder, a row that changes another member's opportunity is\n"
     "refused like any other. Exit status 1 when nothing was imported.\n";
 
-namespace {
+namespace
+{
 
 std::optional<ImportField> fieldByName(const QString &name)
 {
     static const std::pair<const char *, ImportField> names[] = {
-        {"skip", ImportField::Skip},        {"key", ImportField::RecordKey},   {"customer", ImportField::Customer},
-        {"customer-key", ImportField::CustomerKey}, {"project", ImportField::ProjectId}, {"status", ImportField::Status},
-        {"date", ImportField::SaleDate},    {"item", ImportField::Item},       {"comment", ImportField::Comment},
-        {"qty", ImportField::Qty},          {"price", ImportField::UnitPrice}, {"total", ImportField::ItemTotal}};
+        {"skip", ImportField::Skip},         {"key", ImportField::RecordKey},
+        {"customer", ImportField::Customer}, {"customer-key", ImportField::CustomerKey},
+        {"project", ImportField::ProjectId}, {"status", ImportField::Status},
+        {"date", ImportField::SaleDate},     {"item", ImportField::Item},
+        {"comment", ImportField::Comment},   {"qty", ImportField::Qty},
+        {"price", ImportField::UnitPrice},   {"total", ImportField::ItemTotal}};
     for (const auto &[text, field] : names)
         if (name == QLatin1String(text))
             return field;
@@ -79,9 +83,10 @@ int list(const QString &directory, QTextStream &out, QTextStream &err)
         return 1;
     }
     for (const ImportRecord &r : std::as_const(imports)) {
-        out << r.id << '\t' << r.at.toString(Qt::ISODate) << '\t' << shownText(r.who) << '\t' << r.mode << '\t'
-            << shownText(r.fileName) << "\tadded " << r.counts.added << ", updated " << r.counts.updated
-            << ", unchanged " << r.counts.unchanged << ", errors " << r.counts.errors;
+        out << r.id << '\t' << r.at.toString(Qt::ISODate) << '\t' << shownText(r.who) << '\t'
+            << r.mode << '\t' << shownText(r.fileName) << "\tadded " << r.counts.added
+            << ", updated " << r.counts.updated << ", unchanged " << r.counts.unchanged
+            << ", errors " << r.counts.errors;
         if (!r.undone.isEmpty())
             out << "\tundone " << shownText(r.undone);
         out << '\n';
@@ -98,8 +103,8 @@ int undo(const QString &directory, const QString &id, QTextStream &out, QTextStr
         err << "quillmark-import: " << shownText(undone.error) << Qt::endl;
         return 1;
     }
-    out << "removed " << undone.removed << ", restored " << undone.restored << ", kept " << undone.kept.size()
-        << Qt::endl;
+    out << "removed " << undone.removed << ", restored " << undone.restored << ", kept "
+        << undone.kept.size() << Qt::endl;
     return 0;
 }
 
@@ -146,7 +151,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         } else if (a == u"--rejected") {
             rejectedPath = *v;
         } else if (a == u"--delimiter") {
-            choice.delimiter = *v == u"comma" ? QChar(u',') : *v == u"semicolon" ? QChar(u';') : *v == u"tab" ? QChar(u'\t') : QChar();
+            choice.delimiter = *v == u"comma"       ? QChar(u',')
+                               : *v == u"semicolon" ? QChar(u';')
+                               : *v == u"tab"       ? QChar(u'\t')
+                                                    : QChar();
             if (choice.delimiter.isNull())
                 return usage(QStringLiteral("unknown delimiter %1").arg(*v));
         } else if (a == u"--encoding") {
@@ -175,7 +183,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                 return usage(QStringLiteral("unknown match %1").arg(*v));
         } else if (a == u"--map") {
             const qsizetype eq = v->lastIndexOf(u'=');
-            const std::optional<ImportField> field = eq < 0 ? std::nullopt : fieldByName(v->mid(eq + 1));
+            const std::optional<ImportField> field =
+                eq < 0 ? std::nullopt : fieldByName(v->mid(eq + 1));
             if (!field)
                 return usage(QStringLiteral("--map needs CAPTION=FIELD, not %1").arg(*v));
             maps.append({v->left(eq), *field});
@@ -205,7 +214,10 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
     // The captions, for the mapping the options change.
     QStringList captions;
     if (!file->table->next(captions)) {
-        err << "quillmark-import: " << shownText(file->table->error().isEmpty() ? QStringLiteral("the file is empty") : file->table->error()) << Qt::endl;
+        err << "quillmark-import: "
+            << shownText(file->table->error().isEmpty() ? QStringLiteral("the file is empty")
+                                                        : file->table->error())
+            << Qt::endl;
         return 1;
     }
     options.mapping = ImportMapping::fromCaptions(captions);
@@ -231,8 +243,9 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << "quillmark-import: " << shownText(outcome.error) << Qt::endl;
         return 1;
     }
-    out << (dryRun ? "would add " : "added ") << outcome.counts.added << ", updated " << outcome.counts.updated
-        << ", unchanged " << outcome.counts.unchanged << ", errors " << outcome.counts.errors;
+    out << (dryRun ? "would add " : "added ") << outcome.counts.added << ", updated "
+        << outcome.counts.updated << ", unchanged " << outcome.counts.unchanged << ", errors "
+        << outcome.counts.errors;
     if (outcome.customersAdded > 0)
         out << ", customers added " << outcome.customersAdded;
     if (!outcome.importId.isEmpty())

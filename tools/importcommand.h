@@ -7,7 +7,8 @@
 // quillmark-import: opportunities from a CSV file or a workbook into a data
 // directory (files or a server folder), the imports made so far, and the
 // undo of one.
-namespace ImportCommand {
+namespace ImportCommand
+{
 
 extern const char Usage[];
 

@@ -18,12 +18,13 @@ void Report::ImportOpportunities()
         return;
     RefreshList();
     const ImportCounts &counts = dialog.outcome().counts;
-    m_prompts.information(QCoreApplication::applicationName(),
-                          tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
-                              .arg(counts.added)
-                              .arg(counts.updated)
-                              .arg(counts.unchanged)
-                              .arg(counts.errors));
+    m_prompts.information(
+        QCoreApplication::applicationName(),
+        tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
+            .arg(counts.added)
+            .arg(counts.updated)
+            .arg(counts.unchanged)
+            .arg(counts.errors));
 }
 
 void Report::UndoImportChosen()
@@ -39,27 +40,34 @@ void Report::UndoImportChosen()
         if (!r.undone.isEmpty())
             continue;
         items.append(tr("%1, %2 by %3: %4 new, %5 updated")
-                         .arg(r.fileName, QLocale().toString(r.at.toLocalTime(), QLocale::ShortFormat), r.who)
+                         .arg(r.fileName,
+                              QLocale().toString(r.at.toLocalTime(), QLocale::ShortFormat), r.who)
                          .arg(r.counts.added)
                          .arg(r.counts.updated));
         ids.append(r.id);
     }
     if (items.isEmpty()) {
-        m_prompts.information(QCoreApplication::applicationName(), tr("There is no import to undo."));
+        m_prompts.information(QCoreApplication::applicationName(),
+                              tr("There is no import to undo."));
         return;
     }
     bool ok = false;
-    const QString chosen = QInputDialog::getItem(this, tr("Undo Import"), tr("&Import to undo:"), items, 0, false, &ok);
+    const QString chosen = QInputDialog::getItem(this, tr("Undo Import"), tr("&Import to undo:"),
+                                                 items, 0, false, &ok);
     if (!ok)
         return;
     const ImportUndoOutcome undone = UndoImport(m_session.dataPath, ids.at(items.indexOf(chosen)));
     RefreshList();
     if (!undone.ok) {
-        m_prompts.information(QCoreApplication::applicationName(), tr("The import could not be undone: %1").arg(undone.error));
+        m_prompts.information(QCoreApplication::applicationName(),
+                              tr("The import could not be undone: %1").arg(undone.error));
         return;
     }
-    QString text = tr("%1 opportunities removed, %2 put back as they were.").arg(undone.removed).arg(undone.restored);
+    QString text = tr("%1 opportunities removed, %2 put back as they were.")
+                       .arg(undone.removed)
+                       .arg(undone.restored);
     if (!undone.kept.isEmpty())
-        text += u'\n' + tr("Kept, because they changed since the import:") + u'\n' + undone.kept.join(u'\n');
+        text += u'\n' + tr("Kept, because they changed since the import:") + u'\n' +
+                undone.kept.join(u'\n');
     m_prompts.information(QCoreApplication::applicationName(), text);
 }

@@ -7,7 +7,8 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 
 constexpr qint64 ChunkBytes = 256 * 1024;
 constexpr qint64 SniffBytes = 64 * 1024;
@@ -37,10 +38,14 @@ bool looksBinary(const QByteArray &start)
 QString CsvReader::encodingName(Encoding encoding)
 {
     switch (encoding) {
-    case Encoding::Utf8: return QStringLiteral("UTF-8");
-    case Encoding::Utf16LE: return QStringLiteral("UTF-16LE");
-    case Encoding::Utf16BE: return QStringLiteral("UTF-16BE");
-    case Encoding::Windows1252: return QStringLiteral("Windows-1252");
+    case Encoding::Utf8:
+        return QStringLiteral("UTF-8");
+    case Encoding::Utf16LE:
+        return QStringLiteral("UTF-16LE");
+    case Encoding::Utf16BE:
+        return QStringLiteral("UTF-16BE");
+    case Encoding::Windows1252:
+        return QStringLiteral("Windows-1252");
     }
     return {};
 }
@@ -71,7 +76,8 @@ bool CsvReader::open(const QString &path, QString &error)
         m_bomSize = 2;
     } else {
         if (looksBinary(start)) {
-            error = tr("%1 is not a table of text (it holds binary data).").arg(QFileInfo(path).fileName());
+            error = tr("%1 is not a table of text (it holds binary data).")
+                        .arg(QFileInfo(path).fileName());
             return false;
         }
         // UTF-8 unless some byte of the whole file says otherwise.
@@ -160,13 +166,21 @@ bool CsvReader::rewind()
     m_atEnd = false;
     m_row = 0;
     switch (m_encoding) {
-    case Encoding::Utf8: m_decoder = QStringDecoder(QStringDecoder::Utf8); break;
-    case Encoding::Utf16LE: m_decoder = QStringDecoder(QStringDecoder::Utf16LE); break;
-    case Encoding::Utf16BE: m_decoder = QStringDecoder(QStringDecoder::Utf16BE); break;
-    case Encoding::Windows1252: break;
+    case Encoding::Utf8:
+        m_decoder = QStringDecoder(QStringDecoder::Utf8);
+        break;
+    case Encoding::Utf16LE:
+        m_decoder = QStringDecoder(QStringDecoder::Utf16LE);
+        break;
+    case Encoding::Utf16BE:
+        m_decoder = QStringDecoder(QStringDecoder::Utf16BE);
+        break;
+    case Encoding::Windows1252:
+        break;
     }
-    const bool bomFits = (m_encoding == Encoding::Utf8 && m_bomSize == 3)
-                         || (m_encoding != Encoding::Utf8 && m_encoding != Encoding::Windows1252 && m_bomSize == 2);
+    const bool bomFits =
+        (m_encoding == Encoding::Utf8 && m_bomSize == 3) ||
+        (m_encoding != Encoding::Utf8 && m_encoding != Encoding::Windows1252 && m_bomSize == 2);
     if (!m_file.seek(bomFits ? m_bomSize : 0)) {
         m_error = m_file.errorString();
         return false;
@@ -206,15 +220,17 @@ bool CsvReader::next(QStringList &cells)
     if (!m_error.isEmpty())
         return false;
     QString field;
-    bool quoted = false;     // inside quotes
-    bool wasQuoted = false;  // the field began with a quote
-    bool any = false;        // the row has begun
+    bool quoted = false;    // inside quotes
+    bool wasQuoted = false; // the field began with a quote
+    bool any = false;       // the row has begun
     auto endField = [&] {
         cells.append(field);
         field.clear();
         wasQuoted = false;
         if (cells.size() > MaxFields) {
-            m_error = tr("Row %1 has more than %2 fields: this is not a table.").arg(m_row + 1).arg(MaxFields);
+            m_error = tr("Row %1 has more than %2 fields: this is not a table.")
+                          .arg(m_row + 1)
+                          .arg(MaxFields);
             return false;
         }
         return true;

@@ -1,7 +1,7 @@
 #include "importdialog.h"
 
-#include <common/daynumber.h>
 #include <common/dateformats.h>
+#include <common/daynumber.h>
 #include <common/money.h>
 
 #include <QCheckBox>
@@ -24,7 +24,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 QString settingsKey(const QStringList &captions)
 {
@@ -71,8 +72,9 @@ ImportDialog::ImportDialog(const QString &dataDirectory, QWidget *parent)
     m_delimiter->addItem(tr("Semicolon"), QChar(u';'));
     m_delimiter->addItem(tr("Tab"), QChar(u'\t'));
     m_encoding = labelledCombo(tr("E&ncoding:"), reading, "ImportEncoding");
-    for (const CsvReader::Encoding e : {CsvReader::Encoding::Utf8, CsvReader::Encoding::Utf16LE,
-                                        CsvReader::Encoding::Utf16BE, CsvReader::Encoding::Windows1252})
+    for (const CsvReader::Encoding e :
+         {CsvReader::Encoding::Utf8, CsvReader::Encoding::Utf16LE, CsvReader::Encoding::Utf16BE,
+          CsvReader::Encoding::Windows1252})
         m_encoding->addItem(CsvReader::encodingName(e), int(e));
     m_sheet = labelledCombo(tr("S&heet:"), reading, "ImportSheet");
     m_found = new QLabel;
@@ -94,8 +96,10 @@ ImportDialog::ImportDialog(const QString &dataDirectory, QWidget *parent)
     auto *how = new QFormLayout;
     m_mode = labelledCombo(tr("&Mode:"), how, "ImportMode");
     m_mode->addItem(tr("Add every row as a new opportunity"), int(ImportOptions::Mode::Add));
-    m_mode->addItem(tr("Update the matching opportunities, add the rest"), int(ImportOptions::Mode::AddOrUpdate));
-    m_mode->addItem(tr("Update the matching opportunities only"), int(ImportOptions::Mode::UpdateOnly));
+    m_mode->addItem(tr("Update the matching opportunities, add the rest"),
+                    int(ImportOptions::Mode::AddOrUpdate));
+    m_mode->addItem(tr("Update the matching opportunities only"),
+                    int(ImportOptions::Mode::UpdateOnly));
     m_match = labelledCombo(tr("Match &on:"), how, "ImportMatch");
     m_match->addItem(tr("Record key"), int(ImportOptions::Match::RecordKey));
     m_match->addItem(tr("Customer, item and date"), int(ImportOptions::Match::CustomerItemDate));
@@ -115,9 +119,9 @@ ImportDialog::ImportDialog(const QString &dataDirectory, QWidget *parent)
     m_preview = new QTableWidget(0, 11);
     m_preview->setObjectName(QStringLiteral("ImportPreview"));
     m_preview->setAccessibleName(tr("The first rows as they would be stored"));
-    m_preview->setHorizontalHeaderLabels({tr("Row"), tr("Action"), tr("Customer/Prospect"), tr("Project Id"),
-                                          tr("Status"), tr("Date"), tr("Item"), tr("Comments"), tr("Qty"),
-                                          tr("Unit Price"), tr("Item Total")});
+    m_preview->setHorizontalHeaderLabels(
+        {tr("Row"), tr("Action"), tr("Customer/Prospect"), tr("Project Id"), tr("Status"),
+         tr("Date"), tr("Item"), tr("Comments"), tr("Qty"), tr("Unit Price"), tr("Item Total")});
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->verticalHeader()->hide();
     previewLabel->setBuddy(m_preview);
@@ -169,8 +173,9 @@ ImportDialog::ImportDialog(const QString &dataDirectory, QWidget *parent)
 
 void ImportDialog::browse()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Import Opportunities"), QString(),
-                                                      tr("Tables (*.csv *.txt *.tsv *.xlsx *.ods);;All files (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Import Opportunities"), QString(),
+                                     tr("Tables (*.csv *.txt *.tsv *.xlsx *.ods);;All files (*)"));
     if (!path.isEmpty())
         openFile(path);
 }
@@ -231,7 +236,8 @@ void ImportDialog::reopen()
 void ImportDialog::fillMapping(const QStringList &captions)
 {
     m_captions = captions;
-    QList<ImportField> mapping = ImportMapping::fromText(QSettings().value(settingsKey(captions)).toString(), captions.size());
+    QList<ImportField> mapping = ImportMapping::fromText(
+        QSettings().value(settingsKey(captions)).toString(), captions.size());
     if (mapping.isEmpty())
         mapping = ImportMapping::fromCaptions(captions);
     m_mapping->setRowCount(int(captions.size()));
@@ -258,7 +264,8 @@ ImportOptions ImportDialog::options() const
     o.skipErrorRows = m_validOnly->isChecked();
     o.fileName = QFileInfo(m_path).fileName();
     for (int row = 0; row < m_mapping->rowCount(); ++row)
-        o.mapping.append(ImportField(static_cast<QComboBox *>(m_mapping->cellWidget(row, 1))->currentData().toInt()));
+        o.mapping.append(ImportField(
+            static_cast<QComboBox *>(m_mapping->cellWidget(row, 1))->currentData().toInt()));
     return o;
 }
 
@@ -311,11 +318,18 @@ void ImportDialog::showOutcome(const ImportOutcome &outcome)
     for (int row = 0; row < outcome.preview.size(); ++row) {
         const ImportPreviewRow &p = outcome.preview.at(row);
         const std::optional<qint64> day = DayNumber::parse(p.record.saleDate);
-        const QStringList texts{QString::number(p.row), actions.value(p.action), p.customerName, p.record.projectId,
+        const QStringList texts{QString::number(p.row),
+                                actions.value(p.action),
+                                p.customerName,
+                                p.record.projectId,
                                 p.record.salesStatus,
-                                day ? DateFormats::shortDate(DayNumber::toDate(*day)) : p.record.saleDate,
-                                p.record.itemSold, p.record.commentText, p.record.quantity,
-                                Money::formatPlain(p.record.unitPrice), Money::formatCurrency(p.record.itemAmount)};
+                                day ? DateFormats::shortDate(DayNumber::toDate(*day))
+                                    : p.record.saleDate,
+                                p.record.itemSold,
+                                p.record.commentText,
+                                p.record.quantity,
+                                Money::formatPlain(p.record.unitPrice),
+                                Money::formatCurrency(p.record.itemAmount)};
         for (int column = 0; column < texts.size(); ++column)
             m_preview->setItem(row, column, new QTableWidgetItem(texts.at(column)));
     }
@@ -347,9 +361,9 @@ void ImportDialog::runImport()
 
 void ImportDialog::saveRejected()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save Rejected Rows"),
-                                                      QFileInfo(m_path).completeBaseName() + tr("-rejected.csv"),
-                                                      tr("CSV files (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(
+        this, tr("Save Rejected Rows"), QFileInfo(m_path).completeBaseName() + tr("-rejected.csv"),
+        tr("CSV files (*.csv)"));
     if (path.isEmpty())
         return;
     QString error;

@@ -10,10 +10,11 @@
 #include <QDir>
 #include <QHash>
 
-#include <unistd.h>
 #include <pwd.h>
+#include <unistd.h>
 
-namespace {
+namespace
+{
 
 QString tr(const char *text)
 {
@@ -45,9 +46,12 @@ bool mayChange(const OpportunityFile &file, const QString &recordKey)
 QString ImportOptions::modeName(Mode mode)
 {
     switch (mode) {
-    case Mode::Add: return QStringLiteral("add");
-    case Mode::AddOrUpdate: return QStringLiteral("update");
-    case Mode::UpdateOnly: return QStringLiteral("update-only");
+    case Mode::Add:
+        return QStringLiteral("add");
+    case Mode::AddOrUpdate:
+        return QStringLiteral("update");
+    case Mode::UpdateOnly:
+        return QStringLiteral("update-only");
     }
     return {};
 }
@@ -72,17 +76,20 @@ Importer::Importer(const QString &dataDirectory, const QLocale &locale)
 {
 }
 
-ImportOutcome Importer::preview(TableSource &table, const ImportOptions &options, RejectedRows *rejected)
+ImportOutcome Importer::preview(TableSource &table, const ImportOptions &options,
+                                RejectedRows *rejected)
 {
     return go(table, options, rejected, false);
 }
 
-ImportOutcome Importer::run(TableSource &table, const ImportOptions &options, RejectedRows *rejected)
+ImportOutcome Importer::run(TableSource &table, const ImportOptions &options,
+                            RejectedRows *rejected)
 {
     return go(table, options, rejected, true);
 }
 
-ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, RejectedRows *given, bool write)
+ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, RejectedRows *given,
+                           bool write)
 {
     ImportOutcome out;
     RejectedRows own;
@@ -97,7 +104,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     }
     const QStringList captions = cells;
     rejected.start(captions);
-    QList<ImportField> mapping = options.mapping.isEmpty() ? ImportMapping::fromCaptions(captions) : options.mapping;
+    QList<ImportField> mapping =
+        options.mapping.isEmpty() ? ImportMapping::fromCaptions(captions) : options.mapping;
     const qsizetype dateColumn = mapping.indexOf(ImportField::SaleDate);
     ImportValues::DateOrder dateOrder = ImportValues::DateOrder::Unknown;
     if (dateColumn >= 0) {
@@ -115,11 +123,14 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         }
         dateOrder = vote.order();
         if (vote.ambiguous())
-            out.dateNote = ImportValues::localeOrder(m_locale) == ImportValues::DateOrder::DayFirst
-                               ? tr("Every date could be read either way: read day first, as your dates are.")
-                               : tr("Every date could be read either way: read month first, as your dates are.");
+            out.dateNote =
+                ImportValues::localeOrder(m_locale) == ImportValues::DateOrder::DayFirst
+                    ? tr("Every date could be read either way: read day first, as your dates are.")
+                    : tr("Every date could be read either way: read month first, as your dates "
+                         "are.");
         else if (dateOrder == ImportValues::DateOrder::Conflicting)
-            out.dateNote = tr("The dates are written in both orders: dates that could be read either way are errors.");
+            out.dateNote = tr("The dates are written in both orders: dates that could be read "
+                              "either way are errors.");
         if (!table.rewind() || !table.next(cells)) {
             out.error = table.error();
             return out;
@@ -130,9 +141,12 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     const QDir dir(m_directory);
     OpportunityFile opportunities;
     if (write) {
-        const OpportunityFile::OpenResult opened = opportunities.open(dir.filePath(OpportunityFile::fileName()));
+        const OpportunityFile::OpenResult opened =
+            opportunities.open(dir.filePath(OpportunityFile::fileName()));
         if (opened.result != Vmx::Ok || opened.readOnly) {
-            out.error = opened.readOnly ? tr("%1 can only be read: %2").arg(dir.filePath(OpportunityFile::fileName()), opened.readOnlyReason)
+            out.error = opened.readOnly ? tr("%1 can only be read: %2")
+                                              .arg(dir.filePath(OpportunityFile::fileName()),
+                                                   opened.readOnlyReason)
                                         : opened.errorText;
             return out;
         }
@@ -159,7 +173,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         if (!customers.load(book, out.error))
             return out;
     } else if (bookOpened != Vmx::NoSuchFile || writeBook) {
-        out.error = tr("The telephone book %1 cannot be opened: %2").arg(bookPath, Vmx::resultText(bookOpened));
+        out.error = tr("The telephone book %1 cannot be opened: %2")
+                        .arg(bookPath, Vmx::resultText(bookOpened));
         return out;
     }
 
@@ -176,7 +191,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         if (options.match == ImportOptions::Match::CustomerItemDate) {
             for (const KeptOpportunity &record : kept.records())
                 if (record.isLive())
-                    byMatch.insert(matchKey(kept.text(record.customer), kept.text(record.item), kept.text(record.saleDate)),
+                    byMatch.insert(matchKey(kept.text(record.customer), kept.text(record.item),
+                                            kept.text(record.saleDate)),
                                    kept.keyText(record));
         }
     }
@@ -264,7 +280,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         } else if (nameText && !nameText->isEmpty()) {
             customer = customers.find(*nameText);
             if (customer.found == CustomerMatch::Found::Several) {
-                reject(tr("More than one customer in the telephone book is called %1.").arg(*nameText));
+                reject(tr("More than one customer in the telephone book is called %1.")
+                           .arg(*nameText));
                 continue;
             }
             if (customer.found == CustomerMatch::Found::None) {
@@ -279,7 +296,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
                 entry.firstName = comma < 0 ? QString() : nameText->mid(comma + 1).trimmed();
                 entry.company = *nameText;
                 if (writeBook && book.insert(entry) != Vmx::Ok) {
-                    out.error = tr("The customer %1 cannot be added to the telephone book: %2").arg(*nameText, book.errorText());
+                    out.error = tr("The customer %1 cannot be added to the telephone book: %2")
+                                    .arg(*nameText, book.errorText());
                     failed = true;
                     break;
                 }
@@ -296,14 +314,17 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
             if (options.match == ImportOptions::Match::RecordKey) {
                 const QString given = row[ImportField::RecordKey].value_or(QString());
                 for (const QString &candidate : {given, QChar(u' ') + given}) {
-                    if (!given.isEmpty() && opportunities.isOpen() && opportunities.read(candidate, existing)) {
+                    if (!given.isEmpty() && opportunities.isOpen() &&
+                        opportunities.read(candidate, existing)) {
                         recordKey = candidate;
                         found = true;
                         break;
                     }
                 }
-            } else if (customer.found == CustomerMatch::Found::One && row.saleDate && row[ImportField::Item]) {
-                const auto at = byMatch.constFind(matchKey(customer.key, *row[ImportField::Item], *row.saleDate));
+            } else if (customer.found == CustomerMatch::Found::One && row.saleDate &&
+                       row[ImportField::Item]) {
+                const auto at = byMatch.constFind(
+                    matchKey(customer.key, *row[ImportField::Item], *row.saleDate));
                 if (at != byMatch.constEnd() && opportunities.read(*at, existing)) {
                     recordKey = *at;
                     found = true;
@@ -317,9 +338,10 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
 
         OpportunityRecord record = found ? existing : OpportunityRecord();
         const QString customerKey = customer.found == CustomerMatch::Found::One ? customer.key
-                                    : found                                      ? existing.customerKey
-                                                                                 : QString();
-        if (const std::optional<QString> problem = row.applyTo(record, customerKey, customer.name, m_locale)) {
+                                    : found ? existing.customerKey
+                                            : QString();
+        if (const std::optional<QString> problem =
+                row.applyTo(record, customerKey, customer.name, m_locale)) {
             reject(*problem);
             continue;
         }
@@ -337,9 +359,11 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
                 continue;
             }
             if (write) {
-                const int updated = opportunities.update(recordKey, record, existing, ChangeKind::Import());
-                if (updated != Vmx::Ok
-                    || log.addChange(importId, ++logged, {ImportChange::Replaced, recordKey, existing, record}) != Vmx::Ok) {
+                const int updated =
+                    opportunities.update(recordKey, record, existing, ChangeKind::Import());
+                if (updated != Vmx::Ok || log.addChange(importId, ++logged,
+                                                        {ImportChange::Replaced, recordKey,
+                                                         existing, record}) != Vmx::Ok) {
                     out.error = updated != Vmx::Ok ? opportunities.errorText() : log.errorText();
                     failed = true;
                     break;
@@ -350,9 +374,11 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
             shown.recordKey = recordKey;
         } else {
             if (write) {
-                const int added = opportunities.add(record, recordKey, started, ChangeKind::Import());
-                if (added != Vmx::Ok
-                    || log.addChange(importId, ++logged, {ImportChange::Added, recordKey, OpportunityRecord(), record}) != Vmx::Ok) {
+                const int added =
+                    opportunities.add(record, recordKey, started, ChangeKind::Import());
+                if (added != Vmx::Ok || log.addChange(importId, ++logged,
+                                                      {ImportChange::Added, recordKey,
+                                                       OpportunityRecord(), record}) != Vmx::Ok) {
                     out.error = added != Vmx::Ok ? opportunities.errorText() : log.errorText();
                     failed = true;
                     break;
@@ -362,8 +388,10 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
             shown.action = ImportPreviewRow::Add;
         }
         // Rows after it with the same customer, item and date update this one.
-        if (updating && options.match == ImportOptions::Match::CustomerItemDate && !recordKey.isEmpty())
-            byMatch.insert(matchKey(record.customerKey, record.itemSold, record.saleDate), recordKey);
+        if (updating && options.match == ImportOptions::Match::CustomerItemDate &&
+            !recordKey.isEmpty())
+            byMatch.insert(matchKey(record.customerKey, record.itemSold, record.saleDate),
+                           recordKey);
         if (out.preview.size() < PreviewRows)
             out.preview.append(shown);
     }
@@ -372,8 +400,9 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         failed = true;
     }
     if (!failed && write && out.counts.errors > 0 && !options.skipErrorRows) {
-        out.error = QCoreApplication::translate("Importer", "%n row(s) have errors: nothing was imported.", nullptr,
-                                                int(out.counts.errors));
+        out.error =
+            QCoreApplication::translate("Importer", "%n row(s) have errors: nothing was imported.",
+                                        nullptr, int(out.counts.errors));
         failed = true;
     }
     if (failed) {
@@ -390,7 +419,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     // whose writes never landed undoes nothing.
     ImportRecord remembered;
     remembered.id = importId;
-    remembered.who = opportunities.team().me.isEmpty() ? ImportWriterName() : opportunities.team().me;
+    remembered.who =
+        opportunities.team().me.isEmpty() ? ImportWriterName() : opportunities.team().me;
     remembered.at = QDateTime::currentDateTimeUtc();
     remembered.fileName = options.fileName;
     remembered.mode = ImportOptions::modeName(options.mode);

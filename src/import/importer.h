@@ -42,15 +42,15 @@ struct ImportPreviewRow {
 };
 
 struct ImportOutcome {
-    bool ok = false;       // read to the end (and written, when asked to)
+    bool ok = false; // read to the end (and written, when asked to)
     bool cancelled = false;
-    QString error;         // why it was not
+    QString error; // why it was not
     ImportCounts counts;
     QList<ImportPreviewRow> preview;
     // What the preview tells of a date column: read in the locale's order
     // because every date could be read both ways.
     QString dateNote;
-    QString importId;      // the import as remembered, once written
+    QString importId; // the import as remembered, once written
     qint64 customersAdded = 0;
 };
 
@@ -69,11 +69,14 @@ public:
     // Called now and then with how far the reading is (0 to 1); false cancels.
     std::function<bool(double)> progress;
 
-    ImportOutcome preview(TableSource &table, const ImportOptions &options, RejectedRows *rejected = nullptr);
-    ImportOutcome run(TableSource &table, const ImportOptions &options, RejectedRows *rejected = nullptr);
+    ImportOutcome preview(TableSource &table, const ImportOptions &options,
+                          RejectedRows *rejected = nullptr);
+    ImportOutcome run(TableSource &table, const ImportOptions &options,
+                      RejectedRows *rejected = nullptr);
 
 private:
-    ImportOutcome go(TableSource &table, const ImportOptions &options, RejectedRows *rejected, bool write);
+    ImportOutcome go(TableSource &table, const ImportOptions &options, RejectedRows *rejected,
+                     bool write);
 
     QString m_directory;
     QLocale m_locale;

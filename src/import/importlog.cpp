@@ -4,7 +4,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
+namespace
+{
 
 constexpr qint16 KindIndex = 1;
 constexpr qint16 ImportIndex = 2;
@@ -52,7 +53,9 @@ QString ImportLog::layoutTemplate()
 {
     // Kind, import id, the import's account or the opportunity's key, then
     // the opportunity's fields before and after.
-    return QStringLiteral("X10$X40$$" "$$$$$$$@@$" "$$$$$$$@@$");
+    return QStringLiteral("X10$X40$$"
+                          "$$$$$$$@@$"
+                          "$$$$$$$@@$");
 }
 
 QString ImportLog::newId(const QDateTime &now)
@@ -78,17 +81,20 @@ int ImportLog::addChange(const QString &importId, qint64 number, const ImportCha
 {
     RecordArea area;
     area.reserve(AfterAt + OpportunityRecord::FieldCount);
-    area << (change.kind == ImportChange::Added ? QStringLiteral("added") : QStringLiteral("replaced")) << importId
-         << change.recordKey;
+    area << (change.kind == ImportChange::Added ? QStringLiteral("added")
+                                                : QStringLiteral("replaced"))
+         << importId << change.recordKey;
     area += change.before.toArea();
     area += change.after.toArea();
-    return m_file.insert(importId + QStringLiteral(" %1").arg(number, 9, 10, QLatin1Char('0')), area);
+    return m_file.insert(importId + QStringLiteral(" %1").arg(number, 9, 10, QLatin1Char('0')),
+                         area);
 }
 
 int ImportLog::putImport(const ImportRecord &import)
 {
-    RecordArea area{importKind(), import.id,
-                    QString::fromUtf8(QJsonDocument(toJson(import)).toJson(QJsonDocument::Compact))};
+    RecordArea area{
+        importKind(), import.id,
+        QString::fromUtf8(QJsonDocument(toJson(import)).toJson(QJsonDocument::Compact))};
     const RecordArea empty = OpportunityRecord().toArea();
     area += empty;
     area += empty;
@@ -106,7 +112,8 @@ int ImportLog::scan(qint16 index, const QString &key,
     if (m_file.get(index, Vmx::OpFind, key, indexKey, recordKey, m_area) == Vmx::Ok)
         m_file.get(index, Vmx::OpPrevious, key, indexKey, recordKey, m_area);
     int result = Vmx::Ok;
-    while ((result = m_file.get(index, Vmx::OpNextEqual, key, indexKey, recordKey, m_area)) == Vmx::Ok)
+    while ((result = m_file.get(index, Vmx::OpNextEqual, key, indexKey, recordKey, m_area)) ==
+           Vmx::Ok)
         visit(recordKey, m_area);
     return result == Vmx::NotFound ? Vmx::Ok : result;
 }
@@ -114,10 +121,12 @@ int ImportLog::scan(qint16 index, const QString &key,
 int ImportLog::imports(QList<ImportRecord> &out)
 {
     out.clear();
-    const int read = scan(KindIndex, importKind(), [&out](const QString &key, const RecordArea &area) {
-        out.append(fromJson(key, area.value(2).toString()));
-    });
-    std::sort(out.begin(), out.end(), [](const ImportRecord &a, const ImportRecord &b) { return a.id < b.id; });
+    const int read =
+        scan(KindIndex, importKind(), [&out](const QString &key, const RecordArea &area) {
+            out.append(fromJson(key, area.value(2).toString()));
+        });
+    std::sort(out.begin(), out.end(),
+              [](const ImportRecord &a, const ImportRecord &b) { return a.id < b.id; });
     return read;
 }
 
@@ -133,7 +142,8 @@ int ImportLog::find(const QString &importId, ImportRecord &out)
     return read;
 }
 
-int ImportLog::changes(const QString &importId, const std::function<void(const ImportChange &)> &visit)
+int ImportLog::changes(const QString &importId,
+                       const std::function<void(const ImportChange &)> &visit)
 {
     return scan(ImportIndex, importId, [&](const QString &, const RecordArea &area) {
         const QString kind = area.value(0).toString();
@@ -142,8 +152,10 @@ int ImportLog::changes(const QString &importId, const std::function<void(const I
         ImportChange change;
         change.kind = kind == u"added" ? ImportChange::Added : ImportChange::Replaced;
         change.recordKey = area.value(2).toString();
-        change.before = OpportunityRecord::fromArea(area.mid(BeforeAt, OpportunityRecord::FieldCount));
-        change.after = OpportunityRecord::fromArea(area.mid(AfterAt, OpportunityRecord::FieldCount));
+        change.before =
+            OpportunityRecord::fromArea(area.mid(BeforeAt, OpportunityRecord::FieldCount));
+        change.after =
+            OpportunityRecord::fromArea(area.mid(AfterAt, OpportunityRecord::FieldCount));
         visit(change);
     });
 }

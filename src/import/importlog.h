@@ -67,7 +67,8 @@ public:
     static QString newId(const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 private:
-    int scan(qint16 index, const QString &key, const std::function<void(const QString &, const RecordArea &)> &visit);
+    int scan(qint16 index, const QString &key,
+             const std::function<void(const QString &, const RecordArea &)> &visit);
 
     RecordFile m_file;
     RecordArea m_area;

@@ -6,9 +6,11 @@
 
 #include <array>
 
-namespace ImportMapping {
+namespace ImportMapping
+{
 
-namespace {
+namespace
+{
 
 // Letters and digits only, folded: "Deal_Title", "deal title" and
 // "DEAL-TITLE" are the same caption.
@@ -30,20 +32,21 @@ struct Known {
 constexpr std::array<Known, 11> KnownCaptions{{
     {ImportField::RecordKey, "Record_Number/Record Key/Key/Record ID/Opportunity ID/Deal ID"},
     {ImportField::Customer,
-     "Customer/Prospect/Customer, Prospect/Customer/Prospect/Client/Organization/Organisation/Company/"
+     "Customer/Prospect/Customer, "
+     "Prospect/Customer/Prospect/Client/Organization/Organisation/Company/"
      "Company Name/Account/Account Name/Organization Name/Contact/Contact Name"},
     {ImportField::CustomerKey, "Customer Key/Customer ID/Customer Number/Phone Book Key"},
     {ImportField::ProjectId, "Project Id/Project ID/Project/Pipeline"},
     {ImportField::Status, "Status/Sales Status/Stage/Deal Stage/Pipeline Stage/Opportunity Stage"},
-    {ImportField::SaleDate,
-     "Date/Estimated Sale Date/Expected Close Date/Close Date/Closing Date/Expected Close/Sale Date/Due Date"},
-    {ImportField::Item,
-     "Item/Item Being Sold/Deal Title/Deal Name/Opportunity Name/Opportunity/Name/Title/Product/Deal"},
+    {ImportField::SaleDate, "Date/Estimated Sale Date/Expected Close Date/Close Date/Closing "
+                            "Date/Expected Close/Sale Date/Due Date"},
+    {ImportField::Item, "Item/Item Being Sold/Deal Title/Deal Name/Opportunity "
+                        "Name/Opportunity/Name/Title/Product/Deal"},
     {ImportField::Comment, "Comments/Comment/Notes/Note/Description/Details"},
     {ImportField::Qty, "Qty/Item Qty/Quantity/Units/Count"},
     {ImportField::UnitPrice, "Unit Price/Price/Unit Cost/Rate/List Price"},
-    {ImportField::ItemTotal,
-     "Item Total/Item Amount/Amount/Value/Deal Value/Total/Opportunity Amount/Expected Revenue/Revenue"},
+    {ImportField::ItemTotal, "Item Total/Item Amount/Amount/Value/Deal Value/Total/Opportunity "
+                             "Amount/Expected Revenue/Revenue"},
 }};
 
 // The list's captions in the user's language, by the list's own translation.
@@ -83,18 +86,30 @@ const QHash<QString, ImportField> &captionTable()
 QString fieldCaption(ImportField field)
 {
     switch (field) {
-    case ImportField::Skip: return QCoreApplication::translate("ImportMapping", "(skip)");
-    case ImportField::RecordKey: return QCoreApplication::translate("ImportMapping", "Record Key");
-    case ImportField::Customer: return QCoreApplication::translate("ImportMapping", "Customer, Prospect");
-    case ImportField::CustomerKey: return QCoreApplication::translate("ImportMapping", "Customer Key");
-    case ImportField::ProjectId: return QCoreApplication::translate("ImportMapping", "Project ID");
-    case ImportField::Status: return QCoreApplication::translate("ImportMapping", "Sales Status");
-    case ImportField::SaleDate: return QCoreApplication::translate("ImportMapping", "Estimated Sale Date");
-    case ImportField::Item: return QCoreApplication::translate("ImportMapping", "Item Being Sold");
-    case ImportField::Comment: return QCoreApplication::translate("ImportMapping", "Comment");
-    case ImportField::Qty: return QCoreApplication::translate("ImportMapping", "Item Qty");
-    case ImportField::UnitPrice: return QCoreApplication::translate("ImportMapping", "Unit Price");
-    case ImportField::ItemTotal: return QCoreApplication::translate("ImportMapping", "Item Total");
+    case ImportField::Skip:
+        return QCoreApplication::translate("ImportMapping", "(skip)");
+    case ImportField::RecordKey:
+        return QCoreApplication::translate("ImportMapping", "Record Key");
+    case ImportField::Customer:
+        return QCoreApplication::translate("ImportMapping", "Customer, Prospect");
+    case ImportField::CustomerKey:
+        return QCoreApplication::translate("ImportMapping", "Customer Key");
+    case ImportField::ProjectId:
+        return QCoreApplication::translate("ImportMapping", "Project ID");
+    case ImportField::Status:
+        return QCoreApplication::translate("ImportMapping", "Sales Status");
+    case ImportField::SaleDate:
+        return QCoreApplication::translate("ImportMapping", "Estimated Sale Date");
+    case ImportField::Item:
+        return QCoreApplication::translate("ImportMapping", "Item Being Sold");
+    case ImportField::Comment:
+        return QCoreApplication::translate("ImportMapping", "Comment");
+    case ImportField::Qty:
+        return QCoreApplication::translate("ImportMapping", "Item Qty");
+    case ImportField::UnitPrice:
+        return QCoreApplication::translate("ImportMapping", "Unit Price");
+    case ImportField::ItemTotal:
+        return QCoreApplication::translate("ImportMapping", "Item Total");
     }
     return {};
 }
@@ -133,7 +148,8 @@ QList<ImportField> fromCaptions(const QStringList &captions)
 QString signature(const QStringList &captions)
 {
     return QString::fromLatin1(
-        QCryptographicHash::hash(captions.join(u'\x1f').toUtf8(), QCryptographicHash::Sha1).toHex());
+        QCryptographicHash::hash(captions.join(u'\x1f').toUtf8(), QCryptographicHash::Sha1)
+            .toHex());
 }
 
 QString toText(const QList<ImportField> &mapping)

@@ -20,7 +20,8 @@ enum class ImportField {
     ItemTotal,
 };
 
-namespace ImportMapping {
+namespace ImportMapping
+{
 
 constexpr int FieldCount = int(ImportField::ItemTotal) + 1;
 

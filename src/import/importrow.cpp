@@ -8,7 +8,8 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace
+{
 
 QString tr(const char *text)
 {
@@ -17,7 +18,8 @@ QString tr(const char *text)
 
 bool isTextField(ImportField field)
 {
-    return field != ImportField::SaleDate && field != ImportField::UnitPrice && field != ImportField::ItemTotal;
+    return field != ImportField::SaleDate && field != ImportField::UnitPrice &&
+           field != ImportField::ItemTotal;
 }
 
 } // namespace
@@ -36,7 +38,8 @@ bool ImportRow::isTotalRow() const
     const std::optional<QString> &customer = (*this)[ImportField::Customer];
     if (!customer || (*customer != totalText && *customer != u"Total ..."))
         return false;
-    for (const ImportField f : {ImportField::Item, ImportField::SaleDate, ImportField::ProjectId, ImportField::Qty})
+    for (const ImportField f :
+         {ImportField::Item, ImportField::SaleDate, ImportField::ProjectId, ImportField::Qty})
         if ((*this)[f] && !(*this)[f]->isEmpty())
             return false;
     return true;
@@ -59,7 +62,8 @@ ImportRow ImportRow::read(const QStringList &cells, const QList<ImportField> &ma
         const QString caption = ImportMapping::fieldCaption(field);
         if (row.error.isEmpty() && isTextField(field) && cell.contains(u'|'))
             row.error = tr("%1: the 'Pipe' ( | ) character is a reserved character.").arg(caption);
-        const int longest = field == ImportField::Comment ? Importer::MaxCommentLength : Importer::MaxTextLength;
+        const int longest =
+            field == ImportField::Comment ? Importer::MaxCommentLength : Importer::MaxTextLength;
         if (row.error.isEmpty() && cell.size() > longest)
             row.error = tr("%1 is longer than %2 characters.").arg(caption).arg(longest);
         if (field == ImportField::SaleDate && !cell.isEmpty()) {
@@ -71,7 +75,8 @@ ImportRow ImportRow::read(const QStringList &cells, const QList<ImportField> &ma
         } else if (field == ImportField::SaleDate) {
             row.saleDate = QString();
         }
-        if ((field == ImportField::UnitPrice || field == ImportField::ItemTotal) && !cell.isEmpty()) {
+        if ((field == ImportField::UnitPrice || field == ImportField::ItemTotal) &&
+            !cell.isEmpty()) {
             const std::optional<qint64> amount = ImportValues::parseMoney(cell, locale);
             if (!amount && row.error.isEmpty())
                 row.error = tr("%1 is not an amount: %2").arg(caption, cell);
@@ -102,7 +107,8 @@ std::optional<QString> ImportRow::applyTo(OpportunityRecord &record, const QStri
 
     // The editor's form of the values, through the editor's checks.
     OpportunityForm form;
-    form.customer = customerKey.isEmpty() ? QString() : (customerName.isEmpty() ? customerKey : customerName);
+    form.customer =
+        customerKey.isEmpty() ? QString() : (customerName.isEmpty() ? customerKey : customerName);
     form.projectId = record.projectId;
     form.status = record.salesStatus;
     form.item = record.itemSold;

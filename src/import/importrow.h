@@ -21,7 +21,10 @@ struct ImportRow {
     std::optional<qint64> itemTotal; // none also when the cell is empty
     QString error;
 
-    const std::optional<QString> &operator[](ImportField field) const { return text[size_t(field)]; }
+    const std::optional<QString> &operator[](ImportField field) const
+    {
+        return text[size_t(field)];
+    }
 
     static ImportRow read(const QStringList &cells, const QList<ImportField> &mapping,
                           ImportValues::DateOrder dateOrder, const QLocale &locale);
@@ -33,6 +36,6 @@ struct ImportRow {
     // The mapped fields put onto `base`, Item Total computed from quantity
     // and price as the editor does where the file gives none; then the
     // editor's checks. The reason when they fail.
-    std::optional<QString> applyTo(OpportunityRecord &base, const QString &customerKey, const QString &customerName,
-                                   const QLocale &locale) const;
+    std::optional<QString> applyTo(OpportunityRecord &base, const QString &customerKey,
+                                   const QString &customerName, const QLocale &locale) const;
 };

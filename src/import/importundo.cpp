@@ -8,7 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
-namespace {
+namespace
+{
 
 QString tr(const char *text)
 {
@@ -36,7 +37,8 @@ ImportUndoOutcome UndoImport(const QString &dataDirectory, const QString &import
     }
     // What the import did, read before anything is written.
     QList<ImportChange> changes;
-    const int read = log.changes(importId, [&changes](const ImportChange &change) { changes.append(change); });
+    const int read =
+        log.changes(importId, [&changes](const ImportChange &change) { changes.append(change); });
     if (read != Vmx::Ok) {
         out.error = log.errorText();
         return out;
@@ -57,16 +59,19 @@ ImportUndoOutcome UndoImport(const QString &dataDirectory, const QString &import
     OpportunityRecord now;
     for (const ImportChange &change : std::as_const(changes)) {
         if (!file.read(change.recordKey, now)) {
-            out.kept.append(tr("%1 (%2): deleted since the import").arg(change.recordKey, change.after.itemSold));
+            out.kept.append(tr("%1 (%2): deleted since the import")
+                                .arg(change.recordKey, change.after.itemSold));
             continue;
         }
         if (now != change.after) {
-            out.kept.append(tr("%1 (%2): changed since the import").arg(change.recordKey, change.after.itemSold));
+            out.kept.append(tr("%1 (%2): changed since the import")
+                                .arg(change.recordKey, change.after.itemSold));
             continue;
         }
         const QString owner = file.owner(change.recordKey);
         if (file.hasOwners() && !team.manager && !owner.isEmpty() && owner != team.me) {
-            out.kept.append(tr("%1 (%2): another member's").arg(change.recordKey, change.after.itemSold));
+            out.kept.append(
+                tr("%1 (%2): another member's").arg(change.recordKey, change.after.itemSold));
             continue;
         }
         int written;
@@ -89,8 +94,9 @@ ImportUndoOutcome UndoImport(const QString &dataDirectory, const QString &import
     }
     // Remembered as undone once it is: a second undo of an import whose
     // mark was lost finds its opportunities changed and keeps them.
-    import.undone = QStringLiteral("%1, %2").arg(file.team().me.isEmpty() ? ImportWriterName() : file.team().me,
-                                                 QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    import.undone =
+        QStringLiteral("%1, %2").arg(file.team().me.isEmpty() ? ImportWriterName() : file.team().me,
+                                     QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
     if (log.putImport(import) != Vmx::Ok) {
         out.error = tr("Undone, but not marked so in the list of imports: %1").arg(log.errorText());
         return out;

@@ -7,9 +7,11 @@
 
 #include <QRegularExpression>
 
-namespace ImportValues {
+namespace ImportValues
+{
 
-namespace {
+namespace
+{
 
 struct Triple {
     int a = 0, b = 0, c = 0;
@@ -19,12 +21,13 @@ struct Triple {
 // "3/4/2030", "03.04.30", "3-4-2030": three numbers, the year last.
 std::optional<Triple> numericTriple(const QString &text)
 {
-    static const QRegularExpression pattern(
-        QStringLiteral(R"(^\s*(\d{1,2})\s*([/.\-])\s*(\d{1,2})\s*\2\s*(\d{2}|\d{4})\.?(?:[ T].*)?$)"));
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^\s*(\d{1,2})\s*([/.\-])\s*(\d{1,2})\s*\2\s*(\d{2}|\d{4})\.?(?:[ T].*)?$)"));
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
-    return Triple{m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(), int(m.captured(4).size())};
+    return Triple{m.captured(1).toInt(), m.captured(3).toInt(), m.captured(4).toInt(),
+                  int(m.captured(4).size())};
 }
 
 QDate fromTriple(const Triple &t, DateOrder order)

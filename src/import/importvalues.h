@@ -7,7 +7,8 @@
 #include <optional>
 
 // Values as other programs write them, read into what the store keeps.
-namespace ImportValues {
+namespace ImportValues
+{
 
 // Which of day and month comes first in a column's dates like 3/4/2030.
 enum class DateOrder { Unknown, MonthFirst, DayFirst, Conflicting };

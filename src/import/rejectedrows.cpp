@@ -6,7 +6,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
-namespace {
+namespace
+{
 
 QByteArray csvLine(const QStringList &cells)
 {

@@ -6,8 +6,8 @@
 
 bool IsWorkbookName(const QString &path)
 {
-    return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)
-           || path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive);
+    return path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".ods"), Qt::CaseInsensitive);
 }
 
 QString TableFile::description() const
@@ -15,16 +15,18 @@ QString TableFile::description() const
     if (!csv)
         return QCoreApplication::translate("TableFile", "sheet %1").arg(sheet);
     const QChar d = csv->delimiter();
-    const QString delimiter = d == u';' ? QCoreApplication::translate("TableFile", "semicolon")
+    const QString delimiter = d == u';'    ? QCoreApplication::translate("TableFile", "semicolon")
                               : d == u'\t' ? QCoreApplication::translate("TableFile", "tab")
                                            : QCoreApplication::translate("TableFile", "comma");
     QString encoding = CsvReader::encodingName(csv->encoding());
     if (csv->encoding() == CsvReader::Encoding::Windows1252)
-        encoding = QCoreApplication::translate("TableFile", "Windows-1252 (the bytes are not UTF-8)");
+        encoding =
+            QCoreApplication::translate("TableFile", "Windows-1252 (the bytes are not UTF-8)");
     return encoding + QStringLiteral(", ") + delimiter;
 }
 
-std::optional<TableFile> OpenTableFile(const QString &path, const TableChoice &choice, QString &error)
+std::optional<TableFile> OpenTableFile(const QString &path, const TableChoice &choice,
+                                       QString &error)
 {
     TableFile file;
     if (IsWorkbookName(path)) {

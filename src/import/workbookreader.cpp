@@ -8,8 +8,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-
-namespace {
+namespace
+{
 
 QString tr(const char *text)
 {
@@ -115,7 +115,8 @@ bool WorkbookReader::open(const QString &path, const QString &sheet, QString &er
     }
     m_zip = std::make_unique<ZipArchive>();
     if (!m_zip->open(path)) {
-        error = tr("%1 is not a workbook (it cannot be read as one).").arg(QFileInfo(path).fileName());
+        error =
+            tr("%1 is not a workbook (it cannot be read as one).").arg(QFileInfo(path).fileName());
         return false;
     }
     if (!(m_ods ? readOdsSheets(error) : readXlsxBook(sheet, error)))
@@ -160,8 +161,8 @@ bool WorkbookReader::readXlsxBook(const QString &sheet, QString &error)
     if (!openEntry(QStringLiteral("xl/_rels/workbook.xml.rels")))
         return broken(QStringLiteral("xl/_rels/workbook.xml.rels"));
     while (!m_xml.atEnd()) {
-        if (m_xml.readNext() == QXmlStreamReader::StartElement && m_xml.name() == u"Relationship"
-            && m_xml.attributes().value(QStringLiteral("Id")) == ids.at(chosen)) {
+        if (m_xml.readNext() == QXmlStreamReader::StartElement && m_xml.name() == u"Relationship" &&
+            m_xml.attributes().value(QStringLiteral("Id")) == ids.at(chosen)) {
             const QString target = m_xml.attributes().value(QStringLiteral("Target")).toString();
             m_sheetEntry = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
         }
@@ -198,7 +199,8 @@ bool WorkbookReader::readXlsxBook(const QString &sheet, QString &error)
             if (token == QXmlStreamReader::StartElement) {
                 const QXmlStreamAttributes a = m_xml.attributes();
                 if (m_xml.name() == u"numFmt")
-                    codes.insert(a.value(QStringLiteral("numFmtId")).toInt(), a.value(QStringLiteral("formatCode")).toString());
+                    codes.insert(a.value(QStringLiteral("numFmtId")).toInt(),
+                                 a.value(QStringLiteral("formatCode")).toString());
                 else if (m_xml.name() == u"cellXfs")
                     inCellXfs = true;
                 else if (inCellXfs && m_xml.name() == u"xf") {
@@ -220,10 +222,13 @@ bool WorkbookReader::readOdsSheets(QString &error)
         return false;
     }
     while (!m_xml.atEnd()) {
-        if (m_xml.readNext() == QXmlStreamReader::StartElement && m_xml.name() == u"table"
-            && m_xml.namespaceUri().endsWith(u":table:1.0")) {
-            m_sheets.append(m_xml.attributes().value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0"),
-                                                     QStringLiteral("name")).toString());
+        if (m_xml.readNext() == QXmlStreamReader::StartElement && m_xml.name() == u"table" &&
+            m_xml.namespaceUri().endsWith(u":table:1.0")) {
+            m_sheets.append(
+                m_xml.attributes()
+                    .value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0"),
+                           QStringLiteral("name"))
+                    .toString());
             m_xml.skipCurrentElement();
         }
     }
@@ -247,9 +252,11 @@ bool WorkbookReader::rewind()
         return true;
     // On to the chosen table.
     while (!m_xml.atEnd()) {
-        if (m_xml.readNext() == QXmlStreamReader::StartElement && m_xml.name() == u"table"
-            && m_xml.namespaceUri().endsWith(u":table:1.0")
-            && m_xml.attributes().value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0"), QStringLiteral("name")) == m_sheet)
+        if (m_xml.readNext() == QXmlStreamReader::StartElement && m_xml.name() == u"table" &&
+            m_xml.namespaceUri().endsWith(u":table:1.0") &&
+            m_xml.attributes().value(
+                QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:table:1.0"),
+                QStringLiteral("name")) == m_sheet)
             return true;
     }
     m_error = tr("The sheet %1 cannot be read.").arg(m_sheet);
@@ -331,7 +338,9 @@ bool WorkbookReader::nextXlsx(QStringList &cells)
             const QString text = readXlsxCell(reference);
             const int column = reference.isEmpty() ? int(cells.size()) : columnOf(reference);
             if (column < 0 || column >= MaxColumns) {
-                m_error = tr("Row %1 has more than %2 columns: this is not a table.").arg(m_row).arg(MaxColumns);
+                m_error = tr("Row %1 has more than %2 columns: this is not a table.")
+                              .arg(m_row)
+                              .arg(MaxColumns);
                 return false;
             }
             while (cells.size() < column)
@@ -358,17 +367,19 @@ bool WorkbookReader::nextOds(QStringList &cells)
             return false;
         if (token != QXmlStreamReader::StartElement || m_xml.name() != u"table-row")
             continue;
-        const qint64 rows = std::max<qint64>(1, m_xml.attributes().value(ns, QStringLiteral("number-rows-repeated")).toLongLong());
+        const qint64 rows = std::max<qint64>(
+            1, m_xml.attributes().value(ns, QStringLiteral("number-rows-repeated")).toLongLong());
         qint64 emptyCells = 0;
         while (!m_xml.atEnd()) {
             const QXmlStreamReader::TokenType inner = m_xml.readNext();
             if (inner == QXmlStreamReader::EndElement && m_xml.name() == u"table-row")
                 break;
-            if (inner != QXmlStreamReader::StartElement
-                || (m_xml.name() != u"table-cell" && m_xml.name() != u"covered-table-cell"))
+            if (inner != QXmlStreamReader::StartElement ||
+                (m_xml.name() != u"table-cell" && m_xml.name() != u"covered-table-cell"))
                 continue;
             const QXmlStreamAttributes a = m_xml.attributes();
-            const qint64 repeat = std::max<qint64>(1, a.value(ns, QStringLiteral("number-columns-repeated")).toLongLong());
+            const qint64 repeat = std::max<qint64>(
+                1, a.value(ns, QStringLiteral("number-columns-repeated")).toLongLong());
             const QString type = a.value(office, QStringLiteral("value-type")).toString();
             QString text;
             QString shown;
@@ -376,14 +387,21 @@ bool WorkbookReader::nextOds(QStringList &cells)
             int paragraphs = 0;
             while (!m_xml.atEnd()) {
                 const QXmlStreamReader::TokenType t = m_xml.readNext();
-                if (t == QXmlStreamReader::EndElement
-                    && (m_xml.name() == u"table-cell" || m_xml.name() == u"covered-table-cell"))
+                if (t == QXmlStreamReader::EndElement &&
+                    (m_xml.name() == u"table-cell" || m_xml.name() == u"covered-table-cell"))
                     break;
                 if (t == QXmlStreamReader::StartElement) {
                     if (m_xml.name() == u"p" && paragraphs++ > 0)
                         shown += u'\n';
                     else if (m_xml.name() == u"s")
-                        shown += QString(std::max(1, m_xml.attributes().value(QStringLiteral("urn:oasis:names:tc:opendocument:xmlns:text:1.0"), QStringLiteral("c")).toInt()), u' ');
+                        shown += QString(
+                            std::max(
+                                1, m_xml.attributes()
+                                       .value(QStringLiteral(
+                                                  "urn:oasis:names:tc:opendocument:xmlns:text:1.0"),
+                                              QStringLiteral("c"))
+                                       .toInt()),
+                            u' ');
                     else if (m_xml.name() == u"tab")
                         shown += u'\t';
                     else if (m_xml.name() == u"line-break")
@@ -399,7 +417,9 @@ bool WorkbookReader::nextOds(QStringList &cells)
             else if (type == u"date")
                 text = a.value(office, QStringLiteral("date-value")).left(10).toString();
             else if (type == u"boolean")
-                text = a.value(office, QStringLiteral("boolean-value")) == u"true" ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                text = a.value(office, QStringLiteral("boolean-value")) == u"true"
+                           ? QStringLiteral("TRUE")
+                           : QStringLiteral("FALSE");
             else
                 text = shown;
             if (text.isEmpty()) {
@@ -407,7 +427,9 @@ bool WorkbookReader::nextOds(QStringList &cells)
                 continue;
             }
             if (cells.size() + emptyCells + repeat > MaxColumns) {
-                m_error = tr("Row %1 has more than %2 columns: this is not a table.").arg(m_row + 1).arg(MaxColumns);
+                m_error = tr("Row %1 has more than %2 columns: this is not a table.")
+                              .arg(m_row + 1)
+                              .arg(MaxColumns);
                 return false;
             }
             for (; emptyCells > 0; --emptyCells)

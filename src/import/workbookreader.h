@@ -46,8 +46,8 @@ private:
     QXmlStreamReader m_xml;
     QStringList m_sheets;
     QString m_sheet;
-    QString m_sheetEntry; // xlsx: the sheet's part
-    QStringList m_shared; // xlsx: the shared strings
+    QString m_sheetEntry;     // xlsx: the sheet's part
+    QStringList m_shared;     // xlsx: the shared strings
     QList<bool> m_dateStyles; // xlsx: the cell styles that show dates
     qint64 m_row = 0;
     qint64 m_pendingRepeats = 0; // ods: the repeats of the row last given

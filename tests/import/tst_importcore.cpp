@@ -35,9 +35,13 @@ private:
         m_data = m_dir.filePath(QStringLiteral("data%1").arg(++m_run));
         QDir().mkpath(m_data);
         Fixtures::useServerIfAsked(m_data);
-        Fixtures::writePhoneBook(m_data, {{QStringLiteral("0000000001"), QStringLiteral("Müller"), QStringLiteral("Müller GmbH"), QString(), QStringLiteral("Anna")},
-                                          {QStringLiteral("0000000002"), QStringLiteral("Smith"), QStringLiteral("Acme Corp"), QString(), QStringLiteral("John")},
-                                          {QStringLiteral("0000000003"), QStringLiteral("Lopez"), QStringLiteral("Acme Corp"), QString(), QStringLiteral("Ana")}});
+        Fixtures::writePhoneBook(
+            m_data, {{QStringLiteral("0000000001"), QStringLiteral("Müller"),
+                      QStringLiteral("Müller GmbH"), QString(), QStringLiteral("Anna")},
+                     {QStringLiteral("0000000002"), QStringLiteral("Smith"),
+                      QStringLiteral("Acme Corp"), QString(), QStringLiteral("John")},
+                     {QStringLiteral("0000000003"), QStringLiteral("Lopez"),
+                      QStringLiteral("Acme Corp"), QString(), QStringLiteral("Ana")}});
         return m_data;
     }
     QString writeFile(const QByteArray &bytes, const QString &name = QStringLiteral("in.csv"))
@@ -56,8 +60,8 @@ private:
         file.scanAll([&all](const QString &, const OpportunityRecord &r) { all.append(r); });
         return all;
     }
-    ImportOutcome importFile(const QString &path, ImportOptions options = {}, RejectedRows *rejected = nullptr,
-                             const QLocale &locale = QLocale())
+    ImportOutcome importFile(const QString &path, ImportOptions options = {},
+                             RejectedRows *rejected = nullptr, const QLocale &locale = QLocale())
     {
         CsvReader reader;
         QString error;
@@ -86,32 +90,71 @@ private Q_SLOTS:
         QTest::addColumn<QString>("comment");
 
         const QDate d(2030, 4, 3);
-        QTest::newRow("comma en_US") << QByteArray("Customer/Prospect,Item,Date,Item Total\r\nAcme Corp,Gear,4/3/2030,\"$1,234.50\"\r\n")
-                                     << "en_US" << "" << "Gear" << d << qint64(12345000) << "";
-        QTest::newRow("semicolon de_DE") << QByteArray("Organisation;Deal Title;Close Date;Value\nMüller GmbH;Gear;3.4.2030;1.234,50 €\n")
-                                         << "de_DE" << "0000000001" << "Gear" << d << qint64(12345000) << "";
-        QTest::newRow("tab fr_FR") << QByteArray("Company\tName\tExpected Close Date\tAmount\nmuller gmbh\tGear\t03/04/2030\t1234,50 €\n")
-                                   << "fr_FR" << "0000000001" << "Gear" << d << qint64(12345000) << "";
-        QTest::newRow("utf-8 bom, other captions") << QByteArray("\xEF\xBB\xBFORGANIZATION,deal title,STAGE,close date,notes\nMüller GmbH,Gear,Won,2030-04-03,fine\n")
-                                                   << "en_US" << "0000000001" << "Gear" << d << qint64(0) << "fine";
+        QTest::newRow("comma en_US") << QByteArray("Customer/Prospect,Item,Date,Item Total\r\nAcme "
+                                                   "Corp,Gear,4/3/2030,\"$1,234.50\"\r\n")
+                                     << "en_US"
+                                     << ""
+                                     << "Gear" << d << qint64(12345000) << "";
+        QTest::newRow("semicolon de_DE")
+            << QByteArray("Organisation;Deal Title;Close Date;Value\nMüller "
+                          "GmbH;Gear;3.4.2030;1.234,50 €\n")
+            << "de_DE"
+            << "0000000001"
+            << "Gear" << d << qint64(12345000) << "";
+        QTest::newRow("tab fr_FR")
+            << QByteArray("Company\tName\tExpected Close Date\tAmount\nmuller "
+                          "gmbh\tGear\t03/04/2030\t1234,50 €\n")
+            << "fr_FR"
+            << "0000000001"
+            << "Gear" << d << qint64(12345000) << "";
+        QTest::newRow("utf-8 bom, other captions")
+            << QByteArray("\xEF\xBB\xBFORGANIZATION,deal title,STAGE,close date,notes\nMüller "
+                          "GmbH,Gear,Won,2030-04-03,fine\n")
+            << "en_US"
+            << "0000000001"
+            << "Gear" << d << qint64(0) << "fine";
         QByteArray utf16("\xFF\xFE");
         const QString text = QStringLiteral("Account,Item,Date\r\nMüller GmbH,Gear,2030-04-03\r\n");
         utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-        QTest::newRow("utf-16 bom") << utf16 << "en_US" << "0000000001" << "Gear" << d << qint64(0) << "";
-        QTest::newRow("windows-1252") << QByteArray("Account,Item,Date,Notes\nM\xFCller GmbH,Gear,2030-04-03,caf\xE9 \x80\n")
-                                      << "en_US" << "0000000001" << "Gear" << d << qint64(0) << "café €";
-        QTest::newRow("quoted line break") << QByteArray("Account,Item,Date,Notes\nAcme Corp ,\"Gear, large\",2030-04-03,\"one\r\ntwo \"\"q\"\"\"\n")
-                                           << "en_US" << "" << "Gear, large" << d << qint64(0) << "one\r\ntwo \"q\"";
-        QTest::newRow("excel serial") << QByteArray("Account,Item,Date\nMüller GmbH,Gear,47576\n")
-                                      << "en_US" << "0000000001" << "Gear" << DayNumber::toDate(47576) << qint64(0) << "";
-        QTest::newRow("order from a later row: month first") << QByteArray("Account,Item,Date\nMüller GmbH,Gear,4/3/2030\nMüller GmbH,Gear,12/25/2030\n")
-                                                             << "de_DE" << "0000000001" << "Gear" << d << qint64(0) << "";
-        QTest::newRow("order from a later row: day first") << QByteArray("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Gear,25/12/2030\n")
-                                                           << "en_US" << "0000000001" << "Gear" << d << qint64(0) << "";
-        QTest::newRow("amount from qty and price") << QByteArray("Account,Item,Date,Qty,Unit Price\nMüller GmbH,Gear,2030-04-03,3,$2.50\n")
-                                                   << "en_US" << "0000000001" << "Gear" << d << qint64(75000) << "";
-        QTest::newRow("customer key column") << QByteArray("Customer Key,Item,Date\n0000000003,Gear,2030-04-03\n")
-                                             << "en_US" << "0000000003" << "Gear" << d << qint64(0) << "";
+        QTest::newRow("utf-16 bom") << utf16 << "en_US"
+                                    << "0000000001"
+                                    << "Gear" << d << qint64(0) << "";
+        QTest::newRow("windows-1252")
+            << QByteArray("Account,Item,Date,Notes\nM\xFCller GmbH,Gear,2030-04-03,caf\xE9 \x80\n")
+            << "en_US"
+            << "0000000001"
+            << "Gear" << d << qint64(0) << "café €";
+        QTest::newRow("quoted line break")
+            << QByteArray("Account,Item,Date,Notes\nAcme Corp ,\"Gear, "
+                          "large\",2030-04-03,\"one\r\ntwo \"\"q\"\"\"\n")
+            << "en_US"
+            << ""
+            << "Gear, large" << d << qint64(0) << "one\r\ntwo \"q\"";
+        QTest::newRow("excel serial")
+            << QByteArray("Account,Item,Date\nMüller GmbH,Gear,47576\n") << "en_US"
+            << "0000000001"
+            << "Gear" << DayNumber::toDate(47576) << qint64(0) << "";
+        QTest::newRow("order from a later row: month first")
+            << QByteArray(
+                   "Account,Item,Date\nMüller GmbH,Gear,4/3/2030\nMüller GmbH,Gear,12/25/2030\n")
+            << "de_DE"
+            << "0000000001"
+            << "Gear" << d << qint64(0) << "";
+        QTest::newRow("order from a later row: day first")
+            << QByteArray(
+                   "Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Gear,25/12/2030\n")
+            << "en_US"
+            << "0000000001"
+            << "Gear" << d << qint64(0) << "";
+        QTest::newRow("amount from qty and price")
+            << QByteArray("Account,Item,Date,Qty,Unit Price\nMüller GmbH,Gear,2030-04-03,3,$2.50\n")
+            << "en_US"
+            << "0000000001"
+            << "Gear" << d << qint64(75000) << "";
+        QTest::newRow("customer key column")
+            << QByteArray("Customer Key,Item,Date\n0000000003,Gear,2030-04-03\n") << "en_US"
+            << "0000000003"
+            << "Gear" << d << qint64(0) << "";
     }
     void csvShapes()
     {
@@ -124,9 +167,11 @@ private Q_SLOTS:
         QFETCH(QString, comment);
         newDataDir();
         ImportOptions options;
-        options.addMissingCustomers = customerKey.isEmpty(); // "Acme Corp" names two entries: not found
+        options.addMissingCustomers =
+            customerKey.isEmpty(); // "Acme Corp" names two entries: not found
         RejectedRows rejected;
-        const ImportOutcome outcome = importFile(writeFile(bytes), options, &rejected, QLocale(locale));
+        const ImportOutcome outcome =
+            importFile(writeFile(bytes), options, &rejected, QLocale(locale));
         if (customerKey.isEmpty()) {
             // Two entries are called Acme Corp: a row error, never a guess.
             QVERIFY(!outcome.ok);
@@ -135,7 +180,9 @@ private Q_SLOTS:
             QVERIFY(records(m_data).isEmpty());
             return;
         }
-        QVERIFY2(outcome.ok, qPrintable(outcome.error + u' ' + (rejected.count() ? rejected.rows().first().reason : QString())));
+        QVERIFY2(outcome.ok,
+                 qPrintable(outcome.error + u' ' +
+                            (rejected.count() ? rejected.rows().first().reason : QString())));
         const QList<OpportunityRecord> stored = records(m_data);
         QVERIFY(!stored.isEmpty());
         QCOMPARE(stored.first().customerKey, customerKey);
@@ -153,11 +200,16 @@ private Q_SLOTS:
         newDataDir();
         CsvReader reader;
         QString error;
-        QVERIFY(reader.open(writeFile("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Bolt,5/6/2030\n"), error));
+        QVERIFY(reader.open(
+            writeFile("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Bolt,5/6/2030\n"),
+            error));
         ImportOutcome outcome = Importer(m_data).preview(reader, {});
         QVERIFY(outcome.dateNote.contains(u"month first"));
-        QCOMPARE(outcome.preview.first().record.saleDate, DayNumber::saleDateText(QDate(2030, 3, 4)));
-        QVERIFY(reader.open(writeFile("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller GmbH,Bolt,25/6/2030\nMüller GmbH,Nut,6/25/2030\n"), error));
+        QCOMPARE(outcome.preview.first().record.saleDate,
+                 DayNumber::saleDateText(QDate(2030, 3, 4)));
+        QVERIFY(reader.open(writeFile("Account,Item,Date\nMüller GmbH,Gear,3/4/2030\nMüller "
+                                      "GmbH,Bolt,25/6/2030\nMüller GmbH,Nut,6/25/2030\n"),
+                            error));
         RejectedRows rejected;
         outcome = Importer(m_data).preview(reader, {}, &rejected);
         QVERIFY(outcome.dateNote.contains(u"both orders"));
@@ -171,7 +223,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("binary") << QByteArray("PK\x03\x04\x00\x00\x01\x02", 8) << "binary";
-        QTest::newRow("quote never closed") << QByteArray("Account,Item\n\"Acme,Gear\n") << "never closed";
+        QTest::newRow("quote never closed")
+            << QByteArray("Account,Item\n\"Acme,Gear\n") << "never closed";
         QByteArray wide("Account,Item\n");
         wide += QByteArray(CsvReader::MaxFields + 5, ',');
         QTest::newRow("too many fields") << wide << "not a table";
@@ -196,17 +249,18 @@ private Q_SLOTS:
     void rowErrors()
     {
         newDataDir();
-        const QString path = writeFile(
-            "Account,Item,Date,Value\n"
-            "Müller GmbH,Gear,2030-04-03,10\n"
-            "Müller GmbH,Ge|ar,2030-04-03,10\n"
-            "Müller GmbH," + QByteArray(300, 'x') + ",2030-04-03,10\n"
-            "Müller GmbH,Gear,soon,10\n"
-            "Nobody,Gear,2030-04-03,10\n"
-            "Acme Corp,Gear,2030-04-03,10\n"
-            "Müller GmbH,Gear,2030-04-03,lots\n"
-            ",Gear,2030-04-03,10\n"
-            "MULLER gmbh,Gear 2,2030-04-05,10\n");
+        const QString path = writeFile("Account,Item,Date,Value\n"
+                                       "Müller GmbH,Gear,2030-04-03,10\n"
+                                       "Müller GmbH,Ge|ar,2030-04-03,10\n"
+                                       "Müller GmbH," +
+                                       QByteArray(300, 'x') +
+                                       ",2030-04-03,10\n"
+                                       "Müller GmbH,Gear,soon,10\n"
+                                       "Nobody,Gear,2030-04-03,10\n"
+                                       "Acme Corp,Gear,2030-04-03,10\n"
+                                       "Müller GmbH,Gear,2030-04-03,lots\n"
+                                       ",Gear,2030-04-03,10\n"
+                                       "MULLER gmbh,Gear 2,2030-04-05,10\n");
         RejectedRows rejected;
         ImportOutcome outcome = importFile(path, {}, &rejected);
         QVERIFY(!outcome.ok);
@@ -264,12 +318,14 @@ private Q_SLOTS:
                               "Müller GmbH,Gear,2030-04-03,$11.00\n"
                               "Smith, John,Bolt,2030-04-04,$20.00\n"
                               "Smith, John,Nut,2030-04-04,$5.00\n");
-        QTest::newRow("add") << int(ImportOptions::Mode::Add) << 0 << rows << ImportCounts{4, 0, 0, 0} << 6;
+        QTest::newRow("add") << int(ImportOptions::Mode::Add) << 0 << rows
+                             << ImportCounts{4, 0, 0, 0} << 6;
         QTest::newRow("update on customer, item and date")
-            << int(ImportOptions::Mode::AddOrUpdate) << int(ImportOptions::Match::CustomerItemDate) << rows
-            << ImportCounts{1, 2, 1, 0} << 3;
-        QTest::newRow("update only") << int(ImportOptions::Mode::UpdateOnly) << int(ImportOptions::Match::CustomerItemDate)
-                                     << rows << ImportCounts{0, 2, 1, 1} << 2;
+            << int(ImportOptions::Mode::AddOrUpdate) << int(ImportOptions::Match::CustomerItemDate)
+            << rows << ImportCounts{1, 2, 1, 0} << 3;
+        QTest::newRow("update only")
+            << int(ImportOptions::Mode::UpdateOnly) << int(ImportOptions::Match::CustomerItemDate)
+            << rows << ImportCounts{0, 2, 1, 1} << 2;
     }
     void modes()
     {
@@ -303,8 +359,11 @@ private Q_SLOTS:
         newDataDir();
         const QStringList keys = seedTwo();
         // The key as a spreadsheet leaves it (without its leading blank).
-        const QString path = writeFile(("Record Key,Status,Qty,Unit Price\n" + keys.at(1).trimmed() + ",Won,2,$3.00\n"
-                                        " 9.5,Lost,1,1\n").toUtf8());
+        const QString path =
+            writeFile(("Record Key,Status,Qty,Unit Price\n" + keys.at(1).trimmed() +
+                       ",Won,2,$3.00\n"
+                       " 9.5,Lost,1,1\n")
+                          .toUtf8());
         ImportOptions options;
         options.mode = ImportOptions::Mode::AddOrUpdate;
         options.skipErrorRows = true;
@@ -312,18 +371,20 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.counts, (ImportCounts{0, 1, 0, 1})); // a new row needs a customer
         OpportunityFile file;
-        QCOMPARE(file.openForReading(QDir(m_data).filePath(OpportunityFile::fileName())), int(Vmx::Ok));
+        QCOMPARE(file.openForReading(QDir(m_data).filePath(OpportunityFile::fileName())),
+                 int(Vmx::Ok));
         OpportunityRecord r;
         QVERIFY(file.read(keys.at(1), r));
         QCOMPARE(r.salesStatus, QStringLiteral("Won"));
         QCOMPARE(r.itemSold, QStringLiteral("Bolt")); // fields the file has no column for stay
-        QCOMPARE(r.itemAmount, 60000);                // quantity times price, as the editor makes it
+        QCOMPARE(r.itemAmount, 60000); // quantity times price, as the editor makes it
     }
 
     void addMissingCustomers()
     {
         newDataDir();
-        const QString path = writeFile("Company,Item,Date\nNew Ltd,Gear,2030-04-03\nnew ltd,Bolt,2030-04-04\n\"Doe, Jane\",Nut,2030-04-05\n");
+        const QString path = writeFile("Company,Item,Date\nNew Ltd,Gear,2030-04-03\nnew "
+                                       "ltd,Bolt,2030-04-04\n\"Doe, Jane\",Nut,2030-04-05\n");
         ImportOptions options;
         QCOMPARE(importFile(path, options).counts.errors, 3);
         options.addMissingCustomers = true;
@@ -395,7 +456,8 @@ private Q_SLOTS:
 
         // Someone changes Bolt and one of the new ones meanwhile.
         OpportunityFile file;
-        QCOMPARE(file.open(QDir(m_data).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+        QCOMPARE(file.open(QDir(m_data).filePath(OpportunityFile::fileName())).result,
+                 int(Vmx::Ok));
         OpportunityRecord bolt;
         QVERIFY(file.read(keys.at(1), bolt));
         OpportunityRecord edited = bolt;
@@ -487,16 +549,20 @@ private Q_SLOTS:
 </table:table></office:spreadsheet></office:body></office:document-content>)");
         zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
         QVERIFY(zip);
-        QCOMPARE(zipOpenNewFileInZip(zip, "content.xml", nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 6), ZIP_OK);
+        QCOMPARE(zipOpenNewFileInZip(zip, "content.xml", nullptr, nullptr, 0, nullptr, 0, nullptr,
+                                     Z_DEFLATED, 6),
+                 ZIP_OK);
         QCOMPARE(zipWriteInFileInZip(zip, content.constData(), unsigned(content.size())), ZIP_OK);
         QCOMPARE(zipCloseFileInZip(zip), ZIP_OK);
         QCOMPARE(zipClose(zip, nullptr), ZIP_OK);
         QString error;
-        std::optional<TableFile> table = OpenTableFile(path, {{}, {}, QStringLiteral("Deals")}, error);
+        std::optional<TableFile> table =
+            OpenTableFile(path, {{}, {}, QStringLiteral("Deals")}, error);
         QVERIFY2(table, qPrintable(error));
         QCOMPARE(table->sheets, QStringList({"Other", "Deals"}));
         ImportOptions options;
-        options.addMissingCustomers = true; // two entries are Acme Corp: a new one is not made for a name that is many
+        options.addMissingCustomers =
+            true; // two entries are Acme Corp: a new one is not made for a name that is many
         RejectedRows rejected;
         ImportOutcome outcome = Importer(m_data).preview(*table->table, options, &rejected);
         QCOMPARE(outcome.counts.errors, 2);
@@ -505,7 +571,8 @@ private Q_SLOTS:
         QStringList cells;
         table->table->rewind();
         QVERIFY(table->table->next(cells) && table->table->next(cells));
-        QCOMPARE(cells, QStringList({"Acme Corp", "", "", "Gear", "2030-04-03", "1234.5", "one  two\nthree"}));
+        QCOMPARE(cells, QStringList({"Acme Corp", "", "", "Gear", "2030-04-03", "1234.5",
+                                     "one  two\nthree"}));
     }
 
     // The exporter's CSV read back into a folder without opportunities
@@ -523,13 +590,15 @@ private Q_SLOTS:
         QList<OpportunityRecord> written;
         {
             OpportunityFile file;
-            QCOMPARE(file.open(QDir(source).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+            QCOMPARE(file.open(QDir(source).filePath(OpportunityFile::fileName())).result,
+                     int(Vmx::Ok));
             auto add = [&](OpportunityRecord r) {
                 QString key;
                 QCOMPARE(file.add(r, key), int(Vmx::Ok));
                 written.append(r);
             };
-            OpportunityRecord r = Fixtures::opportunity("0000000001", "P-1", "Gear, large", 47576, 12345, 37000);
+            OpportunityRecord r =
+                Fixtures::opportunity("0000000001", "P-1", "Gear, large", 47576, 12345, 37000);
             r.salesStatus = QStringLiteral("Open");
             r.quantity = QStringLiteral("3");
             r.commentText = QStringLiteral("first line\r\nsecond \"quoted\"");
@@ -558,7 +627,9 @@ private Q_SLOTS:
         QVERIFY2(outcome.ok, qPrintable(outcome.error));
         QCOMPARE(outcome.counts, (ImportCounts{3, 0, 0, 0}));
         QList<OpportunityRecord> read = records(target);
-        auto byItem = [](const OpportunityRecord &a, const OpportunityRecord &b) { return a.itemSold < b.itemSold; };
+        auto byItem = [](const OpportunityRecord &a, const OpportunityRecord &b) {
+            return a.itemSold < b.itemSold;
+        };
         std::sort(written.begin(), written.end(), byItem);
         std::sort(read.begin(), read.end(), byItem);
         QCOMPARE(read.size(), written.size());
@@ -575,9 +646,13 @@ private:
         file.open(QDir(m_data).filePath(OpportunityFile::fileName()));
         QStringList keys;
         QString key;
-        file.add(Fixtures::opportunity("0000000001", "Misc", "Gear", DayNumber::fromDate(QDate(2030, 4, 3)), 0, 100000), key);
+        file.add(Fixtures::opportunity("0000000001", "Misc", "Gear",
+                                       DayNumber::fromDate(QDate(2030, 4, 3)), 0, 100000),
+                 key);
         keys.append(key);
-        file.add(Fixtures::opportunity("0000000002", "Misc", "Bolt", DayNumber::fromDate(QDate(2030, 4, 4)), 0, 200000), key);
+        file.add(Fixtures::opportunity("0000000002", "Misc", "Bolt",
+                                       DayNumber::fromDate(QDate(2030, 4, 4)), 0, 200000),
+                 key);
         keys.append(key);
         return keys;
     }

@@ -2,9 +2,9 @@
 
 #include <import/importdialog.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QSettings>
@@ -32,18 +32,28 @@ private Q_SLOTS:
     {
         const QString data = m_dir.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        Fixtures::writePhoneBook(data, {{QStringLiteral("0000000001"), QStringLiteral("Smith"), QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
+        Fixtures::writePhoneBook(data,
+                                 {{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                   QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
         const QString csv = m_dir.filePath(QStringLiteral("deals.csv"));
-        Fixtures::writeAll(csv, "Company\tDeal Title\tClose Date\tCode\nAcme\tGear\t2030-04-03\tA1\nNobody\tBolt\t2030-04-04\tB2\n");
+        Fixtures::writeAll(
+            csv, "Company\tDeal Title\tClose "
+                 "Date\tCode\nAcme\tGear\t2030-04-03\tA1\nNobody\tBolt\t2030-04-04\tB2\n");
 
         {
             ImportDialog dialog(data);
             dialog.openFile(csv);
-            QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("ImportFound"))->text(), QStringLiteral("UTF-8, tab"));
-            QCOMPARE(dialog.findChild<QComboBox *>(QStringLiteral("ImportDelimiter"))->currentText(), QStringLiteral("Tab"));
-            QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("ImportCounts"))->text().startsWith(u"New: 1   Updated: 0   Unchanged: 0   Errors: 1"));
+            QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("ImportFound"))->text(),
+                     QStringLiteral("UTF-8, tab"));
+            QCOMPARE(
+                dialog.findChild<QComboBox *>(QStringLiteral("ImportDelimiter"))->currentText(),
+                QStringLiteral("Tab"));
+            QVERIFY(dialog.findChild<QLabel *>(QStringLiteral("ImportCounts"))
+                        ->text()
+                        .startsWith(u"New: 1   Updated: 0   Unchanged: 0   Errors: 1"));
             QCOMPARE(dialog.findChild<QListWidget *>(QStringLiteral("ImportErrors"))->count(), 1);
-            QCOMPARE(dialog.findChild<QTableWidget *>(QStringLiteral("ImportPreview"))->rowCount(), 1);
+            QCOMPARE(dialog.findChild<QTableWidget *>(QStringLiteral("ImportPreview"))->rowCount(),
+                     1);
             auto *mapping = dialog.findChild<QTableWidget *>(QStringLiteral("ImportMapping"));
             auto *code = static_cast<QComboBox *>(mapping->cellWidget(3, 1));
             QCOMPARE(code->currentIndex(), int(ImportField::Skip));
@@ -55,16 +65,20 @@ private Q_SLOTS:
             QCOMPARE(dialog.outcome().counts, (ImportCounts{1, 0, 0, 1}));
         }
         OpportunityFile file;
-        QCOMPARE(file.openForReading(QDir(data).filePath(OpportunityFile::fileName())), int(Vmx::Ok));
+        QCOMPARE(file.openForReading(QDir(data).filePath(OpportunityFile::fileName())),
+                 int(Vmx::Ok));
         QStringList comments;
-        file.scanAll([&comments](const QString &, const OpportunityRecord &r) { comments << r.commentText; });
+        file.scanAll([&comments](const QString &, const OpportunityRecord &r) {
+            comments << r.commentText;
+        });
         QCOMPARE(comments, QStringList{QStringLiteral("A1")});
 
         // The same columns next time: the mapping chosen then.
         ImportDialog again(data);
         again.openFile(csv);
         auto *mapping = again.findChild<QTableWidget *>(QStringLiteral("ImportMapping"));
-        QCOMPARE(static_cast<QComboBox *>(mapping->cellWidget(3, 1))->currentIndex(), int(ImportField::Comment));
+        QCOMPARE(static_cast<QComboBox *>(mapping->cellWidget(3, 1))->currentIndex(),
+                 int(ImportField::Comment));
     }
 };
 

@@ -41,16 +41,20 @@ private Q_SLOTS:
     {
         const QString data = m_dir.filePath(QStringLiteral("data"));
         QDir().mkpath(data);
-        Fixtures::writePhoneBook(data, {{QStringLiteral("0000000001"), QStringLiteral("Smith"), QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
+        Fixtures::writePhoneBook(data,
+                                 {{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                   QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
         const QString csv = m_dir.filePath(QStringLiteral("deals.csv"));
         Fixtures::writeAll(csv, "Company;Deal Title;Close Date;Amount;Code\n"
                                 "Acme;Gear;2030-04-03;10;x\n"
                                 "Nobody;Bolt;2030-04-03;5;y\n");
         const QString rejected = m_dir.filePath(QStringLiteral("rejected.csv"));
 
-        Ran ran = tool({data, csv, QStringLiteral("--dry-run"), QStringLiteral("--map"), QStringLiteral("Code=comment")});
+        Ran ran = tool({data, csv, QStringLiteral("--dry-run"), QStringLiteral("--map"),
+                        QStringLiteral("Code=comment")});
         QCOMPARE(ran.status, 0);
-        QVERIFY2(ran.out.startsWith(u"would add 1, updated 0, unchanged 0, errors 1"), qPrintable(ran.out));
+        QVERIFY2(ran.out.startsWith(u"would add 1, updated 0, unchanged 0, errors 1"),
+                 qPrintable(ran.out));
         QVERIFY(ran.err.contains(u"row 3: No customer"));
         QCOMPARE(stored(data), 0);
 
@@ -59,10 +63,12 @@ private Q_SLOTS:
         QVERIFY(ran.err.contains(u"nothing was imported"));
         QCOMPARE(stored(data), 0);
 
-        ran = tool({data, csv, QStringLiteral("--skip-errors"), QStringLiteral("--rejected"), rejected});
+        ran = tool(
+            {data, csv, QStringLiteral("--skip-errors"), QStringLiteral("--rejected"), rejected});
         QCOMPARE(ran.status, 0);
         QCOMPARE(stored(data), 1);
-        QVERIFY(Fixtures::readAll(rejected).contains("Nobody;Bolt") || Fixtures::readAll(rejected).contains("Nobody,Bolt"));
+        QVERIFY(Fixtures::readAll(rejected).contains("Nobody;Bolt") ||
+                Fixtures::readAll(rejected).contains("Nobody,Bolt"));
 
         ran = tool({data, QStringLiteral("--list")});
         QCOMPARE(ran.status, 0);
@@ -84,7 +90,9 @@ private Q_SLOTS:
     {
         const QString data = m_dir.filePath(QStringLiteral("killed"));
         QDir().mkpath(data);
-        Fixtures::writePhoneBook(data, {{QStringLiteral("0000000001"), QStringLiteral("Smith"), QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
+        Fixtures::writePhoneBook(data,
+                                 {{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                   QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
         constexpr int Rows = 20000;
         QByteArray bytes("Company,Item,Date\n");
         for (int i = 0; i < Rows; ++i)
