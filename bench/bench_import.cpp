@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
         out.write("Customer/Prospect,Item,Date,Item Total\r\n");
         for (int r = 0; r < 1000000; ++r)
             out.write("Company " + QByteArray::number(r % Customers + 1) + ",Item " +
-                      QByteArray::number(r % 997) + ",2030-04-" + QByteArray::number(r % 28 + 1) +
+                      QByteArray::number(r % 997) + ",2030-04-" + QByteArray::number(r % 18 + 10) +
                       "," + QByteArray::number(r % 5000) + ".50\r\n");
         out.close();
         const QString folder = dir.filePath(QStringLiteral("million"));
@@ -165,6 +165,8 @@ int main(int argc, char *argv[])
         tool.start(QStringLiteral(IMPORT_TOOL), {folder, million});
         tool.waitForFinished(-1);
         const QByteArray said = tool.readAllStandardOutput();
+        if (!said.startsWith("added 1000000,"))
+            std::fprintf(stderr, "%s", tool.readAllStandardError().right(2000).constData());
         expectAtLeast("import.peak_rss_1m opportunities stored",
                       said.startsWith("added 1000000,") ? 1000000 : 0, 1000000);
         rusage children{};
