@@ -9,6 +9,7 @@ packages=(
     qt6-charts-dev      # the pipeline chart
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # translations: lupdate, lrelease, and Qt's own German and French
     libsqlite3-dev libxlsxwriter-dev
+    libminizip-dev # reads the workbooks (.xlsx, .ods) an import is given
     libpq-dev  # record files on a PostgreSQL server
     postgresql # the throwaway server the tests and the demo start (scripts/pg-test-server.sh)
     poppler-utils unzip # the tests read printed PDFs and written workbooks back

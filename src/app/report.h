@@ -83,6 +83,9 @@ public:
     void SaveLotusFile();
     void ExportToExcel();
     void ExportCsv();
+    // Opportunities from a CSV file or a workbook, and the undo of an import.
+    void ImportOpportunities();
+    void UndoImportChosen();
     void ShowPipelineChart();
     PipelineChart *pipelineChart() const { return m_chart; }
     // "Pipeline Board": the list's opportunities as cards in their stages

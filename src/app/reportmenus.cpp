@@ -54,6 +54,8 @@ void Report::buildMenus()
               &Report::ExportToExcel);
     openLater(addItem(exportMenu, tr("&Lotus WKS File"), "mSaveWKS"), this, &Report::SaveLotusFile);
     openLater(addItem(exportMenu, tr("&CSV File..."), "mSaveCSV"), this, &Report::ExportCsv);
+    openLater(addItem(file, tr("&Import Opportunities..."), "mImport"), this, &Report::ImportOpportunities);
+    openLater(addItem(file, tr("U&ndo Import..."), "mUndoImport"), this, &Report::UndoImportChosen);
     openLater(addItem(file, tr("Pre&ferences"), "mPref"), this, &Report::ShowPreferences);
     openLater(addItem(file, tr("Pipeline &Stages..."), "mStages"), this, &Report::EditStages);
     file->addSeparator()->setObjectName(QStringLiteral("hold104"));

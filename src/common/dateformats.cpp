@@ -109,6 +109,11 @@ QDate parse(const QString &input, const QLocale &locale)
     const QString text = input.simplified();
     if (text.isEmpty())
         return {};
+    // A plain ISO date reads the same in every locale, and quickly: an
+    // import checks one per row.
+    if (text.size() == 10 && text.at(4) == u'-' && text.at(7) == u'-')
+        if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
+            return iso;
     const QString patterns[] = {
         shortDatePattern(locale),
         withoutLeadingZeros(shortDatePattern(locale)),

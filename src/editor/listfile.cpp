@@ -11,8 +11,6 @@ QStringList folderFileNames()
     return {QStringLiteral("activit.dat"), QStringLiteral("rates.dat"), QStringLiteral("status.dat")};
 }
 
-namespace {
-
 // Windows-1252 differs from Latin-1 only in 0x80 to 0x9F.
 QString fromWindows1252(const QByteArray &bytes)
 {
@@ -28,6 +26,8 @@ QString fromWindows1252(const QByteArray &bytes)
     }
     return text;
 }
+
+namespace {
 
 QString decode(const QByteArray &bytes)
 {

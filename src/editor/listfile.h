@@ -25,6 +25,9 @@ QStringList parse(const QByteArray &bytes);
 bool write(const QString &path, const QStringList &entries);
 QByteArray format(const QStringList &entries);
 
+// Text in Windows-1252, the code page files written on Windows are in.
+QString fromWindows1252(const QByteArray &bytes);
+
 // The lists' own order: alphabetical without regard to case.
 void sort(QStringList &entries);
 

@@ -2,10 +2,12 @@
 
 #include "atomicfile.h"
 
+#include <common/money.h>
 #include <list/gridmodel.h>
 #include <list/recordcells.h>
 
 #include <QHash>
+#include <QLocale>
 
 #include <algorithm>
 #include <array>
@@ -15,9 +17,27 @@
 #include <vector>
 
 
+bool CsvTextNeedsGuard(const QString &text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text.at(at) == u'\'')
+        ++at;
+    if (at == text.size())
+        return false;
+    const QChar first = text.at(at);
+    if (first != u'=' && first != u'+' && first != u'-' && first != u'@' && first != u'\t' && first != u'\r')
+        return false;
+    if (at > 0)
+        return true; // the apostrophe a reader would take off is the text's own
+    // A negative amount, in the locale's form or a machine's, stays a number.
+    bool number = false;
+    QLocale::c().toDouble(text, &number);
+    return !number && !Money::parse(text) && !Money::parse(text, QLocale::c());
+}
+
 void AppendCsvField(QByteArray &out, const QString &text)
 {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = CsvTextNeedsGuard(text) ? (QChar(u'\'') + text).toUtf8() : text.toUtf8();
     const bool quoted = bytes.contains(',') || bytes.contains('"') || bytes.contains('\r') || bytes.contains('\n');
     if (!quoted) {
         out += bytes;

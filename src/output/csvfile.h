@@ -5,7 +5,14 @@
 
 class GridModel;
 
-// Appends one field, quoted where RFC 4180 needs it, in UTF-8.
+// A text a spreadsheet would take for a formula: it starts with =, +, -,
+// @, a tab or a carriage return (after any apostrophes, which a spreadsheet
+// would take for its own) and is not a plain number. The CSV writes it
+// behind an apostrophe, the mark that keeps a cell's text as typed.
+bool CsvTextNeedsGuard(const QString &text);
+
+// Appends one field, quoted where RFC 4180 needs it, in UTF-8, behind an
+// apostrophe where CsvTextNeedsGuard() says so.
 void AppendCsvField(QByteArray &out, const QString &text);
 
 // The list as CSV (RFC 4180): UTF-8, CRLF line ends, the captions of

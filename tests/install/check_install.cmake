@@ -5,11 +5,11 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREF
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file bin/quillmark bin/quillmark-phonebook bin/quillmark-export bin/quillmark-server
+foreach(file bin/quillmark bin/quillmark-phonebook bin/quillmark-export bin/quillmark-server bin/quillmark-import
         share/applications/com.kalven.Quillmark.desktop share/icons/hicolor/scalable/apps/com.kalven.Quillmark.svg
         share/metainfo/com.kalven.Quillmark.metainfo.xml
         share/man/man1/quillmark.1.gz share/man/man1/quillmark-phonebook.1.gz share/man/man1/quillmark-export.1.gz
-        share/man/man1/quillmark-server.1.gz share/quillmark/quillmark-server-roles.sql
+        share/man/man1/quillmark-server.1.gz share/man/man1/quillmark-import.1.gz share/quillmark/quillmark-server-roles.sql
         share/doc/quillmark/manual/index.html share/doc/quillmark/copyright share/doc/quillmark/changelog.Debian.gz)
     if(NOT EXISTS "${PREFIX}/${file}")
         message(FATAL_ERROR "not installed: ${file}")

@@ -19,12 +19,13 @@ cat "$out/files"
 
 status=0
 for file in /usr/bin/quillmark /usr/bin/quillmark-export /usr/bin/quillmark-phonebook \
-    /usr/bin/quillmark-server /usr/share/quillmark/quillmark-server-roles.sql \
+    /usr/bin/quillmark-server /usr/bin/quillmark-import /usr/share/quillmark/quillmark-server-roles.sql \
     /usr/share/applications/com.kalven.Quillmark.desktop \
     /usr/share/icons/hicolor/scalable/apps/com.kalven.Quillmark.svg \
     /usr/share/metainfo/com.kalven.Quillmark.metainfo.xml \
     /usr/share/man/man1/quillmark.1.gz /usr/share/man/man1/quillmark-export.1.gz \
     /usr/share/man/man1/quillmark-phonebook.1.gz /usr/share/man/man1/quillmark-server.1.gz \
+    /usr/share/man/man1/quillmark-import.1.gz \
     /usr/share/doc/quillmark/manual/index.html /usr/share/doc/quillmark/copyright \
     /usr/share/doc/quillmark/changelog.Debian.gz; do
     grep -qx "$file" "$out/files" || { echo "missing: $file"; status=1; }

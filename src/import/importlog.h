@@ -1,0 +1,75 @@
+#pragma once
+
+#include <store/opportunityrecord.h>
+#include <store/recordfile.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+struct ImportCounts {
+    qint64 added = 0;
+    qint64 updated = 0;
+    qint64 unchanged = 0;
+    qint64 errors = 0;
+
+    bool operator==(const ImportCounts &) const = default;
+};
+
+// One import as it is remembered.
+struct ImportRecord {
+    QString id;
+    QString who;
+    QDateTime at; // UTC
+    QString fileName;
+    QString mode;
+    ImportCounts counts;
+    QString undone; // "who, when" once it was undone; empty before
+};
+
+// What an import did to one opportunity, so that it can be undone.
+struct ImportChange {
+    enum Kind { Added, Replaced };
+    Kind kind = Added;
+    QString recordKey;
+    OpportunityRecord before; // Replaced: the values it replaced
+    OpportunityRecord after;  // what the import stored
+};
+
+// The imports of a data directory and what each one added and replaced:
+// "Quimports", a record file of the store beside the opportunities (so a
+// server folder keeps it on the server like the rest). One record per
+// import and one per opportunity it wrote.
+class ImportLog
+{
+public:
+    static QString fileName() { return QStringLiteral("Quimports"); }
+    static QString layoutTemplate();
+
+    // Opens the directory's log; `create` makes it when there is none.
+    int open(const QString &dataDirectory, bool create);
+    QString errorText() const { return m_file.errorText(); }
+
+    // Everything one import writes, in one transaction of the log.
+    int begin() { return m_file.beginLoad(); }
+    int addChange(const QString &importId, qint64 number, const ImportChange &change);
+    int putImport(const ImportRecord &import);
+    int end(bool commit) { return m_file.endBatch(commit); }
+
+    // Every import, oldest first.
+    int imports(QList<ImportRecord> &out);
+    int find(const QString &importId, ImportRecord &out);
+    int changes(const QString &importId, const std::function<void(const ImportChange &)> &visit);
+
+    // A new import's id: the time to the millisecond, sortable.
+    static QString newId(const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+private:
+    int scan(qint16 index, const QString &key,
+             const std::function<void(const QString &, const RecordArea &)> &visit);
+
+    RecordFile m_file;
+    RecordArea m_area;
+};
