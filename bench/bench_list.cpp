@@ -2,6 +2,7 @@
 // data from the generator, beside the bare SQLite scan of the same rows, the
 // start-up to the first painted list, and peak memory.
 #include "benchutil.h"
+#include "windowstart.h"
 #include <demo/demodata.h>
 
 #include <app/commandline.h>
@@ -39,27 +40,6 @@
 
 namespace {
 
-class SilentPrompts : public UserPrompts
-{
-public:
-    void information(const QString &, const QString &) override {}
-    bool confirm(const QString &, const QString &, bool) override { return true; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    bool choosePrinter(QPrinter &) override { return false; }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return std::nullopt; }
-};
-
-// Notes the first paint of a widget it watches.
-struct PaintWatch : QObject {
-    bool *painted;
-    explicit PaintWatch(bool *flag) : painted(flag) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            *painted = true;
-        return false;
-    }
-};
 
 // Start-up of the main window on `commandLine` until its list is first painted.
 double startupMs(int runs, const QString &commandLine)

@@ -7,6 +7,9 @@
 // its mirror and the server's tables, and says how to start the window on
 // them again (for a profiler).
 #include "benchutil.h"
+#include "serverfolder.h"
+#include "windowstart.h"
+
 #include <demo/demodata.h>
 
 #include <app/commandline.h>
@@ -49,15 +52,10 @@ QString connection()
     return qEnvironmentVariable("QUILLMARK_BENCH_SERVER");
 }
 
+// A server folder whose connection logs in as `user` (empty: the connection's own).
 QString makeFolder(const QString &root, const QString &name, const QString &schema, const QString &user = {})
 {
-    const QString dir = QDir(root).filePath(name);
-    QDir().mkpath(dir);
-    QSettings conf(QDir(dir).filePath(ServerConfig::fileName()), QSettings::IniFormat);
-    conf.setValue(QStringLiteral("Server/connection"),
-                  connection() + (user.isEmpty() ? QString() : QStringLiteral(" user=") + user));
-    conf.setValue(QStringLiteral("Server/schema"), schema);
-    return dir;
+    return makeServerFolder(root, name, schema, user.isEmpty() ? QString() : QStringLiteral(" user=") + user);
 }
 
 // Runs `sql` as the administrator; the first column of the rows it gives.
@@ -133,26 +131,6 @@ double firstCopy(const QString &dir, QString &path, qint64 &total)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-class SilentPrompts : public UserPrompts
-{
-public:
-    void information(const QString &, const QString &) override {}
-    bool confirm(const QString &, const QString &, bool) override { return true; }
-    std::optional<QString> askText(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    bool choosePrinter(QPrinter &) override { return false; }
-    std::optional<QString> saveFileName(const QString &, const QString &, const QString &) override { return std::nullopt; }
-};
-
-struct PaintWatch : QObject {
-    bool *painted;
-    explicit PaintWatch(bool *flag) : painted(flag) {}
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            *painted = true;
-        return false;
-    }
-};
 
 // The later start, in a process of its own: the window on `dir` as the
 // program starts it, the host naming `customer` (or, with none, the

@@ -4,6 +4,8 @@
 // against one after the folder was made shared; a manager's hand-over seen
 // by both members' lists; a colleague's opening seen by another's editor.
 #include "benchutil.h"
+#include "serverfolder.h"
+
 #include <demo/demodata.h>
 
 #include <list/gridmodel.h>
@@ -31,15 +33,10 @@ QString connection()
     return qEnvironmentVariable("QUILLMARK_BENCH_SERVER");
 }
 
+// A server folder whose connection logs in as `user` (empty: the connection's own).
 QString makeFolder(const QString &root, const QString &name, const QString &schema, const QString &user = {})
 {
-    const QString dir = QDir(root).filePath(name);
-    QDir().mkpath(dir);
-    QSettings conf(QDir(dir).filePath(ServerConfig::fileName()), QSettings::IniFormat);
-    conf.setValue(QStringLiteral("Server/connection"),
-                  connection() + (user.isEmpty() ? QString() : QStringLiteral(" user=") + user));
-    conf.setValue(QStringLiteral("Server/schema"), schema);
-    return dir;
+    return makeServerFolder(root, name, schema, user.isEmpty() ? QString() : QStringLiteral(" user=") + user);
 }
 
 bool admin(const QString &sql)

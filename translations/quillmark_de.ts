@@ -41,6 +41,107 @@
     </message>
 </context>
 <context>
+    <name>BoardColumnModel</name>
+    <message>
+        <source>(no status)</source>
+        <translation>(kein Status)</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>Überfällig</translation>
+    </message>
+    <message>
+        <source>Stale</source>
+        <translation>Stagnierend</translation>
+    </message>
+    <message>
+        <source>1 card</source>
+        <translation>1 Karte</translation>
+    </message>
+    <message>
+        <source>%1 cards</source>
+        <translation>%1 Karten</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, weighted %4 at %5%</source>
+        <translation>%1: %2, %3, gewichtet %4 bei %5 %</translation>
+    </message>
+    <message>
+        <source>sale %1</source>
+        <translation>geplanter Verkauf %1</translation>
+    </message>
+</context>
+<context>
+    <name>BoardWindow</name>
+    <message>
+        <source>weighted %1</source>
+        <translation>gewichtet %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1&lt;/b&gt; (%2)&lt;br&gt;%3&lt;br&gt;weighted %4 at %5%</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt; (%2)&lt;br&gt;%3&lt;br&gt;gewichtet %4 bei %5 %</translation>
+    </message>
+    <message>
+        <source>Pipeline Board</source>
+        <translation>Pipeline-Board</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Drucken...</translation>
+    </message>
+    <message>
+        <source>Save as &amp;Image...</source>
+        <translation>Als &amp;Bild speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>S&amp;chließen</translation>
+    </message>
+    <message>
+        <source>Only &amp;overdue and stale</source>
+        <translation>Nur &amp;überfällige und stagnierende</translation>
+    </message>
+    <message>
+        <source>Total %1, weighted %2</source>
+        <translation>Summe %1, gewichtet %2</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Move to</source>
+        <translation>&amp;Verschieben nach</translation>
+    </message>
+</context>
+<context>
+    <name>CsvReader</name>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is not a table of text (it holds binary data).</source>
+        <translation>%1 ist keine Texttabelle (die Datei enthält Binärdaten).</translation>
+    </message>
+    <message>
+        <source>Row %1 has more than %2 fields: this is not a table.</source>
+        <translation>Zeile %1 hat mehr als %2 Felder: Das ist keine Tabelle.</translation>
+    </message>
+    <message>
+        <source>A quote opened in row %1 is never closed.</source>
+        <translation>Ein in Zeile %1 geöffnetes Anführungszeichen wird nie geschlossen.</translation>
+    </message>
+    <message>
+        <source>A field in row %1 is longer than %2 characters: this is not a table.</source>
+        <translation>Ein Feld in Zeile %1 ist länger als %2 Zeichen: Das ist keine Tabelle.</translation>
+    </message>
+</context>
+<context>
     <name>CustomerFrame</name>
     <message>
         <source>Customer, Prospect</source>
@@ -755,6 +856,369 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     </message>
 </context>
 <context>
+    <name>ImportDialog</name>
+    <message>
+        <source>Import Opportunities</source>
+        <translation>Verkaufschancen importieren</translation>
+    </message>
+    <message>
+        <source>&amp;File:</source>
+        <translation>&amp;Datei:</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>Durch&amp;suchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Delimiter:</source>
+        <translation>&amp;Trennzeichen:</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>E&amp;ncoding:</source>
+        <translation>&amp;Kodierung:</translation>
+    </message>
+    <message>
+        <source>S&amp;heet:</source>
+        <translation>&amp;Blatt:</translation>
+    </message>
+    <message>
+        <source>Read as:</source>
+        <translation>Gelesen als:</translation>
+    </message>
+    <message>
+        <source>Columns and the fields they fill:</source>
+        <translation>Spalten und die Felder, die sie füllen:</translation>
+    </message>
+    <message>
+        <source>Columns and the fields they fill</source>
+        <translation>Spalten und die Felder, die sie füllen</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Spalte</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Feld</translation>
+    </message>
+    <message>
+        <source>&amp;Mode:</source>
+        <translation>&amp;Modus:</translation>
+    </message>
+    <message>
+        <source>Add every row as a new opportunity</source>
+        <translation>Jede Zeile als neue Verkaufschance hinzufügen</translation>
+    </message>
+    <message>
+        <source>Update the matching opportunities, add the rest</source>
+        <translation>Passende Verkaufschancen aktualisieren, die übrigen hinzufügen</translation>
+    </message>
+    <message>
+        <source>Update the matching opportunities only</source>
+        <translation>Nur die passenden Verkaufschancen aktualisieren</translation>
+    </message>
+    <message>
+        <source>Match &amp;on:</source>
+        <translation>&amp;Abgleich über:</translation>
+    </message>
+    <message>
+        <source>Record key</source>
+        <translation>Datensatzschlüssel</translation>
+    </message>
+    <message>
+        <source>Customer, item and date</source>
+        <translation>Kunde, Artikel und Datum</translation>
+    </message>
+    <message>
+        <source>&amp;Add customers the telephone book lacks</source>
+        <translation>Im Telefonbuch fehlende Kunden &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Import the &amp;valid rows when some have errors</source>
+        <translation>&amp;Gültige Zeilen importieren, wenn manche Fehler haben</translation>
+    </message>
+    <message>
+        <source>The first rows as they would be stored:</source>
+        <translation>Die ersten Zeilen, wie sie gespeichert würden:</translation>
+    </message>
+    <message>
+        <source>The first rows as they would be stored</source>
+        <translation>Die ersten Zeilen, wie sie gespeichert würden</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Aktion</translation>
+    </message>
+    <message>
+        <source>Customer/Prospect</source>
+        <translation>Kunde/Interessent</translation>
+    </message>
+    <message>
+        <source>Project Id</source>
+        <translation>Projekt-ID</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Datum</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Kommentare</translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <translation>Menge</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Stückpreis</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Positionssumme</translation>
+    </message>
+    <message>
+        <source>&amp;Rows with errors:</source>
+        <translation>&amp;Zeilen mit Fehlern:</translation>
+    </message>
+    <message>
+        <source>Rows with errors</source>
+        <translation>Zeilen mit Fehlern</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>&amp;Vorschau</translation>
+    </message>
+    <message>
+        <source>&amp;Save Rejected Rows...</source>
+        <translation>Abgewiesene Zeilen s&amp;peichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importieren</translation>
+    </message>
+    <message>
+        <source>Tables (*.csv *.txt *.tsv *.xlsx *.ods);;All files (*)</source>
+        <translation>Tabellen (*.csv *.txt *.tsv *.xlsx *.ods);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Field for the column %1</source>
+        <translation>Feld für die Spalte %1</translation>
+    </message>
+    <message>
+        <source>New: %1   Updated: %2   Unchanged: %3   Errors: %4</source>
+        <translation>Neu: %1   Aktualisiert: %2   Unverändert: %3   Fehler: %4</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written.</source>
+        <translation>Abgebrochen: Nichts wurde geschrieben.</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>neu</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>aktualisieren</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>unverändert</translation>
+    </message>
+    <message>
+        <source>Row %1: %2</source>
+        <translation>Zeile %1: %2</translation>
+    </message>
+    <message>
+        <source>Save Rejected Rows</source>
+        <translation>Abgewiesene Zeilen speichern</translation>
+    </message>
+    <message>
+        <source>-rejected.csv</source>
+        <translation>-abgewiesen.csv</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>Die Datei konnte nicht gespeichert werden: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImportMapping</name>
+    <message>
+        <source>(skip)</source>
+        <translation>(überspringen)</translation>
+    </message>
+    <message>
+        <source>Record Key</source>
+        <translation>Datensatzschlüssel</translation>
+    </message>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Kunde, Interessent</translation>
+    </message>
+    <message>
+        <source>Customer Key</source>
+        <translation>Kundenschlüssel</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>Projekt-ID</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Estimated Sale Date</source>
+        <translation>Geplanter Verkauf</translation>
+    </message>
+    <message>
+        <source>Item Being Sold</source>
+        <translation>Verkaufter Artikel</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Kommentar</translation>
+    </message>
+    <message>
+        <source>Item Qty</source>
+        <translation>Menge</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Stückpreis</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Positionssumme</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRow</name>
+    <message>
+        <source>%1: the &apos;Pipe&apos; ( | ) character is a reserved character.</source>
+        <translation>%1: Der senkrechte Strich ( | ) ist ein reserviertes Zeichen.</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2 characters.</source>
+        <translation>%1 ist länger als %2 Zeichen.</translation>
+    </message>
+    <message>
+        <source>%1 is not a date: %2</source>
+        <translation>%1 ist kein Datum: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not an amount: %2</source>
+        <translation>%1 ist kein Betrag: %2</translation>
+    </message>
+    <message>
+        <source>Not a valid Item Amount.</source>
+        <translation>Kein gültiger Betrag.</translation>
+    </message>
+    <message>
+        <source>Qty times Unit Price does not fit an amount.</source>
+        <translation>Menge mal Stückpreis passt in keinen Betrag.</translation>
+    </message>
+</context>
+<context>
+    <name>Importer</name>
+    <message>
+        <source>The file holds no table.</source>
+        <translation>Die Datei enthält keine Tabelle.</translation>
+    </message>
+    <message>
+        <source>Every date could be read either way: read day first, as your dates are.</source>
+        <translation>Jedes Datum lässt sich auf beide Arten lesen: Es wird mit dem Tag zuerst gelesen, wie Sie Datumsangaben schreiben.</translation>
+    </message>
+    <message>
+        <source>Every date could be read either way: read month first, as your dates are.</source>
+        <translation>Jedes Datum lässt sich auf beide Arten lesen: Es wird mit dem Monat zuerst gelesen, wie Sie Datumsangaben schreiben.</translation>
+    </message>
+    <message>
+        <source>The dates are written in both orders: dates that could be read either way are errors.</source>
+        <translation>Die Datumsangaben stehen in beiden Reihenfolgen: Datumsangaben, die sich auf beide Arten lesen lassen, gelten als Fehler.</translation>
+    </message>
+    <message>
+        <source>%1 can only be read: %2</source>
+        <translation>%1 kann nur gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>The telephone book %1 cannot be opened: %2</source>
+        <translation>Das Telefonbuch %1 kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>The list of imports cannot be written: %1</source>
+        <translation>Die Liste der Importe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>No customer in the telephone book has the key %1.</source>
+        <translation>Kein Kunde im Telefonbuch hat den Schlüssel %1.</translation>
+    </message>
+    <message>
+        <source>More than one customer in the telephone book is called %1.</source>
+        <translation>Mehr als ein Kunde im Telefonbuch heißt %1.</translation>
+    </message>
+    <message>
+        <source>No customer in the telephone book is called %1.</source>
+        <translation>Kein Kunde im Telefonbuch heißt %1.</translation>
+    </message>
+    <message>
+        <source>The customer %1 cannot be added to the telephone book: %2</source>
+        <translation>Der Kunde %1 kann nicht ins Telefonbuch aufgenommen werden: %2</translation>
+    </message>
+    <message>
+        <source>No opportunity matches this row.</source>
+        <translation>Keine Verkaufschance passt zu dieser Zeile.</translation>
+    </message>
+    <message>
+        <source>This opportunity is another member&apos;s: only they may change it.</source>
+        <translation>Diese Verkaufschance gehört einem anderen Mitglied: Nur dieses darf sie ändern.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) have errors: nothing was imported.</source>
+        <translation>
+            <numerusform>%n Zeile hat Fehler: Nichts wurde importiert.</numerusform>
+            <numerusform>%n Zeilen haben Fehler: Nichts wurde importiert.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OpportunityForm</name>
     <message>
         <source>Customer, Prospect must be supplied.</source>
@@ -847,10 +1311,6 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <translation>Gemacht</translation>
     </message>
     <message>
-        <source>Record</source>
-        <translation>Datensatz</translation>
-    </message>
-    <message>
         <source>Change</source>
         <translation>Änderung</translation>
     </message>
@@ -879,24 +1339,8 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <translation>Änderung verwerfen</translation>
     </message>
     <message>
-        <source>Discard this change of record %1? It never reaches the server, and the record shows the server&apos;s version.</source>
-        <translation>Diese Änderung von Datensatz %1 verwerfen? Sie erreicht den Server nie, und der Datensatz zeigt die Fassung des Servers.</translation>
-    </message>
-    <message>
-        <source>Another user deleted record %1 after you changed it. Put your version back?</source>
-        <translation>Ein anderer Benutzer hat Datensatz %1 gelöscht, nachdem Sie ihn geändert hatten. Ihre Fassung wiederherstellen?</translation>
-    </message>
-    <message>
-        <source>The server did not take your change of record %1 (%2). Send it again?</source>
-        <translation>Der Server hat Ihre Änderung von Datensatz %1 nicht angenommen (%2). Erneut senden?</translation>
-    </message>
-    <message>
         <source>Answer Change</source>
         <translation>Änderung beantworten</translation>
-    </message>
-    <message>
-        <source>Another user changed record %1 on the server while your change waited. Choose for each field:</source>
-        <translation>Ein anderer Benutzer hat Datensatz %1 auf dem Server geändert, während Ihre Änderung wartete. Wählen Sie für jedes Feld:</translation>
     </message>
     <message>
         <source>Yours: %1</source>
@@ -905,6 +1349,56 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     <message>
         <source>On the server: %1</source>
         <translation>Auf dem Server: %1</translation>
+    </message>
+    <message>
+        <source>Copying the server&apos;s records for use offline: %1 of %2.</source>
+        <translation>Die Datensätze des Servers werden für die Offline-Nutzung kopiert: %1 von %2.</translation>
+    </message>
+    <message>
+        <source>about 1 second left</source>
+        <translation>noch etwa 1 Sekunde</translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n seconds left</source>
+        <translation>
+            <numerusform>noch etwa %n Sekunde</numerusform>
+            <numerusform>noch etwa %n Sekunden</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n minutes left</source>
+        <translation>
+            <numerusform>noch etwa %n Minute</numerusform>
+            <numerusform>noch etwa %n Minuten</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Copying the server&apos;s records for use offline: %1 of %2, %3.</source>
+        <translation>Die Datensätze des Servers werden für die Offline-Nutzung kopiert: %1 von %2, %3.</translation>
+    </message>
+    <message>
+        <source>Opportunity</source>
+        <translation>Verkaufschance</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Discard this change of %1? It never reaches the server, and the opportunity shows the server&apos;s version.</source>
+        <translation>Diese Änderung an %1 verwerfen? Sie erreicht den Server nie, und die Verkaufschance zeigt die Fassung des Servers.</translation>
+    </message>
+    <message>
+        <source>Another user deleted %1 after you changed it. Put your version back?</source>
+        <translation>Ein anderer Benutzer hat %1 nach Ihrer Änderung gelöscht. Ihre Fassung wiederherstellen?</translation>
+    </message>
+    <message>
+        <source>The server did not take your change of %1 (%2). Send it again?</source>
+        <translation>Der Server hat Ihre Änderung an %1 nicht angenommen (%2). Erneut senden?</translation>
+    </message>
+    <message>
+        <source>Another user changed %1 on the server while your change waited. Choose for each field:</source>
+        <translation>Ein anderer Benutzer hat %1 auf dem Server geändert, während Ihre Änderung wartete. Wählen Sie für jedes Feld:</translation>
     </message>
 </context>
 <context>
@@ -1061,6 +1555,17 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     <message>
         <source>Open the combo box selection popup</source>
         <translation>Auswahlliste des Kombinationsfelds öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>RejectedRows</name>
+    <message>
+        <source>Row</source>
+        <translation>Zeile</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Grund</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1920,74 @@ Im Editor wieder öffnen?</translation>
         <source>&amp;Waiting Changes...</source>
         <translation>&amp;Wartende Änderungen...</translation>
     </message>
+    <message>
+        <source>Pipeline &amp;Stages...</source>
+        <translation>Pipeline-&amp;Phasen...</translation>
+    </message>
+    <message>
+        <source>The card was not moved: finish the opportunity in the editor first.</source>
+        <translation>Die Karte wurde nicht verschoben: Schließen Sie zuerst die Verkaufschance im Editor ab.</translation>
+    </message>
+    <message>
+        <source>Moved %1 to %2.</source>
+        <translation>%1 nach %2 verschoben.</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to %2: %3.</source>
+        <translation>%1 konnte nicht nach %2 verschoben werden: %3.</translation>
+    </message>
+    <message>
+        <source>Pipeline Board</source>
+        <translation>Pipeline-Board</translation>
+    </message>
+    <message>
+        <source>The stages could not be saved: %1</source>
+        <translation>Die Phasen konnten nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.</source>
+        <translation>Importiert: %1 neu, %2 aktualisiert, %3 unverändert; %4 Zeilen mit Fehlern ausgelassen.</translation>
+    </message>
+    <message>
+        <source>%1, %2 by %3: %4 new, %5 updated</source>
+        <translation>%1, %2 von %3: %4 neu, %5 aktualisiert</translation>
+    </message>
+    <message>
+        <source>There is no import to undo.</source>
+        <translation>Es gibt keinen Import, der rückgängig gemacht werden kann.</translation>
+    </message>
+    <message>
+        <source>Undo Import</source>
+        <translation>Import rückgängig machen</translation>
+    </message>
+    <message>
+        <source>&amp;Import to undo:</source>
+        <translation>Rückgängig zu machender &amp;Import:</translation>
+    </message>
+    <message>
+        <source>The import could not be undone: %1</source>
+        <translation>Der Import konnte nicht rückgängig gemacht werden: %1</translation>
+    </message>
+    <message>
+        <source>%1 opportunities removed, %2 put back as they were.</source>
+        <translation>%1 Verkaufschancen entfernt, %2 auf ihren früheren Stand zurückgesetzt.</translation>
+    </message>
+    <message>
+        <source>Kept, because they changed since the import:</source>
+        <translation>Behalten, weil sie seit dem Import geändert wurden:</translation>
+    </message>
+    <message>
+        <source>&amp;Import Opportunities...</source>
+        <translation>Verkaufschancen &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>U&amp;ndo Import...</source>
+        <translation>Import &amp;rückgängig machen...</translation>
+    </message>
+    <message>
+        <source>Pipeline &amp;Board</source>
+        <translation>Pipeline-&amp;Board</translation>
+    </message>
 </context>
 <context>
     <name>ReportPreview</name>
@@ -1556,6 +2129,158 @@ Im Editor wieder öffnen?</translation>
     <message>
         <source>Excel Launch Failed.  Please check your File Association or try re-installing EXCEL</source>
         <translation>Excel konnte nicht gestartet werden.  Bitte prüfen Sie die Dateizuordnung oder installieren Sie EXCEL neu.</translation>
+    </message>
+</context>
+<context>
+    <name>StageFile</name>
+    <message>
+        <source>the stages may be changed only by those who may write</source>
+        <translation>die Phasen dürfen nur von denen geändert werden, die schreiben dürfen</translation>
+    </message>
+</context>
+<context>
+    <name>StagesDialog</name>
+    <message>
+        <source>Pipeline Stages</source>
+        <translation>Pipeline-Phasen</translation>
+    </message>
+    <message>
+        <source>&amp;Stages in the order of the board&apos;s columns:</source>
+        <translation>&amp;Phasen in der Reihenfolge der Spalten des Boards:</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>Verkaufsstatus</translation>
+    </message>
+    <message>
+        <source>Probability %</source>
+        <translation>Wahrscheinlichkeit %</translation>
+    </message>
+    <message>
+        <source>Closes as</source>
+        <translation>Abschluss als</translation>
+    </message>
+    <message>
+        <source>Stale after days</source>
+        <translation>Stagnierend nach Tagen</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>New status</source>
+        <translation>Neuer Status</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>&amp;Down</source>
+        <translation>Nach &amp;unten</translation>
+    </message>
+    <message>
+        <source>Only those who may write to this folder may change its stages.</source>
+        <translation>Nur wer in diesen Ordner schreiben darf, kann seine Phasen ändern.</translation>
+    </message>
+    <message>
+        <source>Probability of %1</source>
+        <translation>Wahrscheinlichkeit von %1</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Offen</translation>
+    </message>
+    <message>
+        <source>Won</source>
+        <translation>Gewonnen</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Verloren</translation>
+    </message>
+    <message>
+        <source>%1 closes as</source>
+        <translation>Abschluss von %1 als</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>nie</translation>
+    </message>
+    <message>
+        <source>%1 stale after days</source>
+        <translation>%1 stagnierend nach Tagen</translation>
+    </message>
+</context>
+<context>
+    <name>TableFile</name>
+    <message>
+        <source>sheet %1</source>
+        <translation>Blatt %1</translation>
+    </message>
+    <message>
+        <source>semicolon</source>
+        <translation>Semikolon</translation>
+    </message>
+    <message>
+        <source>tab</source>
+        <translation>Tabulator</translation>
+    </message>
+    <message>
+        <source>comma</source>
+        <translation>Komma</translation>
+    </message>
+    <message>
+        <source>Windows-1252 (the bytes are not UTF-8)</source>
+        <translation>Windows-1252 (die Bytes sind kein UTF-8)</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookReader</name>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 ist keine Datei.</translation>
+    </message>
+    <message>
+        <source>%1 is not a workbook (it cannot be read as one).</source>
+        <translation>%1 ist keine Arbeitsmappe (die Datei lässt sich nicht als solche lesen).</translation>
+    </message>
+    <message>
+        <source>%1 has no sheets.</source>
+        <translation>%1 hat keine Blätter.</translation>
+    </message>
+    <message>
+        <source>%1 has no sheet %2.</source>
+        <translation>%1 hat kein Blatt %2.</translation>
+    </message>
+    <message>
+        <source>The workbook&apos;s part %1 cannot be read.</source>
+        <translation>Der Teil %1 der Arbeitsmappe kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet&apos;s content.xml cannot be read.</source>
+        <translation>Die content.xml der Tabelle kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet&apos;s content.xml is damaged: %1</source>
+        <translation>Die content.xml der Tabelle ist beschädigt: %1</translation>
+    </message>
+    <message>
+        <source>The sheet %1 cannot be read.</source>
+        <translation>Das Blatt %1 kann nicht gelesen werden.</translation>
+    </message>
+    <message>
+        <source>The sheet %1 is damaged: %2</source>
+        <translation>Das Blatt %1 ist beschädigt: %2</translation>
+    </message>
+    <message>
+        <source>Row %1 has more than %2 columns: this is not a table.</source>
+        <translation>Zeile %1 hat mehr als %2 Spalten: Das ist keine Tabelle.</translation>
     </message>
 </context>
 <context>

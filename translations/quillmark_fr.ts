@@ -41,6 +41,107 @@
     </message>
 </context>
 <context>
+    <name>BoardColumnModel</name>
+    <message>
+        <source>(no status)</source>
+        <translation>(sans état)</translation>
+    </message>
+    <message>
+        <source>Overdue</source>
+        <translation>En retard</translation>
+    </message>
+    <message>
+        <source>Stale</source>
+        <translation>Inactive</translation>
+    </message>
+    <message>
+        <source>1 card</source>
+        <translation>1 carte</translation>
+    </message>
+    <message>
+        <source>%1 cards</source>
+        <translation>%1 cartes</translation>
+    </message>
+    <message>
+        <source>%1: %2, %3, weighted %4 at %5%</source>
+        <translation>%1 : %2, %3, pondéré %4 à %5 %</translation>
+    </message>
+    <message>
+        <source>sale %1</source>
+        <translation>vente prévue le %1</translation>
+    </message>
+</context>
+<context>
+    <name>BoardWindow</name>
+    <message>
+        <source>weighted %1</source>
+        <translation>pondéré %1</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;%1&lt;/b&gt; (%2)&lt;br&gt;%3&lt;br&gt;weighted %4 at %5%</source>
+        <translation>&lt;b&gt;%1&lt;/b&gt; (%2)&lt;br&gt;%3&lt;br&gt;pondéré %4 à %5 %</translation>
+    </message>
+    <message>
+        <source>Pipeline Board</source>
+        <translation>Tableau du pipeline</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Print...</source>
+        <translation>&amp;Imprimer...</translation>
+    </message>
+    <message>
+        <source>Save as &amp;Image...</source>
+        <translation>&amp;Enregistrer comme image...</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Fermer</translation>
+    </message>
+    <message>
+        <source>Only &amp;overdue and stale</source>
+        <translation>Seulement en &amp;retard et inactives</translation>
+    </message>
+    <message>
+        <source>Total %1, weighted %2</source>
+        <translation>Total %1, pondéré %2</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Move to</source>
+        <translation>&amp;Déplacer vers</translation>
+    </message>
+</context>
+<context>
+    <name>CsvReader</name>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 n’est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>%1 is not a table of text (it holds binary data).</source>
+        <translation>%1 n’est pas un tableau de texte (il contient des données binaires).</translation>
+    </message>
+    <message>
+        <source>Row %1 has more than %2 fields: this is not a table.</source>
+        <translation>La ligne %1 a plus de %2 champs : ce n’est pas un tableau.</translation>
+    </message>
+    <message>
+        <source>A quote opened in row %1 is never closed.</source>
+        <translation>Un guillemet ouvert à la ligne %1 n’est jamais fermé.</translation>
+    </message>
+    <message>
+        <source>A field in row %1 is longer than %2 characters: this is not a table.</source>
+        <translation>Un champ de la ligne %1 dépasse %2 caractères : ce n’est pas un tableau.</translation>
+    </message>
+</context>
+<context>
     <name>CustomerFrame</name>
     <message>
         <source>Customer, Prospect</source>
@@ -755,6 +856,369 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     </message>
 </context>
 <context>
+    <name>ImportDialog</name>
+    <message>
+        <source>Import Opportunities</source>
+        <translation>Importer des opportunités</translation>
+    </message>
+    <message>
+        <source>&amp;File:</source>
+        <translation>&amp;Fichier :</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Browse...</source>
+        <translation>&amp;Parcourir...</translation>
+    </message>
+    <message>
+        <source>&amp;Delimiter:</source>
+        <translation>&amp;Séparateur :</translation>
+    </message>
+    <message>
+        <source>Comma</source>
+        <translation>Virgule</translation>
+    </message>
+    <message>
+        <source>Semicolon</source>
+        <translation>Point-virgule</translation>
+    </message>
+    <message>
+        <source>Tab</source>
+        <translation>Tabulation</translation>
+    </message>
+    <message>
+        <source>E&amp;ncoding:</source>
+        <translation>&amp;Encodage :</translation>
+    </message>
+    <message>
+        <source>S&amp;heet:</source>
+        <translation>Feuil&amp;le :</translation>
+    </message>
+    <message>
+        <source>Read as:</source>
+        <translation>Lu comme :</translation>
+    </message>
+    <message>
+        <source>Columns and the fields they fill:</source>
+        <translation>Colonnes et champs qu’elles remplissent :</translation>
+    </message>
+    <message>
+        <source>Columns and the fields they fill</source>
+        <translation>Colonnes et champs qu’elles remplissent</translation>
+    </message>
+    <message>
+        <source>Column</source>
+        <translation>Colonne</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>Champ</translation>
+    </message>
+    <message>
+        <source>&amp;Mode:</source>
+        <translation>&amp;Mode :</translation>
+    </message>
+    <message>
+        <source>Add every row as a new opportunity</source>
+        <translation>Ajouter chaque ligne comme nouvelle opportunité</translation>
+    </message>
+    <message>
+        <source>Update the matching opportunities, add the rest</source>
+        <translation>Mettre à jour les opportunités correspondantes, ajouter les autres</translation>
+    </message>
+    <message>
+        <source>Update the matching opportunities only</source>
+        <translation>Mettre à jour seulement les opportunités correspondantes</translation>
+    </message>
+    <message>
+        <source>Match &amp;on:</source>
+        <translation>&amp;Correspondance par :</translation>
+    </message>
+    <message>
+        <source>Record key</source>
+        <translation>Clé d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Customer, item and date</source>
+        <translation>Client, article et date</translation>
+    </message>
+    <message>
+        <source>&amp;Add customers the telephone book lacks</source>
+        <translation>&amp;Ajouter les clients absents de l’annuaire</translation>
+    </message>
+    <message>
+        <source>Import the &amp;valid rows when some have errors</source>
+        <translation>Importer les lignes &amp;valides si certaines ont des erreurs</translation>
+    </message>
+    <message>
+        <source>The first rows as they would be stored:</source>
+        <translation>Les premières lignes telles qu’elles seraient enregistrées :</translation>
+    </message>
+    <message>
+        <source>The first rows as they would be stored</source>
+        <translation>Les premières lignes telles qu’elles seraient enregistrées</translation>
+    </message>
+    <message>
+        <source>Row</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>Customer/Prospect</source>
+        <translation>Client/prospect</translation>
+    </message>
+    <message>
+        <source>Project Id</source>
+        <translation>ID projet</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>État</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Article</translation>
+    </message>
+    <message>
+        <source>Comments</source>
+        <translation>Commentaires</translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <translation>Qté</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Prix unitaire</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Total</translation>
+    </message>
+    <message>
+        <source>&amp;Rows with errors:</source>
+        <translation>Lignes en e&amp;rreur :</translation>
+    </message>
+    <message>
+        <source>Rows with errors</source>
+        <translation>Lignes en erreur</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Progression</translation>
+    </message>
+    <message>
+        <source>&amp;Preview</source>
+        <translation>Aperç&amp;u</translation>
+    </message>
+    <message>
+        <source>&amp;Save Rejected Rows...</source>
+        <translation>Enregistrer les lignes re&amp;jetées...</translation>
+    </message>
+    <message>
+        <source>&amp;Import</source>
+        <translation>&amp;Importer</translation>
+    </message>
+    <message>
+        <source>Tables (*.csv *.txt *.tsv *.xlsx *.ods);;All files (*)</source>
+        <translation>Tableaux (*.csv *.txt *.tsv *.xlsx *.ods);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Field for the column %1</source>
+        <translation>Champ pour la colonne %1</translation>
+    </message>
+    <message>
+        <source>New: %1   Updated: %2   Unchanged: %3   Errors: %4</source>
+        <translation>Nouvelles : %1   Mises à jour : %2   Inchangées : %3   Erreurs : %4</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written.</source>
+        <translation>Annulé : rien n’a été écrit.</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>nouvelle</translation>
+    </message>
+    <message>
+        <source>update</source>
+        <translation>mise à jour</translation>
+    </message>
+    <message>
+        <source>unchanged</source>
+        <translation>inchangée</translation>
+    </message>
+    <message>
+        <source>Row %1: %2</source>
+        <translation>Ligne %1 : %2</translation>
+    </message>
+    <message>
+        <source>Save Rejected Rows</source>
+        <translation>Enregistrer les lignes rejetées</translation>
+    </message>
+    <message>
+        <source>-rejected.csv</source>
+        <translation>-rejetees.csv</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>Fichiers CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>The file could not be saved: %1</source>
+        <translation>Le fichier n’a pas pu être enregistré : %1</translation>
+    </message>
+</context>
+<context>
+    <name>ImportMapping</name>
+    <message>
+        <source>(skip)</source>
+        <translation>(ignorer)</translation>
+    </message>
+    <message>
+        <source>Record Key</source>
+        <translation>Clé d’enregistrement</translation>
+    </message>
+    <message>
+        <source>Customer, Prospect</source>
+        <translation>Client, prospect</translation>
+    </message>
+    <message>
+        <source>Customer Key</source>
+        <translation>Clé du client</translation>
+    </message>
+    <message>
+        <source>Project ID</source>
+        <translation>ID de projet</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>État de la vente</translation>
+    </message>
+    <message>
+        <source>Estimated Sale Date</source>
+        <translation>Vente prévue le</translation>
+    </message>
+    <message>
+        <source>Item Being Sold</source>
+        <translation>Article vendu</translation>
+    </message>
+    <message>
+        <source>Comment</source>
+        <translation>Commentaire</translation>
+    </message>
+    <message>
+        <source>Item Qty</source>
+        <translation>Quantité</translation>
+    </message>
+    <message>
+        <source>Unit Price</source>
+        <translation>Prix unitaire</translation>
+    </message>
+    <message>
+        <source>Item Total</source>
+        <translation>Total</translation>
+    </message>
+</context>
+<context>
+    <name>ImportRow</name>
+    <message>
+        <source>%1: the &apos;Pipe&apos; ( | ) character is a reserved character.</source>
+        <translation>%1 : le caractère barre verticale ( | ) est réservé.</translation>
+    </message>
+    <message>
+        <source>%1 is longer than %2 characters.</source>
+        <translation>%1 dépasse %2 caractères.</translation>
+    </message>
+    <message>
+        <source>%1 is not a date: %2</source>
+        <translation>%1 n’est pas une date : %2</translation>
+    </message>
+    <message>
+        <source>%1 is not an amount: %2</source>
+        <translation>%1 n’est pas un montant : %2</translation>
+    </message>
+    <message>
+        <source>Not a valid Item Amount.</source>
+        <translation>Montant non valide.</translation>
+    </message>
+    <message>
+        <source>Qty times Unit Price does not fit an amount.</source>
+        <translation>Le produit de la quantité par le prix unitaire ne tient pas dans un montant.</translation>
+    </message>
+</context>
+<context>
+    <name>Importer</name>
+    <message>
+        <source>The file holds no table.</source>
+        <translation>Le fichier ne contient aucun tableau.</translation>
+    </message>
+    <message>
+        <source>Every date could be read either way: read day first, as your dates are.</source>
+        <translation>Chaque date peut se lire dans les deux sens : elle est lue jour en premier, comme vous écrivez les dates.</translation>
+    </message>
+    <message>
+        <source>Every date could be read either way: read month first, as your dates are.</source>
+        <translation>Chaque date peut se lire dans les deux sens : elle est lue mois en premier, comme vous écrivez les dates.</translation>
+    </message>
+    <message>
+        <source>The dates are written in both orders: dates that could be read either way are errors.</source>
+        <translation>Les dates sont écrites dans les deux ordres : les dates lisibles dans les deux sens sont des erreurs.</translation>
+    </message>
+    <message>
+        <source>%1 can only be read: %2</source>
+        <translation>%1 ne peut être que lu : %2</translation>
+    </message>
+    <message>
+        <source>The telephone book %1 cannot be opened: %2</source>
+        <translation>L’annuaire %1 ne peut pas être ouvert : %2</translation>
+    </message>
+    <message>
+        <source>The list of imports cannot be written: %1</source>
+        <translation>La liste des imports ne peut pas être écrite : %1</translation>
+    </message>
+    <message>
+        <source>No customer in the telephone book has the key %1.</source>
+        <translation>Aucun client de l’annuaire n’a la clé %1.</translation>
+    </message>
+    <message>
+        <source>More than one customer in the telephone book is called %1.</source>
+        <translation>Plus d’un client de l’annuaire s’appelle %1.</translation>
+    </message>
+    <message>
+        <source>No customer in the telephone book is called %1.</source>
+        <translation>Aucun client de l’annuaire ne s’appelle %1.</translation>
+    </message>
+    <message>
+        <source>The customer %1 cannot be added to the telephone book: %2</source>
+        <translation>Le client %1 ne peut pas être ajouté à l’annuaire : %2</translation>
+    </message>
+    <message>
+        <source>No opportunity matches this row.</source>
+        <translation>Aucune opportunité ne correspond à cette ligne.</translation>
+    </message>
+    <message>
+        <source>This opportunity is another member&apos;s: only they may change it.</source>
+        <translation>Cette opportunité appartient à un autre membre : lui seul peut la modifier.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) have errors: nothing was imported.</source>
+        <translation>
+            <numerusform>%n ligne a des erreurs : rien n’a été importé.</numerusform>
+            <numerusform>%n lignes ont des erreurs : rien n’a été importé.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OpportunityForm</name>
     <message>
         <source>Customer, Prospect must be supplied.</source>
@@ -847,10 +1311,6 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <translation>Faite</translation>
     </message>
     <message>
-        <source>Record</source>
-        <translation>Enregistrement</translation>
-    </message>
-    <message>
         <source>Change</source>
         <translation>Modification</translation>
     </message>
@@ -879,24 +1339,8 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <translation>Abandonner la modification</translation>
     </message>
     <message>
-        <source>Discard this change of record %1? It never reaches the server, and the record shows the server&apos;s version.</source>
-        <translation>Abandonner cette modification de l&apos;enregistrement %1 ? Elle n&apos;atteindra jamais le serveur, et l&apos;enregistrement montre la version du serveur.</translation>
-    </message>
-    <message>
-        <source>Another user deleted record %1 after you changed it. Put your version back?</source>
-        <translation>Un autre utilisateur a supprimé l&apos;enregistrement %1 après que vous l&apos;avez modifié. Remettre votre version ?</translation>
-    </message>
-    <message>
-        <source>The server did not take your change of record %1 (%2). Send it again?</source>
-        <translation>Le serveur n&apos;a pas accepté votre modification de l&apos;enregistrement %1 (%2). L&apos;envoyer à nouveau ?</translation>
-    </message>
-    <message>
         <source>Answer Change</source>
         <translation>Répondre à la modification</translation>
-    </message>
-    <message>
-        <source>Another user changed record %1 on the server while your change waited. Choose for each field:</source>
-        <translation>Un autre utilisateur a modifié l&apos;enregistrement %1 sur le serveur pendant que votre modification attendait. Choisissez pour chaque champ :</translation>
     </message>
     <message>
         <source>Yours: %1</source>
@@ -905,6 +1349,56 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <message>
         <source>On the server: %1</source>
         <translation>Sur le serveur : %1</translation>
+    </message>
+    <message>
+        <source>Copying the server&apos;s records for use offline: %1 of %2.</source>
+        <translation>Copie des enregistrements du serveur pour l’usage hors ligne : %1 sur %2.</translation>
+    </message>
+    <message>
+        <source>about 1 second left</source>
+        <translation>environ 1 seconde restante</translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n seconds left</source>
+        <translation>
+            <numerusform>environ %n seconde restante</numerusform>
+            <numerusform>environ %n secondes restantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>about %n minutes left</source>
+        <translation>
+            <numerusform>environ %n minute restante</numerusform>
+            <numerusform>environ %n minutes restantes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Copying the server&apos;s records for use offline: %1 of %2, %3.</source>
+        <translation>Copie des enregistrements du serveur pour l’usage hors ligne : %1 sur %2, %3.</translation>
+    </message>
+    <message>
+        <source>Opportunity</source>
+        <translation>Opportunité</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>Discard this change of %1? It never reaches the server, and the opportunity shows the server&apos;s version.</source>
+        <translation>Abandonner cette modification de %1 ? Elle n’atteindra jamais le serveur, et l’opportunité affichera la version du serveur.</translation>
+    </message>
+    <message>
+        <source>Another user deleted %1 after you changed it. Put your version back?</source>
+        <translation>Un autre utilisateur a supprimé %1 après votre modification. Remettre votre version ?</translation>
+    </message>
+    <message>
+        <source>The server did not take your change of %1 (%2). Send it again?</source>
+        <translation>Le serveur n’a pas accepté votre modification de %1 (%2). La renvoyer ?</translation>
+    </message>
+    <message>
+        <source>Another user changed %1 on the server while your change waited. Choose for each field:</source>
+        <translation>Un autre utilisateur a modifié %1 sur le serveur pendant que votre modification attendait. Choisissez pour chaque champ :</translation>
     </message>
 </context>
 <context>
@@ -1061,6 +1555,17 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <message>
         <source>Open the combo box selection popup</source>
         <translation>Ouvrir la liste de sélection de la zone de liste déroulante</translation>
+    </message>
+</context>
+<context>
+    <name>RejectedRows</name>
+    <message>
+        <source>Row</source>
+        <translation>Ligne</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Motif</translation>
     </message>
 </context>
 <context>
@@ -1415,6 +1920,74 @@ La rouvrir dans l’éditeur ?</translation>
         <source>&amp;Waiting Changes...</source>
         <translation>&amp;Modifications en attente...</translation>
     </message>
+    <message>
+        <source>Pipeline &amp;Stages...</source>
+        <translation>É&amp;tapes du pipeline...</translation>
+    </message>
+    <message>
+        <source>The card was not moved: finish the opportunity in the editor first.</source>
+        <translation>La carte n’a pas été déplacée : terminez d’abord l’opportunité dans l’éditeur.</translation>
+    </message>
+    <message>
+        <source>Moved %1 to %2.</source>
+        <translation>%1 déplacée vers %2.</translation>
+    </message>
+    <message>
+        <source>%1 could not be moved to %2: %3.</source>
+        <translation>%1 n’a pas pu être déplacée vers %2 : %3.</translation>
+    </message>
+    <message>
+        <source>Pipeline Board</source>
+        <translation>Tableau du pipeline</translation>
+    </message>
+    <message>
+        <source>The stages could not be saved: %1</source>
+        <translation>Les étapes n’ont pas pu être enregistrées : %1</translation>
+    </message>
+    <message>
+        <source>Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.</source>
+        <translation>Importé : %1 nouvelles, %2 mises à jour, %3 inchangées ; %4 lignes en erreur écartées.</translation>
+    </message>
+    <message>
+        <source>%1, %2 by %3: %4 new, %5 updated</source>
+        <translation>%1, %2 par %3 : %4 nouvelles, %5 mises à jour</translation>
+    </message>
+    <message>
+        <source>There is no import to undo.</source>
+        <translation>Il n’y a aucun import à annuler.</translation>
+    </message>
+    <message>
+        <source>Undo Import</source>
+        <translation>Annuler un import</translation>
+    </message>
+    <message>
+        <source>&amp;Import to undo:</source>
+        <translation>&amp;Import à annuler :</translation>
+    </message>
+    <message>
+        <source>The import could not be undone: %1</source>
+        <translation>L’import n’a pas pu être annulé : %1</translation>
+    </message>
+    <message>
+        <source>%1 opportunities removed, %2 put back as they were.</source>
+        <translation>%1 opportunités retirées, %2 remises dans leur état antérieur.</translation>
+    </message>
+    <message>
+        <source>Kept, because they changed since the import:</source>
+        <translation>Conservées, car modifiées depuis l’import :</translation>
+    </message>
+    <message>
+        <source>&amp;Import Opportunities...</source>
+        <translation>I&amp;mporter des opportunités...</translation>
+    </message>
+    <message>
+        <source>U&amp;ndo Import...</source>
+        <translation>A&amp;nnuler un import...</translation>
+    </message>
+    <message>
+        <source>Pipeline &amp;Board</source>
+        <translation>&amp;Tableau du pipeline</translation>
+    </message>
 </context>
 <context>
     <name>ReportPreview</name>
@@ -1556,6 +2129,158 @@ La rouvrir dans l’éditeur ?</translation>
     <message>
         <source>Excel Launch Failed.  Please check your File Association or try re-installing EXCEL</source>
         <translation>Le lancement d’Excel a échoué.  Vérifiez l’association de fichiers ou réinstallez EXCEL.</translation>
+    </message>
+</context>
+<context>
+    <name>StageFile</name>
+    <message>
+        <source>the stages may be changed only by those who may write</source>
+        <translation>les étapes ne peuvent être modifiées que par ceux qui peuvent écrire</translation>
+    </message>
+</context>
+<context>
+    <name>StagesDialog</name>
+    <message>
+        <source>Pipeline Stages</source>
+        <translation>Étapes du pipeline</translation>
+    </message>
+    <message>
+        <source>&amp;Stages in the order of the board&apos;s columns:</source>
+        <translation>É&amp;tapes dans l’ordre des colonnes du tableau :</translation>
+    </message>
+    <message>
+        <source>Sales Status</source>
+        <translation>État de la vente</translation>
+    </message>
+    <message>
+        <source>Probability %</source>
+        <translation>Probabilité %</translation>
+    </message>
+    <message>
+        <source>Closes as</source>
+        <translation>Clôturée comme</translation>
+    </message>
+    <message>
+        <source>Stale after days</source>
+        <translation>Inactive après (jours)</translation>
+    </message>
+    <message>
+        <source>&amp;Add</source>
+        <translation>&amp;Ajouter</translation>
+    </message>
+    <message>
+        <source>New status</source>
+        <translation>Nouvel état</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Retirer</translation>
+    </message>
+    <message>
+        <source>&amp;Up</source>
+        <translation>&amp;Monter</translation>
+    </message>
+    <message>
+        <source>&amp;Down</source>
+        <translation>&amp;Descendre</translation>
+    </message>
+    <message>
+        <source>Only those who may write to this folder may change its stages.</source>
+        <translation>Seuls ceux qui peuvent écrire dans ce dossier peuvent en modifier les étapes.</translation>
+    </message>
+    <message>
+        <source>Probability of %1</source>
+        <translation>Probabilité de %1</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>Ouverte</translation>
+    </message>
+    <message>
+        <source>Won</source>
+        <translation>Gagnée</translation>
+    </message>
+    <message>
+        <source>Lost</source>
+        <translation>Perdue</translation>
+    </message>
+    <message>
+        <source>%1 closes as</source>
+        <translation>%1 clôturée comme</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>jamais</translation>
+    </message>
+    <message>
+        <source>%1 stale after days</source>
+        <translation>%1 inactive après (jours)</translation>
+    </message>
+</context>
+<context>
+    <name>TableFile</name>
+    <message>
+        <source>sheet %1</source>
+        <translation>feuille %1</translation>
+    </message>
+    <message>
+        <source>semicolon</source>
+        <translation>point-virgule</translation>
+    </message>
+    <message>
+        <source>tab</source>
+        <translation>tabulation</translation>
+    </message>
+    <message>
+        <source>comma</source>
+        <translation>virgule</translation>
+    </message>
+    <message>
+        <source>Windows-1252 (the bytes are not UTF-8)</source>
+        <translation>Windows-1252 (les octets ne sont pas de l’UTF-8)</translation>
+    </message>
+</context>
+<context>
+    <name>WorkbookReader</name>
+    <message>
+        <source>%1 is not a file.</source>
+        <translation>%1 n’est pas un fichier.</translation>
+    </message>
+    <message>
+        <source>%1 is not a workbook (it cannot be read as one).</source>
+        <translation>%1 n’est pas un classeur (il ne peut pas être lu comme tel).</translation>
+    </message>
+    <message>
+        <source>%1 has no sheets.</source>
+        <translation>%1 n’a aucune feuille.</translation>
+    </message>
+    <message>
+        <source>%1 has no sheet %2.</source>
+        <translation>%1 n’a pas de feuille %2.</translation>
+    </message>
+    <message>
+        <source>The workbook&apos;s part %1 cannot be read.</source>
+        <translation>La partie %1 du classeur ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet&apos;s content.xml cannot be read.</source>
+        <translation>Le content.xml du classeur ne peut pas être lu.</translation>
+    </message>
+    <message>
+        <source>The spreadsheet&apos;s content.xml is damaged: %1</source>
+        <translation>Le content.xml du classeur est endommagé : %1</translation>
+    </message>
+    <message>
+        <source>The sheet %1 cannot be read.</source>
+        <translation>La feuille %1 ne peut pas être lue.</translation>
+    </message>
+    <message>
+        <source>The sheet %1 is damaged: %2</source>
+        <translation>La feuille %1 est endommagée : %2</translation>
+    </message>
+    <message>
+        <source>Row %1 has more than %2 columns: this is not a table.</source>
+        <translation>La ligne %1 a plus de %2 colonnes : ce n’est pas un tableau.</translation>
     </message>
 </context>
 <context>
