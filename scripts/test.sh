@@ -13,11 +13,13 @@ ctest --test-dir "$build" --output-on-failure -j2 --timeout 600
 
 if [ "${QUILLMARK_SKIP_SANITIZERS:-}" != 1 ]; then
     sanitized="$root/build-sanitize"
-    cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+    # The second run checks the code, not the benchmarks or the package: both
+    # were built and checked in the first.
+    cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DQUILLMARK_BENCHMARKS=OFF \
         -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
     cmake --build "$sanitized" -j2 >/dev/null || cmake --build "$sanitized" -j1
     # Leaks are left out: Qt and fontconfig keep caches for the whole process.
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir "$sanitized" --output-on-failure -j2 --timeout 900
+        ctest --test-dir "$sanitized" --output-on-failure -j2 --timeout 900 -LE package
 fi

@@ -35,10 +35,9 @@ void TestCrash::killedWriterLosesNothingReturned()
         QProcess writer;
         writer.start(QStringLiteral(STORE_WRITER), {path, QString::number(next)});
         QVERIFY(writer.waitForStarted());
-        // A writer on a server first connects, which may take longer than
-        // the whole while (under the sanitizers): wait for its first put.
-        if (Fixtures::onServer())
-            writer.waitForReadyRead(10000);
+        // Starting (and, on a server, connecting) may take longer than the
+        // whole while under the sanitizers: wait for its first put.
+        writer.waitForReadyRead(10000);
         // Let it write for a random while, then kill it wherever it is.
         QTest::qWait(int(random.bounded(20, 250)));
         writer.kill();
