@@ -128,15 +128,19 @@ int main(int argc, char *argv[])
         out.write(csvRows());
     }
     long long stored = 0;
-    const double csvMs = timeImport(csv, dir.filePath(QStringLiteral("csv")), stored);
-    expectAtLeast("import.csv_100k opportunities stored", stored, Rows);
-    print("import.csv_100k", csvMs / 1000.0, "s");
+    // QUILLMARK_BENCH_IMPORT=server measures the server's import alone (to profile it).
+    const bool serverOnly = qgetenv("QUILLMARK_BENCH_IMPORT") == "server";
+    if (!serverOnly) {
+        const double csvMs = timeImport(csv, dir.filePath(QStringLiteral("csv")), stored);
+        expectAtLeast("import.csv_100k opportunities stored", stored, Rows);
+        print("import.csv_100k", csvMs / 1000.0, "s");
 
-    const QString xlsx = dir.filePath(QStringLiteral("deals.xlsx"));
-    writeWorkbook(xlsx);
-    const double xlsxMs = timeImport(xlsx, dir.filePath(QStringLiteral("xlsx")), stored);
-    expectAtLeast("import.xlsx_100k opportunities stored", stored, Rows);
-    print("import.xlsx_100k", xlsxMs / 1000.0, "s");
+        const QString xlsx = dir.filePath(QStringLiteral("deals.xlsx"));
+        writeWorkbook(xlsx);
+        const double xlsxMs = timeImport(xlsx, dir.filePath(QStringLiteral("xlsx")), stored);
+        expectAtLeast("import.xlsx_100k opportunities stored", stored, Rows);
+        print("import.xlsx_100k", xlsxMs / 1000.0, "s");
+    }
 
     // Into a server folder over its Unix socket.
     if (!qEnvironmentVariableIsEmpty("QUILLMARK_BENCH_SERVER")) {
@@ -148,7 +152,7 @@ int main(int argc, char *argv[])
     }
 
     // A million rows through the command-line tool: its memory stays bounded.
-    {
+    if (!serverOnly) {
         const QString million = dir.filePath(QStringLiteral("million.csv"));
         QFile out(million);
         out.open(QIODevice::WriteOnly);

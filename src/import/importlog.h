@@ -53,7 +53,8 @@ public:
     QString errorText() const { return m_file.errorText(); }
 
     // Everything one import writes, in one transaction of the log.
-    int begin() { return m_file.beginLoad(); }
+    // Its keys are the import's id and a count: new to the log.
+    int begin() { return m_file.beginLoad(true); }
     int addChange(const QString &importId, qint64 number, const ImportChange &change);
     int putImport(const ImportRecord &import);
     int end(bool commit) { return m_file.endBatch(commit); }

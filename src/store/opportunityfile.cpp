@@ -298,12 +298,46 @@ QDateTime OpportunityFile::pastTakenSeconds(QDateTime time)
     return time.addSecs(1);
 }
 
+std::optional<QDateTime> OpportunityFile::latestKeyFrom(const QDateTime &time)
+{
+    QString indexKey;
+    QString found;
+    RecordArea scratch;
+    std::optional<QDateTime> latest;
+    auto consider = [&] {
+        bool number = false;
+        const double day = found.trimmed().toDouble(&number);
+        if (!number || day < 0 || day > 3e6)
+            return; // a key of another making
+        const qint64 whole = qint64(day);
+        const int seconds = qBound(0, qRound((day - double(whole)) * 86400.0), 86399);
+        const QDateTime at(DayNumber::toDate(whole), QTime(0, 0).addSecs(seconds), Qt::UTC);
+        if (at >= time && (!latest || at > *latest))
+            latest = at;
+    };
+    const int status = m_file.get(0, Vmx::OpFindKeyOnly, DayNumber::recordKeyText(time), indexKey, found, scratch);
+    if (status == Vmx::Ok)
+        consider();
+    if (status == Vmx::Ok || status == Vmx::NotFound) {
+        while (m_file.get(0, Vmx::OpNextKeyOnly, QString(), indexKey, found, scratch) == Vmx::Ok)
+            consider();
+    }
+    return latest;
+}
+
 int OpportunityFile::add(const OpportunityRecord &record, QString &recordKey, const QDateTime &now,
                          const QString &kind)
 {
     const KindOfWrites named(m_file, kind);
-    QDateTime time = now;
-    time.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // Keys are the wall clock's seconds: counted on as UTC, with no look-up
+    // of the local zone (costly for each of a large import's records).
+    QDateTime time(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()), Qt::UTC);
+    if (!m_keysAheadRead) {
+        m_keysAheadRead = true;
+        if (const std::optional<QDateTime> latest = latestKeyFrom(time);
+            latest && (!m_lastKeyTime.isValid() || *latest > m_lastKeyTime))
+            m_lastKeyTime = *latest;
+    }
     if (m_lastKeyTime.isValid() && time <= m_lastKeyTime)
         time = m_lastKeyTime.addSecs(1);
     const RecordArea area = record.toArea();

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The file of all sales opportunities, "Quorrins" in the data directory, one
 // record per opportunity under its text record key.
@@ -119,7 +120,11 @@ public:
     // Many puts in one transaction, for tools that load data.
     int beginBatch() { return m_file.beginBatch(); }
     // A batch of many new records, numbered for the change feed at once.
-    int beginLoad() { return m_file.beginLoad(); }
+    int beginLoad()
+    {
+        m_keysAheadRead = false;
+        return m_file.beginLoad(true);
+    }
     // What the writes of a batch are recorded as (an import); empty: by what each does.
     void setChangeKind(const QString &kind) { m_file.setChangeKind(kind); }
     int endBatch(bool commit);
@@ -140,6 +145,8 @@ private:
     void learnOwners();
     // The first second at or after `time` whose key is not taken, as far as one read can tell.
     QDateTime pastTakenSeconds(QDateTime time);
+    // The latest key time at or after `time` that the file holds, if any.
+    std::optional<QDateTime> latestKeyFrom(const QDateTime &time);
 
     RecordFile m_file;
     QString m_path;
@@ -149,5 +156,8 @@ private:
     bool m_keptValid = false;
     qint64 m_keptVersion = 0;
     qint64 m_keptChange = 0; // the change number the kept records are as of
-    QDateTime m_lastKeyTime;
+    QDateTime m_lastKeyTime; // the wall clock's time, held as UTC
+    // A load's adds start past every key ahead of the clock (an earlier
+    // import's): its inserts may be sent later, so must find their keys free.
+    bool m_keysAheadRead = true;
 };

@@ -93,9 +93,9 @@ int RecordFile::beginBatch()
     return check(VmxBeginBatch(m_handle));
 }
 
-int RecordFile::beginLoad()
+int RecordFile::beginLoad(bool newKeysOnly)
 {
-    return check(VmxBeginLoad(m_handle));
+    return check(VmxBeginLoad(m_handle, newKeysOnly));
 }
 
 int RecordFile::endBatch(bool commit)

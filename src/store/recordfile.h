@@ -40,7 +40,8 @@ public:
     int changeSocket() const { return VmxChangeSocket(m_handle); }
     int beginBatch();
     // A batch of many new records (see RecordStore::beginLoad).
-    int beginLoad();
+    // `newKeysOnly`: see RecordStore::beginLoadOfNewKeys.
+    int beginLoad(bool newKeysOnly = false);
     int endBatch(bool commit);
 
     // The history of writes (see RecordStore).

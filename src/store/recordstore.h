@@ -48,6 +48,12 @@ public:
     // them for its change feed itself rather than record by record. Readers
     // see the same as after a plain batch.
     virtual int beginLoad() { return beginBatch(); }
+    // A load whose inserts each take a key that no record holds (the writer
+    // found them free inside the batch, which keeps them free): the store
+    // may send them later, many at once, so a key taken after all fails the
+    // whole load, not the insert. A handle whose folder's files share one
+    // batch (a server's) does the same when it joins another's.
+    virtual int beginLoadOfNewKeys() { return beginLoad(); }
     virtual int endBatch(bool commit) = 0;
     // Readable when another writer may have written; -1 when there is none.
     virtual int changeSocket() { return -1; }

@@ -253,10 +253,10 @@ int VmxBeginBatch(qint32 handle)
     return file ? remember(file->beginBatch(), *file) : Vmx::BadHandle;
 }
 
-int VmxBeginLoad(qint32 handle)
+int VmxBeginLoad(qint32 handle, bool newKeysOnly)
 {
     const std::shared_ptr<RecordStore> file = lookup(handle);
-    return file ? remember(file->beginLoad(), *file) : Vmx::BadHandle;
+    return file ? remember(newKeysOnly ? file->beginLoadOfNewKeys() : file->beginLoad(), *file) : Vmx::BadHandle;
 }
 
 int VmxEndBatch(qint32 handle, bool commit)

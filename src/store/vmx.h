@@ -124,7 +124,7 @@ int VmxChangesSince(qint32 handle, qint64 after, const std::function<void(const 
 int VmxPruneMarkers(qint32 handle, qint64 keep);
 int VmxDataVersion(qint32 handle, qint64 &version);
 int VmxBeginBatch(qint32 handle);
-int VmxBeginLoad(qint32 handle);
+int VmxBeginLoad(qint32 handle, bool newKeysOnly = false);
 int VmxEndBatch(qint32 handle, bool commit);
 const Layout *VmxLayout(qint32 handle);
 // A socket that becomes readable when another writer may have changed the

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void everyWriteIsRecordedWithItsChangedFields();
     void kindsNamedByTheWriter_data();
     void kindsNamedByTheWriter();
+    void aLoadRecordsWhatEachWriteWould();
     void anotherWriterIsRecordedToo();
     void deletedRecordsAreThoseStillGone();
     void recordAsOfAnyChange();
@@ -137,6 +138,75 @@ void TestHistory::kindsNamedByTheWriter()
     QCOMPARE(historyOf(QStringLiteral(" 6")).value(0).kind, ChangeKind::Import());
     QCOMPARE(historyOf(QStringLiteral(" 7")).value(0).kind, ChangeKind::Import());
     QCOMPARE(historyOf(QStringLiteral(" 7")).value(0).fields.size(), 5);
+}
+
+// A load writes the history itself instead of by trigger: the entries it
+// leaves must be those a batch of the same writes leaves.
+void TestHistory::aLoadRecordsWhatEachWriteWould()
+{
+    auto writeAll = [](OpportunityFile &file, bool load, QString &added) {
+        OpportunityRecord record = Fixtures::opportunity(QStringLiteral("0000000001"), QStringLiteral("P1"),
+                                                         QStringLiteral("Widget"), 47848, 10000, 20000);
+        // Before the batch: a record to change, one to put again as it is, one to delete.
+        for (const char *key : {" 1", " 2", " 3"})
+            QCOMPARE(file.put(QString::fromLatin1(key), record), int(Vmx::Ok));
+        QCOMPARE(load ? file.beginLoad() : file.beginBatch(), int(Vmx::Ok));
+        OpportunityRecord changed = record;
+        changed.salesStatus = QStringLiteral("Won");
+        changed.commentText = QStringLiteral("signed today");
+        QCOMPARE(file.put(QStringLiteral(" 1"), changed), int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 2"), record), int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 4"), changed), int(Vmx::Ok));
+        QCOMPARE(file.remove(QStringLiteral(" 3")), int(Vmx::Ok));
+        file.setChangeKind(ChangeKind::Import());
+        QCOMPARE(file.add(record, added), int(Vmx::Ok));
+        QCOMPARE(file.put(QStringLiteral(" 3"), changed), int(Vmx::Ok));
+        file.setChangeKind(QString());
+        OpportunityRecord emptied = changed;
+        emptied.commentText.clear();
+        QCOMPARE(file.put(QStringLiteral(" 4"), emptied), int(Vmx::Ok));
+        QCOMPARE(file.endBatch(true), int(Vmx::Ok));
+    };
+    auto described = [](OpportunityFile &file, const QStringList &keys) {
+        QStringList lines;
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            QList<HistoryEntry> entries;
+            file.history(keys[k], entries);
+            for (const HistoryEntry &entry : std::as_const(entries)) {
+                QString line = QString::number(k) + u' ' + entry.kind + u' ' + entry.who;
+                for (const auto &field : entry.fields)
+                    line += QStringLiteral(" %1:%2>%3").arg(field.field).arg(field.before.toString(), field.after.toString());
+                lines << line;
+            }
+        }
+        return lines;
+    };
+    QString addedByBatch;
+    writeAll(m_file, false, addedByBatch);
+    if (QTest::currentTestFailed())
+        return;
+    QTemporaryDir other;
+    Fixtures::useServerIfAsked(other.path());
+    OpportunityFile loaded;
+    QCOMPARE(loaded.open(QDir(other.path()).filePath(OpportunityFile::fileName())).result, int(Vmx::Ok));
+    QString addedByLoad;
+    writeAll(loaded, true, addedByLoad);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList batch = described(m_file, {QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3"),
+                                                 QStringLiteral(" 4"), addedByBatch});
+    const QStringList load = described(loaded, {QStringLiteral(" 1"), QStringLiteral(" 2"), QStringLiteral(" 3"),
+                                                QStringLiteral(" 4"), addedByLoad});
+    QCOMPARE(load, batch);
+    QCOMPARE(batch.size(), 9);
+    // And the load's numbers run on from the file's, as every write's do.
+    QList<HistoryEntry> last;
+    loaded.history(QStringLiteral(" 4"), last);
+    QString key;
+    QCOMPARE(loaded.add(Fixtures::opportunity(QStringLiteral("0000000002")), key), int(Vmx::Ok));
+    QList<HistoryEntry> after;
+    loaded.history(key, after);
+    QVERIFY(after.value(0).change > last.value(0).change);
 }
 
 // A writer that knows nothing of the history (the last release's program,

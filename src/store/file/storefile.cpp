@@ -114,6 +114,14 @@ sqlite3_stmt *StoreFile::statement(Query query, int index, bool keyOnly)
     case Query::UntellHistory:
         sql = QStringLiteral("UPDATE history_context SET who = NULL, kind = NULL");
         break;
+    case Query::HistoryEntry:
+        sql = QStringLiteral("INSERT INTO history(change, rkey, at, who, kind) VALUES(?1, ?2, ?3, ?4, ?5)");
+        break;
+    case Query::HistoryField: // `index` rows in one statement, sharing the change ?1
+        sql = QStringLiteral("INSERT INTO history_fields(change, field, old, new) VALUES");
+        for (int row = 0; row < index; ++row)
+            sql += QStringLiteral("%1(?1, ?%2, ?%3, ?%4)").arg(row ? QStringLiteral(", ") : QString()).arg(3 * row + 2).arg(3 * row + 3).arg(3 * row + 4);
+        break;
     case Query::Unmark:
         sql = QStringLiteral("DELETE FROM deleted WHERE rkey = ?1");
         break;

@@ -74,7 +74,8 @@ public:
 private:
     enum class Position { BeforeFirst, On, Gap };
     enum class Query { Find, FromStart, After, FromGap, Before, Put, Insert, Delete, DataVersion, FeedState, Changed, Deleted,
-                       PutNumbered, InsertNumbered, Unmark, TellHistory, UntellHistory };
+                       PutNumbered, InsertNumbered, Unmark, TellHistory, UntellHistory, HistoryEntry,
+                       HistoryField };
 
     StoreFile(sqlite3 *db, Layout layout, bool readOnly);
     static int openReader(const QString &path, bool quickLook, sqlite3 *&db,
@@ -89,6 +90,8 @@ private:
     // Tells the history who writes and what kind (or, `on` false, no one:
     // a later writer that does not say is not taken for this one).
     bool tellHistory(bool on);
+    // The writer's name as the history gives it: the login name and the computer.
+    static QString writerName();
     int readHistory(const char *sql, const QByteArray &key, const HistoryVisitor &visit);
     int putRecord(const QString &recordKey, const RecordArea &area, bool insertOnly);
     int replaceRecord(const QString &recordKey, const RecordArea &area, const RecordArea &expected);
@@ -125,10 +128,13 @@ private:
     // record by updating it again is set aside until the load commits.
     bool m_loading = false;
     QByteArray m_numberingTrigger; // its text while it is set aside
+    QByteArray m_historyTrigger;   // the put's history trigger, set aside with it
     QByteArray m_setAsideIndexes;  // the indexes to make again when the load ends
     qint64 m_loadLast = 0;         // the last change number given out
     int setNumberingAside();
     int restoreNumbering();
+    // What the put's history trigger records, written by the load itself.
+    int recordLoadedPut(const QByteArray &key, const RecordArea &area, bool insertOnly);
 
     // This handle's position: the index it moves in and the entry it stands on
     // (or the gap before an entry).

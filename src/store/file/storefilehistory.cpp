@@ -15,19 +15,6 @@ using StoreSql::exec;
 
 namespace {
 
-// The writer's name as the history gives it: the login name and the computer.
-QString writerName()
-{
-    static const QString name = [] {
-        QString login;
-        if (const passwd *entry = ::getpwuid(::geteuid()))
-            login = QString::fromLocal8Bit(entry->pw_name);
-        if (login.isEmpty())
-            login = qEnvironmentVariable("USER");
-        return login + u'@' + QSysInfo::machineHostName();
-    }();
-    return name;
-}
 
 // The value a field holds in an empty record, as SQL.
 QString emptyLiteral(const FieldSpec &spec)
@@ -129,6 +116,20 @@ QString StoreFile::historySchema(const Layout &layout)
                "INSERT INTO store_info VALUES('history', '1');")
         .arg(columns, now, who, kind, same, putFields, changed, editFields, goneFields)
         .arg(putChange);
+}
+
+// The writer's name as the history gives it: the login name and the computer.
+QString StoreFile::writerName()
+{
+    static const QString name = [] {
+        QString login;
+        if (const passwd *entry = ::getpwuid(::geteuid()))
+            login = QString::fromLocal8Bit(entry->pw_name);
+        if (login.isEmpty())
+            login = qEnvironmentVariable("USER");
+        return login + u'@' + QSysInfo::machineHostName();
+    }();
+    return name;
 }
 
 int StoreFile::keepHistory()

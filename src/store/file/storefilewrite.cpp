@@ -2,6 +2,7 @@
 // replaces, deletes and batches.
 #include "storefile.h"
 
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QVarLengthArray>
 
@@ -17,6 +18,73 @@ QString sqliteError(sqlite3 *db)
 {
     return StoreSql::errorText(db);
 }
+
+// A field's value as SQLite stores it, to compare as `IS` does.
+struct StoredValue {
+    int type = SQLITE_NULL;
+    qint64 number = 0;
+    QByteArray bytes;
+
+    bool operator==(const StoredValue &other) const
+    {
+        return type == other.type && number == other.number && bytes == other.bytes;
+    }
+
+    static StoredValue ofColumn(sqlite3_stmt *stmt, int column)
+    {
+        StoredValue value;
+        value.type = sqlite3_column_type(stmt, column);
+        if (value.type == SQLITE_INTEGER) {
+            value.number = sqlite3_column_int64(stmt, column);
+        } else if (value.type == SQLITE_TEXT || value.type == SQLITE_BLOB) {
+            const void *data = value.type == SQLITE_TEXT ? static_cast<const void *>(sqlite3_column_text(stmt, column))
+                                                         : sqlite3_column_blob(stmt, column);
+            value.bytes = QByteArray(static_cast<const char *>(data), sqlite3_column_bytes(stmt, column));
+        }
+        return value;
+    }
+
+    // The value a put binds for the field (see putRecord).
+    static StoredValue ofField(const Layout &layout, int i, const QVariant &field)
+    {
+        const FieldSpec &spec = layout.fields()[i];
+        StoredValue value;
+        if (spec.arrayCount > 0) {
+            if (!layout.isUntouchedEmpty(i + 1, field) && !FieldValues::isEmpty(field)) {
+                value.type = SQLITE_BLOB;
+                value.bytes = FieldValues::encodeArray(field);
+            }
+        } else if (spec.type == FieldSpec::Text) {
+            value.type = SQLITE_TEXT;
+            value.bytes = static_cast<const QString *>(field.constData())->toUtf8();
+        } else {
+            value.type = SQLITE_INTEGER;
+            value.number = field.toLongLong();
+        }
+        return value;
+    }
+
+    // What an empty record holds in the field.
+    static StoredValue empty(const FieldSpec &spec)
+    {
+        StoredValue value;
+        if (spec.arrayCount == 0)
+            value.type = spec.type == FieldSpec::Text ? SQLITE_TEXT : SQLITE_INTEGER;
+        return value;
+    }
+
+    void bind(sqlite3_stmt *stmt, int parameter) const
+    {
+        if (type == SQLITE_INTEGER)
+            sqlite3_bind_int64(stmt, parameter, number);
+        else if (type == SQLITE_TEXT)
+            sqlite3_bind_text(stmt, parameter, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+        else if (type == SQLITE_BLOB)
+            sqlite3_bind_blob(stmt, parameter, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
+        else
+            sqlite3_bind_null(stmt, parameter);
+    }
+};
 
 } // namespace
 
@@ -66,6 +134,10 @@ int StoreFile::putRecord(const QString &recordKey, const RecordArea &area, bool 
                           SQLITE_STATIC);
     };
     const QByteArray key = recordKey.toUtf8();
+    if (numbered && !m_historyTrigger.isEmpty()) {
+        if (const int recorded = recordLoadedPut(key, area, insertOnly); recorded != Vmx::Ok)
+            return recorded;
+    }
     sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
     int parameter = 1;
     for (int i = 0; i < m_layout.fieldCount(); ++i) {
@@ -119,6 +191,83 @@ int StoreFile::putRecord(const QString &recordKey, const RecordArea &area, bool 
 bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
 {
     return FieldValues::same(m_layout, a, b);
+}
+
+// The rows the put's history trigger makes, for a load that numbers its
+// records itself: an entry unless the record is stored as it is, and a row
+// for each field the put changes (of a new record, each field not empty).
+int StoreFile::recordLoadedPut(const QByteArray &key, const RecordArea &area, bool insertOnly)
+{
+    sqlite3_stmt *find = statement(Query::Find, 0, false);
+    if (!find)
+        return Vmx::CannotWrite;
+    sqlite3_bind_text(find, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    const int found = sqlite3_step(find);
+    const auto resetFind = qScopeGuard([find] { sqlite3_reset(find); });
+    if (found != SQLITE_ROW && found != SQLITE_DONE) {
+        m_error = sqliteError(m_db);
+        return Vmx::CannotWrite;
+    }
+    const bool exists = found == SQLITE_ROW;
+    if (exists && insertOnly) {
+        m_error = QStringLiteral("the record key is taken");
+        return Vmx::KeyExists;
+    }
+    const int fields = m_layout.fieldCount();
+    QVarLengthArray<StoredValue, 40> before(fields);
+    QVarLengthArray<StoredValue, 40> after(fields);
+    bool same = exists;
+    for (int i = 0; i < fields; ++i) {
+        // Find gives the record key twice (as its index key), then the fields.
+        before[i] = exists ? StoredValue::ofColumn(find, i + 2) : StoredValue::empty(m_layout.fields()[i]);
+        after[i] = StoredValue::ofField(m_layout, i, area[i]);
+        same = same && before[i] == after[i];
+    }
+    if (same)
+        return Vmx::Ok;
+
+    const qint64 change = m_loadLast + 1;
+    QVarLengthArray<int, 40> changed;
+    for (int i = 0; i < fields; ++i) {
+        if (!(before[i] == after[i]))
+            changed.append(i);
+    }
+    sqlite3_stmt *entry = statement(Query::HistoryEntry, 0, false);
+    sqlite3_stmt *field = changed.isEmpty() ? nullptr : statement(Query::HistoryField, int(changed.size()), false);
+    if (!entry || (!field && !changed.isEmpty()))
+        return Vmx::CannotWrite;
+    const QByteArray who = writerName().toUtf8();
+    const QByteArray kind = !m_changeKind.isEmpty() ? m_changeKind.toUtf8()
+                            : exists                ? QByteArrayLiteral("edit")
+                                                    : QByteArrayLiteral("new");
+    sqlite3_bind_int64(entry, 1, change);
+    sqlite3_bind_text(entry, 2, key.constData(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(entry, 3, QDateTime::currentMSecsSinceEpoch());
+    sqlite3_bind_text(entry, 4, who.constData(), int(who.size()), SQLITE_STATIC);
+    sqlite3_bind_text(entry, 5, kind.constData(), int(kind.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(entry);
+    sqlite3_reset(entry);
+    sqlite3_clear_bindings(entry);
+    if (rc == SQLITE_DONE && field) {
+        sqlite3_bind_int64(field, 1, change);
+        for (qsizetype row = 0; row < changed.size(); ++row) {
+            const int i = changed[row];
+            sqlite3_bind_int(field, int(3 * row + 2), i + 1);
+            if (exists)
+                before[i].bind(field, int(3 * row + 3));
+            else
+                sqlite3_bind_null(field, int(3 * row + 3));
+            after[i].bind(field, int(3 * row + 4));
+        }
+        rc = sqlite3_step(field);
+        sqlite3_reset(field);
+        sqlite3_clear_bindings(field);
+    }
+    if (rc != SQLITE_DONE) {
+        m_error = sqliteError(m_db);
+        return Vmx::CannotWrite;
+    }
+    return Vmx::Ok;
 }
 
 int StoreFile::replaceRecord(const QString &recordKey, const RecordArea &area, const RecordArea &expected)
@@ -225,9 +374,8 @@ int StoreFile::beginBatch()
 int StoreFile::beginLoad()
 {
     const int begun = beginBatch();
-    // Only a file that keeps a change feed numbers anything; one that keeps
-    // a history leaves the numbering to the triggers that record it.
-    m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed && !m_hasHistory;
+    // Only a file that keeps a change feed numbers anything.
+    m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed;
     return begun;
 }
 
@@ -252,6 +400,21 @@ int StoreFile::setNumberingAside()
     if (!exec(m_db, QStringLiteral("DROP TRIGGER records_added"), m_error))
         return Vmx::CannotWrite;
     m_numberingTrigger = trigger;
+    // The history of each put is written by the load too: the trigger looks
+    // the old record up twice for every field.
+    if (m_hasHistory) {
+        if (sqlite3_prepare_v2(m_db, "SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = 'history_put'", -1,
+                               &stmt, nullptr)
+            != SQLITE_OK) {
+            m_error = sqliteError(m_db);
+            return Vmx::CannotWrite;
+        }
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            m_historyTrigger = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0));
+        sqlite3_finalize(stmt);
+        if (!m_historyTrigger.isEmpty() && !exec(m_db, QStringLiteral("DROP TRIGGER history_put"), m_error))
+            return Vmx::CannotWrite;
+    }
     // Into a file that holds few records, the indexes are made once at the
     // end, from sorted keys, rather than grown one record at a time.
     m_setAsideIndexes.clear();
@@ -284,8 +447,10 @@ int StoreFile::restoreNumbering()
     // file without its trigger, and a rollback or a crash keeps it.
     const bool restored = exec(m_db, QStringLiteral("UPDATE feed SET last = %1").arg(m_loadLast), m_error)
                           && (m_setAsideIndexes.isEmpty() || exec(m_db, QString::fromUtf8(m_setAsideIndexes), m_error))
-                          && exec(m_db, QString::fromUtf8(m_numberingTrigger), m_error);
+                          && exec(m_db, QString::fromUtf8(m_numberingTrigger), m_error)
+                          && (m_historyTrigger.isEmpty() || exec(m_db, QString::fromUtf8(m_historyTrigger), m_error));
     m_numberingTrigger.clear();
+    m_historyTrigger.clear();
     m_setAsideIndexes.clear();
     return restored ? Vmx::Ok : Vmx::CannotWrite;
 }
@@ -304,6 +469,7 @@ int StoreFile::endBatch(bool commit)
         restored = tellHistory(false);
     m_historyTold = false;
     m_numberingTrigger.clear();
+    m_historyTrigger.clear();
     m_setAsideIndexes.clear();
     if (commit && restored && exec(m_db, QStringLiteral("COMMIT"), m_error)) {
         m_inBatch = false;

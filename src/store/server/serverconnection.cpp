@@ -6,6 +6,8 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace {
@@ -258,7 +260,35 @@ bool ServerConnection::ready()
                       .arg(serverName());
         return false;
     }
-    return true;
+    return m_held.isEmpty() || m_sendingHeld || sendHeldWrites();
+}
+
+void ServerConnection::holdWrites(const void *holder, std::function<bool()> send)
+{
+    if (!holdsWrites(holder))
+        m_held.append({holder, std::move(send)});
+}
+
+void ServerConnection::dropHeldWrites(const void *holder)
+{
+    m_held.removeIf([holder](const auto &held) { return held.first == holder; });
+}
+
+bool ServerConnection::holdsWrites(const void *holder) const
+{
+    return std::any_of(m_held.cbegin(), m_held.cend(), [holder](const auto &held) { return held.first == holder; });
+}
+
+bool ServerConnection::sendHeldWrites()
+{
+    m_sendingHeld = true;
+    const auto held = std::exchange(m_held, {});
+    bool sent = true;
+    for (const auto &writes : held)
+        sent = sent && writes.second();
+    m_sendingHeld = false;
+    // The failed send's reason stands for the statement that waited on it.
+    return sent;
 }
 
 PGresult *ServerConnection::checked(PGresult *result)

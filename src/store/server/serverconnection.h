@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include <memory>
 
 typedef struct pg_conn PGconn;
@@ -68,6 +70,17 @@ public:
     // The kind of change told to the open transaction (set_config's
     // transaction-local "quillmark.change_kind"); empty when none was.
     QString toldKind;
+    // Counts the batches begun, to tell one from the next.
+    qint64 batchNumber = 0;
+
+    // Writes a handle holds back. Every other statement on the connection
+    // sends them first, so that nothing reads, tells or commits past them;
+    // a send that fails fails that statement too.
+    void holdWrites(const void *holder, std::function<bool()> send);
+    void dropHeldWrites(const void *holder);
+    // All of them, unsent: the batch is rolled back.
+    void dropHeldWrites() { m_held.clear(); }
+    bool holdsWrites(const void *holder) const;
 
     // "the server on /run/postgresql (database crm)"; for a host list that
     // could not be used, all of its hosts.
@@ -85,12 +98,15 @@ private:
     bool connect(QString &error);
     void collectNotifications();
     bool ready();
+    bool sendHeldWrites();
     bool listen();
     void dropForListen();
     PGresult *checked(PGresult *result);
     QString failureText(const PGresult *result) const;
 
     QRecursiveMutex m_mutex;
+    QList<std::pair<const void *, std::function<bool()>>> m_held;
+    bool m_sendingHeld = false;
     QString m_connection;
     PGconn *m_conn = nullptr;
     qint64 m_generation = 0;

@@ -48,7 +48,9 @@ ServerStore::~ServerStore()
 {
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
+    m_server->dropHeldWrites(this);
     if (m_ownBatch && m_server->inBatch) {
+        m_server->dropHeldWrites();
         QString ignored;
         m_server->command("ROLLBACK", ignored);
         m_server->inBatch = false;

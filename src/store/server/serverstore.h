@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 
 #include <memory>
 
@@ -47,6 +48,7 @@ public:
                      const std::function<void(QByteArrayView key)> &deleted, qint64 &last) override;
     int pruneMarkers(qint64 keep) override;
     int beginBatch() override;
+    int beginLoadOfNewKeys() override;
     int endBatch(bool commit) override;
     int changeSocket() override;
     // Names the server, the database, the schema, the table and the login
@@ -93,6 +95,7 @@ private:
     // sorts after quillmark_mark's: a delete's entry takes the number the
     // delete marker drew just before.
     static constexpr char HistoryTrigger[] = "quillmark_record_history";
+    static constexpr char AddedHistoryTrigger[] = "quillmark_record_history_added";
 
     ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
                 Layout layout, bool readOnly, bool hasHistory, bool hasOwners, bool hasTeamFunctions);
@@ -157,6 +160,22 @@ private:
                  bool isNull);
     };
     void bindRecord(const QString &recordKey, const RecordArea &area, Bound &row) const;
+    // A load's puts, held back to be sent many rows to a statement: the
+    // statements' own work (parsing, the file's turn, the notification)
+    // is done once for them all.
+    struct HeldRows {
+        Bound first; // the columns and types of every row
+        QList<QByteArray> values;
+        QList<bool> binary;
+        QList<bool> null;
+        QSet<QByteArray> keys;
+        int rows = 0;
+        bool insertOnly = false;
+    };
+    int holdRow(const Bound &row, bool insertOnly);
+    bool sendHeld();
+    HeldRows m_held;
+    qint64 m_holdingBatch = 0; // the connection's batch whose rows this handle holds back
     // The kind of change told by the write's own statement, so that a write
     // outside a batch stays one round trip: a CTE to put before the
     // statement, and the name to join it by (empty when nothing is to tell).

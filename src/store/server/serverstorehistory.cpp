@@ -35,11 +35,14 @@ CREATE INDEX IF NOT EXISTS quillmark_history_deletes ON @S@.quillmark_history(fi
     WHERE kind = 'delete';
 )SQL";
 
-// One table's trigger function; @F@ the function, @T@ the table, and the
-// field lists as historySchema makes them. A write names its kind with the
-// transaction-local setting quillmark.change_kind; one that names none is
-// what it did. An update that changed no field records nothing. It runs as
-// the table's owner: members may not write the history themselves.
+// One table's trigger functions; @F@ the one for updates and deletes, @FA@
+// the one for inserts, @T@ the table, and the field lists as historySchema
+// makes them. A write names its kind with the transaction-local setting
+// quillmark.change_kind; one that names none is what it did. An update that
+// changed no field records nothing. Inserts are recorded a statement at a
+// time, from the rows it inserted: a load of many rows in one statement
+// calls no function per row. They run as the table's owner: members may
+// not write the history themselves.
 const char HistoryFunction[] = R"SQL(
 CREATE OR REPLACE FUNCTION @F@() RETURNS trigger LANGUAGE plpgsql
     SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
@@ -53,18 +56,27 @@ BEGIN
             INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
                 VALUES(NEW.change, TG_TABLE_NAME, NEW.rkey, coalesce(named, 'edit'), changed@NEW_OWNER@);
         END IF;
-    ELSIF TG_OP = 'INSERT' THEN
-        INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
-            VALUES(NEW.change, TG_TABLE_NAME, NEW.rkey, coalesce(named, 'new'), @ADDED@@NEW_OWNER@);
     ELSE
         INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
             VALUES(currval('@S@.quillmark_change'), TG_TABLE_NAME, OLD.rkey, coalesce(named, 'delete'), @GONE@@OLD_OWNER@);
     END IF;
     RETURN NULL;
 END $quillmark$;
+CREATE OR REPLACE FUNCTION @FA@() RETURNS trigger LANGUAGE plpgsql
+    SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $quillmark$
+BEGIN
+    INSERT INTO @S@.quillmark_history(change, file, rkey, kind, fields@OWNER@)
+        SELECT a.change, TG_TABLE_NAME, a.rkey,
+               coalesce(nullif(current_setting('quillmark.change_kind', true), ''), 'new'), @ADDED@@ADDED_OWNER@
+        FROM quillmark_added AS a;
+    RETURN NULL;
+END $quillmark$;
 DROP TRIGGER IF EXISTS @TRIGGER@ ON @T@;
-CREATE TRIGGER @TRIGGER@ AFTER INSERT OR UPDATE OR DELETE ON @T@
+CREATE TRIGGER @TRIGGER@ AFTER UPDATE OR DELETE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @F@();
+DROP TRIGGER IF EXISTS @ADDED_TRIGGER@ ON @T@;
+CREATE TRIGGER @ADDED_TRIGGER@ AFTER INSERT ON @T@ REFERENCING NEW TABLE AS quillmark_added
+    FOR EACH STATEMENT EXECUTE FUNCTION @FA@();
 )SQL";
 
 // A jsonb object of the entries that are not null, as one expression (a
@@ -111,8 +123,7 @@ QByteArray ServerStore::historySchema(bool owners) const
                                                                 : QByteArray(" <> 0");
         edited << name + ", CASE WHEN OLD." + f + " IS DISTINCT FROM NEW." + f +
                       " THEN jsonb_build_array(" + value("OLD") + ", " + value("NEW") + ") END";
-        added << name + ", CASE WHEN NEW." + f + holds + " THEN jsonb_build_array(NULL, " +
-                     value("NEW") + ") END";
+        added << name + ", CASE WHEN a." + f + holds + " THEN jsonb_build_array(NULL, " + value("a") + ") END";
         gone << name + ", CASE WHEN OLD." + f + holds + " THEN jsonb_build_array(" + value("OLD") +
                     ", NULL) END";
     }
@@ -125,12 +136,15 @@ QByteArray ServerStore::historySchema(bool owners) const
     sql.replace("@OWNER@", owners ? QByteArray(", owner") : QByteArray());
     sql.replace("@NEW_OWNER@", owners ? QByteArray(", NEW.owner") : QByteArray());
     sql.replace("@OLD_OWNER@", owners ? QByteArray(", OLD.owner") : QByteArray());
+    sql.replace("@ADDED_OWNER@", owners ? QByteArray(", a.owner") : QByteArray());
     sql.replace("@EDITED@", objectOf(edited));
     sql.replace("@ADDED@", objectOf(added));
     sql.replace("@GONE@", objectOf(gone));
+    sql.replace("@FA@", (schema + u'.' + m_server->quote(QStringLiteral("quillmark_history_added_") + m_table)).toUtf8());
     sql.replace(
         "@F@",
         (schema + u'.' + m_server->quote(QStringLiteral("quillmark_history_") + m_table)).toUtf8());
+    sql.replace("@ADDED_TRIGGER@", AddedHistoryTrigger);
     sql.replace("@TRIGGER@", HistoryTrigger);
     sql.replace("@T@", m_records);
     sql.replace("@S@", schema.toUtf8());

@@ -229,6 +229,8 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
     dropBuffer();
     Bound row;
     bindRecord(recordKey, area, row);
+    if (m_server->inBatch && m_holdingBatch == m_server->batchNumber)
+        return holdRow(row, insertOnly);
     // Parameters are cast to their columns' types: the values come from a
     // SELECT, which would take an untyped parameter for a text.
     QByteArray updates;
@@ -251,6 +253,67 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
         return Vmx::KeyExists;
     }
     return Vmx::Ok;
+}
+
+int ServerStore::holdRow(const Bound &row, bool insertOnly)
+{
+    if (!m_server->holdsWrites(this))
+        m_held = {}; // what was held was sent, or dropped with its batch
+    // One statement may not write a key twice, nor mix inserts with puts.
+    if (m_held.rows > 0
+        && (m_held.insertOnly != insertOnly || m_held.first.columns != row.columns || m_held.keys.contains(row.values[0]))
+        && !sendHeld())
+        return Vmx::CannotWrite;
+    if (m_held.rows == 0) {
+        m_held.first = row;
+        m_held.insertOnly = insertOnly;
+        m_server->holdWrites(this, [this] { return sendHeld(); });
+    }
+    m_held.values += row.values;
+    m_held.binary += row.binary;
+    m_held.null += row.null;
+    m_held.keys.insert(row.values[0]);
+    ++m_held.rows;
+    // A statement takes at most 65,535 parameters.
+    constexpr int RowsASend = 1000;
+    if (m_held.rows >= RowsASend || m_held.values.size() + row.values.size() > 65535)
+        return sendHeld() ? Vmx::Ok : Vmx::CannotWrite;
+    return Vmx::Ok;
+}
+
+bool ServerStore::sendHeld()
+{
+    m_server->dropHeldWrites(this);
+    if (m_held.rows == 0)
+        return true;
+    const Bound &first = m_held.first;
+    QByteArray rows;
+    qsizetype parameter = 0;
+    for (int r = 0; r < m_held.rows; ++r) {
+        rows += r == 0 ? "(" : ", (";
+        for (qsizetype c = 0; c < first.columns.size(); ++c) {
+            const QByteArray &typed = first.parameters[c];
+            rows += (c == 0 ? "$" : ", $") + QByteArray::number(++parameter) + typed.mid(typed.indexOf("::"));
+        }
+        rows += ')';
+    }
+    QByteArray updates;
+    for (const QByteArray &column : first.columns)
+        if (column != "rkey")
+            updates += (updates.isEmpty() ? "" : ", ") + column + " = EXCLUDED." + column;
+    // Inserts conflict with nothing: a load reads past the keys it finds
+    // taken before it writes. Should one be taken all the same, the
+    // statement fails, and the batch with it, rather than lose a row.
+    const QByteArray sql = "INSERT INTO " + m_records + "(" + first.columns.join(", ") + ") VALUES " + rows
+                           + (m_held.insertOnly ? QByteArray() : " ON CONFLICT (rkey) DO UPDATE SET " + updates);
+    const HeldRows held = std::exchange(m_held, {});
+    PGresult *written = run(sql, held.values, held.binary, held.null);
+    if (!written) {
+        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+        return false;
+    }
+    PQclear(written);
+    return true;
 }
 
 void ServerStore::Bound::add(const QByteArray &column, const QByteArray &type, const QByteArray &value,
@@ -439,8 +502,19 @@ int ServerStore::beginBatch()
     }
     m_server->inBatch = true;
     m_server->batchLost = false;
+    ++m_server->batchNumber;
     m_ownBatch = true;
     return Vmx::Ok;
+}
+
+int ServerStore::beginLoadOfNewKeys()
+{
+    QMutexLocker lock(&m_server->mutex());
+    const bool joining = m_server->inBatch && !m_ownBatch;
+    const int begun = beginBatch();
+    if (!m_readOnly && (begun == Vmx::Ok || joining))
+        m_holdingBatch = m_server->batchNumber;
+    return begun;
 }
 
 int ServerStore::endBatch(bool commit)
@@ -451,6 +525,9 @@ int ServerStore::endBatch(bool commit)
         return Vmx::BadArgument;
     }
     dropBuffer();
+    // The held rows go with the COMMIT's first step, or with the batch.
+    if (!commit || m_server->batchLost)
+        m_server->dropHeldWrites();
     const bool lost = m_server->batchLost;
     m_server->batchLost = false;
     m_server->inBatch = false;
