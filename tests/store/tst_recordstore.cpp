@@ -68,6 +68,7 @@ private Q_SLOTS:
     void textsRoundTrip_data();
     void textsRoundTrip();
     void putAndDeleteFailuresAreReported();
+    void aLoadOfNewKeysNeverReplacesATakenOne();
     void diskFullIsReportedAndEarlierPutsSurvive();
 
 private:
@@ -475,6 +476,28 @@ void TestRecordStore::textsRoundTrip()
     QCOMPARE(h.get(0, Vmx::OpFind, key), int(Vmx::Ok));
     QCOMPARE(h.recordKey, key);
     QCOMPARE(OpportunityRecord::fromArea(h.area), record);
+}
+
+// A load of new keys may send its inserts later, many at once: a key that
+// was taken after all fails the insert or the whole load, and the record
+// that held it stays as it was.
+void TestRecordStore::aLoadOfNewKeysNeverReplacesATakenOne()
+{
+    Handle writer(createAndOpen());
+    putOpportunity(writer.handle, QStringLiteral(" 1"), QStringLiteral("0000000001"));
+    QCOMPARE(VmxBeginLoad(writer.handle, true), int(Vmx::Ok));
+    for (int key = 2; key < 2500; ++key) // more than one statement's worth
+        QCOMPARE(VmxInsert(writer.handle, QStringLiteral(" %1").arg(key),
+                           Fixtures::opportunity(QStringLiteral("0000000002")).toArea()),
+                 int(Vmx::Ok));
+    const int taken = VmxInsert(writer.handle, QStringLiteral(" 1"),
+                                Fixtures::opportunity(QStringLiteral("0000000003")).toArea());
+    const int ended = VmxEndBatch(writer.handle, true);
+    QVERIFY2(taken == Vmx::KeyExists || ended == Vmx::CannotWrite, qPrintable(Vmx::lastErrorText()));
+    QCOMPARE(writer.get(0, Vmx::OpFind, QStringLiteral(" 1")), int(Vmx::Ok));
+    QCOMPARE(writer.area.value(0).toString(), QStringLiteral("0000000001"));
+    // Where the load failed, none of it was kept; where the insert did, the rest was.
+    QCOMPARE(writer.get(0, Vmx::OpFind, QStringLiteral(" 2499")), ended == Vmx::Ok ? int(Vmx::Ok) : int(Vmx::NotFound));
 }
 
 void TestRecordStore::putAndDeleteFailuresAreReported()

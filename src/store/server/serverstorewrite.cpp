@@ -548,6 +548,11 @@ int ServerStore::endBatch(bool commit)
             if (committed)
                 return Vmx::Ok;
             m_error = QStringLiteral("the batch was not kept: one of its writes failed");
+        } else {
+            // Rows held back failed before the COMMIT was sent: the
+            // transaction is still open, and ends here.
+            QString ignored;
+            m_server->command("ROLLBACK", ignored);
         }
         return Vmx::CannotWrite;
     }
