@@ -1,5 +1,7 @@
 #include "importlog.h"
 
+#include <QBuffer>
+#include <QDataStream>
 #include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,6 +17,44 @@ constexpr int AfterAt = BeforeAt + OpportunityRecord::FieldCount;
 QString importKind()
 {
     return QStringLiteral("import");
+}
+
+// A record of many changes: their count, then each one's kind, key and
+// values before and after, as a data stream in base 64.
+QString packKind()
+{
+    return QStringLiteral("changes");
+}
+constexpr int ChangesAPack = 1000;
+
+void writeArea(QDataStream &out, const RecordArea &area)
+{
+    for (const QVariant &value : area) {
+        if (value.typeId() == QMetaType::QString)
+            out << quint8(0) << value.toString();
+        else
+            out << quint8(1) << value.toLongLong();
+    }
+}
+
+RecordArea readArea(QDataStream &in)
+{
+    RecordArea area;
+    area.reserve(OpportunityRecord::FieldCount);
+    for (int i = 0; i < OpportunityRecord::FieldCount; ++i) {
+        quint8 type = 0;
+        in >> type;
+        if (type == 0) {
+            QString text;
+            in >> text;
+            area << text;
+        } else {
+            qint64 number = 0;
+            in >> number;
+            area << number;
+        }
+    }
+    return area;
 }
 
 QJsonObject toJson(const ImportRecord &import)
@@ -79,19 +119,60 @@ int ImportLog::open(const QString &dataDirectory, bool create)
 
 int ImportLog::addChange(const QString &importId, qint64 number, const ImportChange &change)
 {
-    RecordArea area;
-    area.reserve(AfterAt + OpportunityRecord::FieldCount);
-    area << (change.kind == ImportChange::Added ? QStringLiteral("added")
-                                                : QStringLiteral("replaced"))
-         << importId << change.recordKey;
-    area += change.before.toArea();
-    area += change.after.toArea();
-    return m_file.insert(importId + QStringLiteral(" %1").arg(number, 9, 10, QLatin1Char('0')),
-                         area);
+    if (m_packed > 0 && importId != m_packId) {
+        if (const int written = writePack(); written != Vmx::Ok)
+            return written;
+    }
+    if (m_packed == 0) {
+        m_packId = importId;
+        m_packNumber = number;
+        m_pack.clear();
+    }
+    QBuffer buffer(&m_pack);
+    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
+    QDataStream out(&buffer);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint8(change.kind == ImportChange::Added ? 0 : 1) << change.recordKey;
+    writeArea(out, change.before.toArea());
+    writeArea(out, change.after.toArea());
+    ++m_packed;
+    return m_packed >= ChangesAPack ? writePack() : int(Vmx::Ok);
+}
+
+int ImportLog::writePack()
+{
+    if (m_packed == 0)
+        return Vmx::Ok;
+    QByteArray counted;
+    QDataStream count(&counted, QIODevice::WriteOnly);
+    count.setVersion(QDataStream::Qt_6_0);
+    count << qint32(m_packed);
+    RecordArea area{packKind(), m_packId, QString::fromLatin1((counted + m_pack).toBase64())};
+    const RecordArea empty = OpportunityRecord().toArea();
+    area += empty;
+    area += empty;
+    const QString key = m_packId + QStringLiteral(" %1").arg(m_packNumber, 9, 10, QLatin1Char('0'));
+    m_packed = 0;
+    m_pack.clear();
+    return m_file.insert(key, area);
+}
+
+int ImportLog::end(bool commit)
+{
+    if (!commit) {
+        m_packed = 0;
+        m_pack.clear();
+    } else if (const int written = writePack(); written != Vmx::Ok) {
+        m_file.endBatch(false);
+        return written;
+    }
+    return m_file.endBatch(commit);
 }
 
 int ImportLog::putImport(const ImportRecord &import)
 {
+    if (const int written = writePack(); written != Vmx::Ok)
+        return written;
     RecordArea area{
         importKind(), import.id,
         QString::fromUtf8(QJsonDocument(toJson(import)).toJson(QJsonDocument::Compact))};
@@ -149,6 +230,24 @@ int ImportLog::changes(const QString &importId,
         const QString kind = area.value(0).toString();
         if (kind == importKind())
             return;
+        if (kind == packKind()) {
+            const QByteArray bytes = QByteArray::fromBase64(area.value(2).toString().toLatin1());
+            QDataStream in(bytes);
+            in.setVersion(QDataStream::Qt_6_0);
+            qint32 count = 0;
+            in >> count;
+            for (qint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+                quint8 added = 0;
+                ImportChange change;
+                in >> added >> change.recordKey;
+                change.kind = added == 0 ? ImportChange::Added : ImportChange::Replaced;
+                change.before = OpportunityRecord::fromArea(readArea(in));
+                change.after = OpportunityRecord::fromArea(readArea(in));
+                if (in.status() == QDataStream::Ok)
+                    visit(change);
+            }
+            return;
+        }
         ImportChange change;
         change.kind = kind == u"added" ? ImportChange::Added : ImportChange::Replaced;
         change.recordKey = area.value(2).toString();

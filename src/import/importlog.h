@@ -41,7 +41,8 @@ struct ImportChange {
 // The imports of a data directory and what each one added and replaced:
 // "Quimports", a record file of the store beside the opportunities (so a
 // server folder keeps it on the server like the rest). One record per
-// import and one per opportunity it wrote.
+// import, and one per thousand opportunities it wrote (a log of the first
+// release has one per opportunity, still read).
 class ImportLog
 {
 public:
@@ -57,7 +58,7 @@ public:
     int begin() { return m_file.beginLoad(true); }
     int addChange(const QString &importId, qint64 number, const ImportChange &change);
     int putImport(const ImportRecord &import);
-    int end(bool commit) { return m_file.endBatch(commit); }
+    int end(bool commit);
 
     // Every import, oldest first.
     int imports(QList<ImportRecord> &out);
@@ -71,6 +72,13 @@ private:
     int scan(qint16 index, const QString &key,
              const std::function<void(const QString &, const RecordArea &)> &visit);
 
+    // The changes not yet written, packed.
+    int writePack();
+
     RecordFile m_file;
     RecordArea m_area;
+    QString m_packId;
+    qint64 m_packNumber = 0;
+    int m_packed = 0;
+    QByteArray m_pack;
 };

@@ -491,6 +491,25 @@ private Q_SLOTS:
         QVERIFY(!imports.first().undone.isEmpty());
     }
 
+    // The log packs an import's changes a thousand to a record: an undo
+    // finds every one of them again, across the packs.
+    void undoFindsEveryChangeOfALargeImport()
+    {
+        newDataDir();
+        seedTwo();
+        QByteArray csv("Customer/Prospect,Item,Date,Item Total\n");
+        for (int r = 0; r < 2500; ++r)
+            csv += "M\xc3\xbcller GmbH,Item " + QByteArray::number(r) + ",2030-04-03,$1.00\n";
+        const ImportOutcome outcome = importFile(writeFile(csv), {});
+        QVERIFY2(outcome.ok, qPrintable(outcome.error));
+        QCOMPARE(outcome.counts.added, 2500);
+        QCOMPARE(records(m_data).size(), 2502);
+        const ImportUndoOutcome undone = UndoImport(m_data, outcome.importId);
+        QVERIFY2(undone.ok, qPrintable(undone.error));
+        QCOMPARE(undone.removed, 2500);
+        QCOMPARE(records(m_data).size(), 2);
+    }
+
     // Texts a spreadsheet would take for formulas are written behind an
     // apostrophe and read back as typed; numbers stay numbers.
     void formulaTexts_data()
