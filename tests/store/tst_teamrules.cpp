@@ -2,9 +2,11 @@
 // roles script: two members, a manager and a reader, in a folder whose
 // opportunities are owned or shared. The server holds each of them to what
 // they may see and change, whatever they run; a hand-over moves a record
-// from one member's list to the other's; colleagues see who has a record open.
+// from one member's list to the other's; colleagues see who has a record open;
+// a member's mirror keeps to what the member may see.
 #include "fixtures.h"
 
+#include <store/mirror/mirrorstore.h>
 #include <store/recordfile.h>
 #include <store/server/serverconfig.h>
 
@@ -34,6 +36,7 @@ private Q_SLOTS:
     void savingAnothersRecordSaysWhose();
     void sharedFolderIsAsBefore();
     void colleaguesSeeWhoHasARecordOpen();
+    void membersMirrorIsMadeAnewWhenTheSharingChanges();
 
 private:
     enum Who { Alice, Bob, Manager, Reader };
@@ -364,6 +367,44 @@ void TestTeamRules::colleaguesSeeWhoHasARecordOpen()
     aliceProgram.waitForFinished();
     QTRY_VERIFY_WITH_TIMEOUT(manager.othersWithOpen(a1, others) == Vmx::Ok && others.isEmpty(), 30000);
     QCOMPARE(manager.setOpenRecord(QString()), int(Vmx::Ok));
+}
+
+
+void TestTeamRules::membersMirrorIsMadeAnewWhenTheSharingChanges()
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString a1 = addAs(Alice, QStringLiteral("a1"));
+    const QString b1 = addAs(Bob, QStringLiteral("b1"));
+    QString a2;
+    // Alice's window started three times: the first copy; caught up with
+    // what she added elsewhere meanwhile; copied anew once the folder is
+    // shared, when she may see Bob's record too.
+    for (int start = 0; start < 3; ++start) {
+        if (start == 1)
+            a2 = addAs(Alice, QStringLiteral("a2"));
+        if (start == 2)
+            share(false);
+        VmxUseMirrors(true);
+        OpportunityFile alice;
+        const int opened = alice.open(pathAs(Alice)).result;
+        VmxUseMirrors(false);
+        QCOMPARE(opened, int(Vmx::Ok));
+        QVERIFY(alice.mirror());
+        QTRY_COMPARE_WITH_TIMEOUT(int(alice.mirror()->status().link), int(MirrorStatus::Online), 20000);
+        QStringList want{a1};
+        if (start >= 1)
+            want.append(a2);
+        if (start == 2)
+            want.append(b1);
+        want.sort();
+        QStringList keys;
+        for (const KeptOpportunity &kept : alice.keptRecords().records())
+            keys.append(alice.keptRecords().keyText(kept));
+        keys.sort();
+        QCOMPARE(keys, want);
+        QCOMPARE(alice.mirror()->status().copies, start == 1 ? 0 : 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTeamRules)

@@ -153,6 +153,8 @@ int MirrorStore::write(const std::function<int()> &records, OutboxChange change)
         }
         if (result == Vmx::Ok)
             m_worker->wake();
+    } else if (result == Vmx::Ok) {
+        m_batchWrote = true;
     }
     return result;
 }
@@ -360,6 +362,7 @@ int MirrorStore::beginBatch()
         return Vmx::CannotWrite;
     }
     m_inBatch = true;
+    m_batchWrote = false;
     return Vmx::Ok;
 }
 
@@ -378,7 +381,9 @@ int MirrorStore::endBatch(bool commit)
         m_error = m_mirror->lastError();
         return Vmx::CannotWrite;
     }
-    m_worker->wake();
+    // A batch that only read (a list's consistent read) leaves the server alone.
+    if (m_batchWrote)
+        m_worker->wake();
     return Vmx::Ok;
 }
 

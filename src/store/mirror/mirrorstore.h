@@ -115,6 +115,7 @@ private:
     bool m_readOnly = false;
     bool m_hasHistory = false;
     bool m_inBatch = false;
+    bool m_batchWrote = false; // the open batch added to the outbox
     bool m_asking = false;
     TeamAccess m_team;
     QString m_changeKind;

@@ -138,9 +138,17 @@ void MirrorWorker::run()
     std::unique_ptr<ServerStore> server;
     while (!m_stopping) {
         if (!server) {
-            int opened = ServerStore::open(m_config, m_table, Vmx::ModeReadWrite, m_layoutTemplate, server, error);
+            // The catch-up that follows asks its first questions with the open's.
+            ServerStore::FeedAhead ahead;
+            if (mirror->isComplete()) {
+                ahead.after = mirror->serverChange();
+                ahead.owners = mirror->team().owners;
+            }
+            int opened =
+                ServerStore::open(m_config, m_table, Vmx::ModeReadWrite, m_layoutTemplate, server, error, ahead);
             if (opened == Vmx::NotPossible)
-                opened = ServerStore::open(m_config, m_table, Vmx::ModeReadOnly, m_layoutTemplate, server, error);
+                opened =
+                    ServerStore::open(m_config, m_table, Vmx::ModeReadOnly, m_layoutTemplate, server, error, ahead);
             if (opened != Vmx::Ok) {
                 server.reset();
                 setStatus([&](MirrorStatus &s) {

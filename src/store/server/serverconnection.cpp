@@ -109,12 +109,17 @@ ServerConnection::~ServerConnection()
 std::shared_ptr<ServerConnection> ServerConnection::forConnection(const QString &connection, QString &error)
 {
     Registry &r = registry();
-    QMutexLocker lock(&r.mutex);
-    std::shared_ptr<ServerConnection> shared = r.connections.value(connection).lock();
-    if (!shared) {
-        shared.reset(new ServerConnection(connection));
-        r.connections.insert(connection, shared);
+    std::shared_ptr<ServerConnection> shared;
+    {
+        QMutexLocker lock(&r.mutex);
+        shared = r.connections.value(connection).lock();
+        if (!shared) {
+            shared.reset(new ServerConnection(connection));
+            r.connections.insert(connection, shared);
+        }
     }
+    // Connected outside the registry's lock: one slow server must not hold
+    // up the connections to others (or another's own, by another string).
     QMutexLocker connectionLock(&shared->mutex());
     if (!shared->ensure(error))
         return nullptr;

@@ -62,6 +62,12 @@ ServerStore::~ServerStore()
 int ServerStore::open(const ServerConfig &config, const QString &table, int mode, const QString &expectedLayout,
                       std::unique_ptr<ServerStore> &store, QString &error)
 {
+    return open(config, table, mode, expectedLayout, store, error, FeedAhead());
+}
+
+int ServerStore::open(const ServerConfig &config, const QString &table, int mode, const QString &expectedLayout,
+                      std::unique_ptr<ServerStore> &store, QString &error, const FeedAhead &ahead)
+{
     if (mode != Vmx::ModeReadOnly && mode != Vmx::ModeShared && mode != Vmx::ModeReadWrite
         && mode != Vmx::ModeSnapshot) {
         error = QStringLiteral("unknown open mode %1").arg(mode);
@@ -97,6 +103,9 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
         asked.append({"SELECT EXISTS(SELECT 1 FROM " + deleted + " WHERE file = $1 OFFSET $2)",
                       {table.toUtf8(), QByteArray::number(KeptMarkers)}});
     }
+    const qsizetype feedFrom = asked.size();
+    if (ahead.after >= 0)
+        asked += feedRequests(*server, config.schema, table, ahead.after, true, ahead.owners);
     QList<QByteArray> states;
     QList<PGresult *> answers = server->execEach(asked, &states);
     const auto freeAnswers = qScopeGuard([&] {
@@ -146,6 +155,7 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
     }
     std::unique_ptr<ServerStore> opened(
         new ServerStore(server, config, table, *layout, !readWrite, hasHistory, hasOwners, hasTeamFunctions));
+    bool pruned = false;
     if (readWrite) {
         if (!answers[1] || !answers[2]) {
             error = server->lastError();
@@ -157,8 +167,19 @@ int ServerStore::open(const ServerConfig &config, const QString &table, int mode
                         .arg(QString::fromUtf8(PQuser(server->handle())), table);
             return Vmx::NotPossible;
         }
-        if (PQntuples(answers[2]) == 1 && *PQgetvalue(answers[2], 0, 0) == 1)
+        if (PQntuples(answers[2]) == 1 && *PQgetvalue(answers[2], 0, 0) == 1) {
             opened->dropMarkers(KeptMarkers);
+            pruned = true;
+        }
+    }
+    // The catch-up's answers are kept when they are whole and asked as the
+    // table is (owners or not); not after a prune, which changed the feed's
+    // state since they were read.
+    const QList<PGresult *> feed = answers.mid(feedFrom);
+    if (ahead.after >= 0 && ahead.owners == hasOwners && !pruned && !feed.contains(nullptr)) {
+        opened->m_feedAhead = feed;
+        opened->m_feedAheadAfter = ahead.after;
+        answers.resize(feedFrom);
     }
     store = std::move(opened);
     return Vmx::Ok;
@@ -194,6 +215,10 @@ QByteArray ServerStore::selectColumns(int index, bool keyOnly) const
 
 void ServerStore::dropBuffer()
 {
+    for (PGresult *answer : std::as_const(m_feedAhead))
+        PQclear(answer);
+    m_feedAhead.clear();
+    m_feedAheadAfter = -1;
     if (m_buffer) {
         PQclear(m_buffer);
         m_buffer = nullptr;

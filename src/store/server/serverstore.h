@@ -28,6 +28,17 @@ public:
 
     static int open(const ServerConfig &config, const QString &table, int mode, const QString &expectedLayout,
                     std::unique_ptr<ServerStore> &store, QString &error);
+    // A reader that will catch up at once (a mirror's worker) says after
+    // which change number, and whether it knows the table to have owners:
+    // the catch-up's first questions then go with the open's, and its first
+    // checkedChangesSince after that number takes their answers (checked as
+    // ever) rather than asking again. Over a slow link, a round trip less.
+    struct FeedAhead {
+        qint64 after = -1; // none asked
+        bool owners = false;
+    };
+    static int open(const ServerConfig &config, const QString &table, int mode, const QString &expectedLayout,
+                    std::unique_ptr<ServerStore> &store, QString &error, const FeedAhead &ahead);
     static int create(const ServerConfig &config, const QString &table, const QString &layoutTemplate,
                       QString &error);
 
@@ -131,6 +142,12 @@ private:
     int readTeam();
     ServerConnection::Request identityQuery() const;
     QByteArray feedStateQuery() const;
+    // A catch-up's first round trip: the feed's state with the markers after
+    // `after`; when `check`, which server answers and (with `owners`) what
+    // this role may see.
+    static QList<ServerConnection::Request> feedRequests(const ServerConnection &server, const QString &schema,
+                                                         const QString &table, qint64 after, bool check,
+                                                         bool owners);
     static QByteArray teamQuery(const QByteArray &schema, const QByteArray &records);
     void takeTeam(const PGresult *team);
     int dropMarkers(qint64 keep);
@@ -210,6 +227,10 @@ private:
     QByteArray m_positionKey;
     QByteArray m_positionRecordKey;
 
+    // The answers to feedRequests asked with the open, for the catch-up
+    // after m_feedAheadAfter; dropped as soon as anything else happens.
+    QList<PGresult *> m_feedAhead;
+    qint64 m_feedAheadAfter = -1;
     // Rows read ahead for a run of nexts; dropped as soon as anything else happens.
     PGresult *m_buffer = nullptr;
     int m_bufferRow = 0;

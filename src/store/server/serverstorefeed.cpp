@@ -10,12 +10,31 @@
 
 #include <libpq-fe.h>
 
+namespace {
+
 // The newest change number the table's feed has given (a record's or a
 // marker's), and the number below which its markers were pruned.
+QByteArray feedState(const QByteArray &records, const QByteArray &deleted, const QByteArray &files)
+{
+    return "SELECT greatest(coalesce((SELECT max(change) FROM " + records + "), 0), coalesce((SELECT max(change) FROM "
+           + deleted + " WHERE file = $1), 0), pruned) AS last, pruned FROM " + files + " WHERE name = $1";
+}
+
+ServerConnection::Request identityOf(const QString &schema, const QByteArray &records)
+{
+    // Another cluster, another database or a restored dump gives other
+    // numbers here; the role is part of it because each sees other records.
+    return {"SELECT concat_ws(':', (SELECT system_identifier FROM pg_control_system()),"
+            " (SELECT oid FROM pg_database WHERE datname = current_database()),"
+            " (SELECT oid FROM pg_namespace WHERE nspname = $1), $2::regclass::oid, session_user)",
+            {schema.toUtf8(), records}};
+}
+
+} // namespace
+
 QByteArray ServerStore::feedStateQuery() const
 {
-    return "SELECT greatest(coalesce((SELECT max(change) FROM " + m_records + "), 0), coalesce((SELECT max(change) FROM "
-           + m_deleted + " WHERE file = $1), 0), pruned) AS last, pruned FROM " + m_files + " WHERE name = $1";
+    return feedState(m_records, m_deleted, m_files);
 }
 
 int ServerStore::readFeedState(qint64 &last, qint64 &pruned)
@@ -76,12 +95,31 @@ int ServerStore::identity(QString &identity)
 
 ServerConnection::Request ServerStore::identityQuery() const
 {
-    // Another cluster, another database or a restored dump gives other
-    // numbers here; the role is part of it because each sees other records.
-    return {"SELECT concat_ws(':', (SELECT system_identifier FROM pg_control_system()),"
-            " (SELECT oid FROM pg_database WHERE datname = current_database()),"
-            " (SELECT oid FROM pg_namespace WHERE nspname = $1), $2::regclass::oid, session_user)",
-            {m_schema.toUtf8(), m_records}};
+    return identityOf(m_schema, m_records);
+}
+
+QList<ServerConnection::Request> ServerStore::feedRequests(const ServerConnection &server, const QString &schema,
+                                                           const QString &table, qint64 after, bool check,
+                                                           bool owners)
+{
+    const QString quotedSchema = server.quote(schema);
+    const QByteArray records = (quotedSchema + u'.' + server.quote(table)).toUtf8();
+    const QByteArray deleted = (quotedSchema + QStringLiteral(".quillmark_deleted")).toUtf8();
+    const QByteArray files = (quotedSchema + QStringLiteral(".quillmark_files")).toUtf8();
+    // The feed's state and the markers after `after` in one statement; the
+    // markers first: on a folder with owners a key may have both a record
+    // and a marker (a record handed over and back, deleted and restored
+    // under another owner); the later of the two tells.
+    QList<ServerConnection::Request> asked{
+        {"SELECT s.last, s.pruned, d.rkey, d.change FROM (" + feedState(records, deleted, files) + ") s LEFT JOIN "
+             + deleted + " d ON d.file = $1 AND d.change > $2 AND d.change <= s.last ORDER BY d.change",
+         {table.toUtf8(), QByteArray::number(after)}}};
+    if (check) {
+        asked.append(identityOf(schema, records));
+        if (owners)
+            asked.append({teamQuery(quotedSchema.toUtf8(), records), {}});
+    }
+    return asked;
 }
 
 int ServerStore::changesSince(qint64 after, const std::function<void(const Vmx::RawRecord &)> &changed,
@@ -95,25 +133,18 @@ int ServerStore::checkedChangesSince(qint64 after, const std::function<bool(cons
                                      const std::function<void(QByteArrayView key)> &deleted, qint64 &last)
 {
     QMutexLocker lock(&m_server->mutex());
+    // The answers asked with the open serve only the catch-up they were asked for.
+    QList<PGresult *> answers;
+    if (proceed && after == m_feedAheadAfter)
+        answers.swap(m_feedAhead);
     dropBuffer();
     // No transaction of its own, so that a catch-up over a slow link is two
-    // round trips: everything is read up to the newest change number as of
-    // the first statement. A record written again since has a later number
-    // and comes with the next catch-up, as does a delete since.
-    // The feed's state and the markers after `after` in one statement; the
-    // markers first: on a folder with owners a key may have both a record
-    // and a marker (a record handed over and back, deleted and restored
-    // under another owner); the later of the two tells.
-    QList<ServerConnection::Request> asked{
-        {"SELECT s.last, s.pruned, d.rkey, d.change FROM (" + feedStateQuery() + ") s LEFT JOIN " + m_deleted
-             + " d ON d.file = $1 AND d.change > $2 AND d.change <= s.last ORDER BY d.change",
-         {m_tableName, QByteArray::number(after)}}};
-    if (proceed) {
-        asked.append(identityQuery());
-        if (m_hasOwners)
-            asked.append({teamQuery(schemaName(), m_records), {}});
-    }
-    QList<PGresult *> answers = m_server->execEach(asked);
+    // round trips (or one after the open): everything is read up to the
+    // newest change number as of the first statement. A record written
+    // again since has a later number and comes with the next catch-up, as
+    // does a delete since.
+    if (answers.isEmpty())
+        answers = m_server->execEach(feedRequests(*m_server, m_schema, m_table, after, bool(proceed), m_hasOwners));
     const auto freeAnswers = qScopeGuard([&] {
         for (PGresult *answer : std::as_const(answers))
             PQclear(answer);
