@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 // quillmark-import as a script runs it: a preview that writes nothing, the
 // import, the list of imports and the undo of one.
 class TestImportTool : public QObject
@@ -109,6 +112,44 @@ private Q_SLOTS:
             const int count = stored(data);
             QVERIFY2(count == 0 || count % Rows == 0, qPrintable(QString::number(count)));
         }
+    }
+
+    // A disk that fills up while the import writes: it says so, fails, and
+    // leaves the folder as it was, its list of imports too.
+    void fullDiskLeavesTheFolderAsItWas()
+    {
+        const QString data = m_dir.filePath(QStringLiteral("full"));
+        QDir().mkpath(data);
+        Fixtures::writePhoneBook(data,
+                                 {{QStringLiteral("0000000001"), QStringLiteral("Smith"),
+                                   QStringLiteral("Acme"), QString(), QStringLiteral("John")}});
+        const QString one = m_dir.filePath(QStringLiteral("one.csv"));
+        Fixtures::writeAll(one, "Company,Item,Date\nAcme,First,2030-04-03\n");
+        QCOMPARE(tool({data, one}).status, 0);
+        QByteArray bytes("Company,Item,Date,Comments\n");
+        for (int i = 0; i < 5000; ++i)
+            bytes += "Acme,Item " + QByteArray::number(i) + ",2030-04-03," + QByteArray(200, 'x') + "\n";
+        const QString many = m_dir.filePath(QStringLiteral("many.csv"));
+        Fixtures::writeAll(many, bytes);
+        const QString listBefore = tool({data, QStringLiteral("--list")}).out;
+
+        // No file of the import may grow past 512 KiB: the disk is full for it.
+        QProcess process;
+        process.setChildProcessModifier([] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{512 * 1024, 512 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        });
+        process.start(QStringLiteral(IMPORT_TOOL), {data, many});
+        QVERIFY(process.waitForFinished(60000));
+        const QString said = QString::fromUtf8(process.readAllStandardError());
+        QVERIFY2(process.exitCode() != 0, qPrintable(said));
+        QVERIFY2(said.contains(QLatin1String("cannot be written")), qPrintable(said));
+        QCOMPARE(stored(data), 1);
+        QCOMPARE(tool({data, QStringLiteral("--list")}).out, listBefore);
+        // Room again: the same import goes through.
+        QCOMPARE(tool({data, many}).status, 0);
+        QCOMPARE(stored(data), 5001);
     }
 };
 
