@@ -69,6 +69,7 @@ private Q_SLOTS:
     void textsRoundTrip();
     void putAndDeleteFailuresAreReported();
     void aLoadOfNewKeysNeverReplacesATakenOne();
+    void rowsHeldByAClosedHandleAreKept();
     void diskFullIsReportedAndEarlierPutsSurvive();
 
 private:
@@ -498,6 +499,31 @@ void TestRecordStore::aLoadOfNewKeysNeverReplacesATakenOne()
     QCOMPARE(writer.area.value(0).toString(), QStringLiteral("0000000001"));
     // Where the load failed, none of it was kept; where the insert did, the rest was.
     QCOMPARE(writer.get(0, Vmx::OpFind, QStringLiteral(" 2499")), ended == Vmx::Ok ? int(Vmx::Ok) : int(Vmx::NotFound));
+}
+
+// On a server a folder's files share one batch: a file that joined another's
+// load and is closed before that one commits still has its rows kept.
+void TestRecordStore::rowsHeldByAClosedHandleAreKept()
+{
+    if (!Fixtures::onServer())
+        QSKIP("a folder of files gives each file its own batch");
+    Handle owner(createAndOpen());
+    VmxCreate(path(QStringLiteral("Other")), 125, 8192, 0, 0, OpportunityLayout);
+    qint32 joined = 0;
+    QCOMPARE(VmxOpen(path(QStringLiteral("Other")), 0, Vmx::ModeReadWrite, joined), int(Vmx::Ok));
+    QCOMPARE(VmxBeginLoad(owner.handle, true), int(Vmx::Ok));
+    QCOMPARE(VmxBeginLoad(joined, true), int(Vmx::BadArgument)); // joins the open batch
+    QCOMPARE(VmxInsert(joined, QStringLiteral(" 7"), Fixtures::opportunity(QStringLiteral("0000000007")).toArea()),
+             int(Vmx::Ok));
+    QCOMPARE(VmxInsert(owner.handle, QStringLiteral(" 8"), Fixtures::opportunity(QStringLiteral("0000000008")).toArea()),
+             int(Vmx::Ok));
+    VmxClose(joined);
+    QCOMPARE(VmxEndBatch(owner.handle, true), int(Vmx::Ok));
+    Handle reader(0);
+    QCOMPARE(VmxOpen(path(QStringLiteral("Other")), 0, Vmx::ModeReadOnly, reader.handle), int(Vmx::Ok));
+    m_handles.append(reader.handle);
+    QCOMPARE(reader.get(0, Vmx::OpFind, QStringLiteral(" 7")), int(Vmx::Ok));
+    QCOMPARE(owner.get(0, Vmx::OpFind, QStringLiteral(" 8")), int(Vmx::Ok));
 }
 
 void TestRecordStore::putAndDeleteFailuresAreReported()

@@ -48,6 +48,10 @@ ServerStore::~ServerStore()
 {
     QMutexLocker lock(&m_server->mutex());
     dropBuffer();
+    // Rows held for a batch another handle commits go before this handle
+    // does: dropped, they would be missing from a batch that reports success.
+    if (!m_ownBatch && m_server->inBatch && m_server->holdsWrites(this))
+        sendHeld();
     m_server->dropHeldWrites(this);
     if (m_ownBatch && m_server->inBatch) {
         m_server->dropHeldWrites();
