@@ -5,6 +5,7 @@
 // (scripts/pg-test-server.sh): one on TCP with TLS, a primary and a standby.
 #include "fixtures.h"
 
+#include <store/mirror/mirrorstore.h>
 #include <store/opportunityfile.h>
 #include <store/recordfile.h>
 #include <store/server/serverconfig.h>
@@ -350,7 +351,25 @@ void TestServerReach::standbyTakesOverWithNothingAcknowledgedLost()
                  0, [](const Vmx::RawRecord &) {}, [](QByteArrayView) {}, seen),
              int(Vmx::Ok));
 
+    // A window that reads a mirror, online before the primary goes.
+    qputenv("XDG_CACHE_HOME", m_dir.filePath(QStringLiteral("cache")).toUtf8());
+    OpportunityFile window;
+    VmxUseMirrors(true);
+    const int windowOpened =
+        window.open(QDir(serverFolder(QStringLiteral("window"), both + QStringLiteral(" application_name=window"),
+                                      QStringLiteral("sales")))
+                        .filePath(OpportunityFile::fileName()))
+            .result;
+    VmxUseMirrors(false);
+    QCOMPARE(windowOpened, int(Vmx::Ok));
+    QVERIFY(window.mirror());
+    QTRY_COMPARE_WITH_TIMEOUT(window.mirror()->status().link, MirrorStatus::Online, 20000);
+
     QVERIFY(server({QStringLiteral("kill"), primaryFolder}));
+    // The window's save in the seconds without a primary waits in its outbox.
+    QCOMPARE(window.put(QStringLiteral("typed0"), Fixtures::opportunity(QStringLiteral("0000000001"))),
+             int(Vmx::Ok));
+    QVERIFY(window.mirror()->status().waiting >= 1);
     // Without a primary the host that refused says why: the standby only reads.
     {
         OpportunityFile late;
@@ -396,6 +415,12 @@ void TestServerReach::standbyTakesOverWithNothingAcknowledgedLost()
     for (int i = 0; i < 20; ++i)
         QVERIFY2(changed.contains(QStringLiteral("after%1").arg(i)),
                  qPrintable(QString::number(i)));
+
+    // The window's outbox went to the new primary by itself.
+    QTRY_VERIFY_WITH_TIMEOUT(window.mirror()->status().link == MirrorStatus::Online &&
+                                 window.mirror()->status().waiting == 0,
+                             30000);
+    acknowledged.insert(QStringLiteral("typed0"));
 
     // Everything acknowledged is on the new primary.
     QSet<QString> stored;
