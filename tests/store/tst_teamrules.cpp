@@ -37,6 +37,7 @@ private Q_SLOTS:
     void sharedFolderIsAsBefore();
     void colleaguesSeeWhoHasARecordOpen();
     void membersMirrorIsMadeAnewWhenTheSharingChanges();
+    void aRefusedRunIsSentAgainChangeByChange();
 
 private:
     enum Who { Alice, Bob, Manager, Reader };
@@ -405,6 +406,54 @@ void TestTeamRules::membersMirrorIsMadeAnewWhenTheSharingChanges()
         QCOMPARE(keys, want);
         QCOMPARE(alice.mirror()->status().copies, start == 1 ? 0 : 1);
     }
+}
+
+// Alice saves two of her opportunities while her window cannot reach the
+// server; meanwhile the manager hands one of them to Bob. When she is back,
+// the server refuses the run of both: it is sent again one change at a
+// time, the one she may still change lands and the other is kept aside.
+void TestTeamRules::aRefusedRunIsSentAgainChangeByChange()
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    const QString a1 = addAs(Alice, QStringLiteral("a1"));
+    const QString a2 = addAs(Alice, QStringLiteral("a2"));
+    VmxUseMirrors(true);
+    OpportunityFile alice;
+    const int opened = alice.open(pathAs(Alice)).result;
+    VmxUseMirrors(false);
+    QCOMPARE(opened, int(Vmx::Ok));
+    QTRY_COMPARE_WITH_TIMEOUT(int(alice.mirror()->status().link), int(MirrorStatus::Online), 20000);
+
+    // She cannot log in for a while.
+    sql(QStringLiteral("ALTER ROLE %1 NOLOGIN").arg(role(Alice)));
+    sql(QStringLiteral("SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE usename = '%1'").arg(role(Alice)));
+    QTRY_VERIFY_WITH_TIMEOUT(alice.mirror()->status().link != MirrorStatus::Online, 20000);
+    for (const QString &key : {a1, a2}) {
+        OpportunityRecord asRead;
+        QVERIFY(alice.read(key, asRead));
+        OpportunityRecord typed = asRead;
+        typed.commentText = QStringLiteral("typed offline");
+        QCOMPARE(alice.update(key, typed, asRead), int(Vmx::Ok));
+    }
+    QCOMPARE(alice.mirror()->status().waiting, 2);
+    OpportunityFile manager;
+    QCOMPARE(manager.open(pathAs(Manager)).result, int(Vmx::Ok));
+    QCOMPARE(manager.handOver(a1, role(Bob)), int(Vmx::Ok));
+
+    sql(QStringLiteral("ALTER ROLE %1 LOGIN").arg(role(Alice)));
+    QTRY_VERIFY_WITH_TIMEOUT(alice.mirror()->status().link == MirrorStatus::Online
+                                 && alice.mirror()->status().waiting == 0,
+                             30000);
+    QCOMPARE(alice.mirror()->status().refused, 1);
+    const QList<OutboxChange> refused = alice.mirror()->changes(true);
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first().key, a1);
+    OpportunityRecord stored;
+    QVERIFY(manager.read(a2, stored));
+    QCOMPARE(stored.commentText, QStringLiteral("typed offline"));
+    QVERIFY(manager.read(a1, stored));
+    QVERIFY(stored.commentText != QStringLiteral("typed offline"));
 }
 
 QTEST_GUILESS_MAIN(TestTeamRules)
