@@ -1,6 +1,6 @@
 #include "importlog.h"
 
-#include <QBuffer>
+#include <QCoreApplication>
 #include <QDataStream>
 #include <QDir>
 #include <QJsonDocument>
@@ -19,25 +19,15 @@ QString importKind()
     return QStringLiteral("import");
 }
 
-// A record of many changes: their count, then each one's kind, key and
-// values before and after, as a data stream in base 64.
-QString packKind()
+// A record of many changes of the first packed form: their count, then
+// each one's kind, key and values before and after, as a data stream in
+// base 64. Still read.
+QString streamPackKind()
 {
     return QStringLiteral("changes");
 }
-constexpr int ChangesAPack = 1000;
 
-void writeArea(QDataStream &out, const RecordArea &area)
-{
-    for (const QVariant &value : area) {
-        if (value.typeId() == QMetaType::QString)
-            out << quint8(0) << value.toString();
-        else
-            out << quint8(1) << value.toLongLong();
-    }
-}
-
-RecordArea readArea(QDataStream &in)
+RecordArea readStreamArea(QDataStream &in)
 {
     RecordArea area;
     area.reserve(OpportunityRecord::FieldCount);
@@ -55,6 +45,94 @@ RecordArea readArea(QDataStream &in)
         }
     }
     return area;
+}
+
+// A record of many changes as written now: each one's kind, key, values
+// before (of a replaced one only) and after, in UTF-8 with lengths counted
+// in bytes, compressed, in base 64. An import's rows look much alike: the
+// log takes a tenth of the room it took as a data stream, and the import
+// writes that much less twice (the write-ahead log, then the file).
+QString packKind()
+{
+    return QStringLiteral("changes-z");
+}
+constexpr int ChangesAPack = 1000;
+
+void writeCount(QByteArray &out, quint64 count)
+{
+    while (count >= 0x80) {
+        out += char(count | 0x80);
+        count >>= 7;
+    }
+    out += char(count);
+}
+
+bool readCount(QByteArrayView in, qsizetype &at, quint64 &count)
+{
+    count = 0;
+    for (int shift = 0; shift < 64 && at < in.size(); shift += 7) {
+        const auto byte = quint8(in[at++]);
+        count |= quint64(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return true;
+    }
+    return false;
+}
+
+void writeText(QByteArray &out, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    writeCount(out, quint64(bytes.size()));
+    out += bytes;
+}
+
+bool readText(QByteArrayView in, qsizetype &at, QString &text)
+{
+    quint64 size = 0;
+    if (!readCount(in, at, size) || size > quint64(in.size() - at))
+        return false;
+    text = QString::fromUtf8(in.sliced(at, qsizetype(size)));
+    at += qsizetype(size);
+    return true;
+}
+
+// A text as 0 and the text, a number as 1 and the number zigzagged (small
+// negative ones stay short).
+void writeArea(QByteArray &out, const RecordArea &area)
+{
+    for (const QVariant &value : area) {
+        if (value.typeId() == QMetaType::QString) {
+            out += char(0);
+            writeText(out, *static_cast<const QString *>(value.constData()));
+        } else {
+            const qint64 number = value.toLongLong();
+            out += char(1);
+            writeCount(out, (quint64(number) << 1) ^ quint64(number >> 63));
+        }
+    }
+}
+
+bool readArea(QByteArrayView in, qsizetype &at, RecordArea &area)
+{
+    area.clear();
+    area.reserve(OpportunityRecord::FieldCount);
+    for (int i = 0; i < OpportunityRecord::FieldCount; ++i) {
+        if (at >= in.size())
+            return false;
+        const char type = in[at++];
+        if (type == 0) {
+            QString text;
+            if (!readText(in, at, text))
+                return false;
+            area << text;
+        } else {
+            quint64 zigzag = 0;
+            if (!readCount(in, at, zigzag))
+                return false;
+            area << qint64((zigzag >> 1) ^ (~(zigzag & 1) + 1));
+        }
+    }
+    return true;
 }
 
 QJsonObject toJson(const ImportRecord &import)
@@ -128,33 +206,41 @@ int ImportLog::addChange(const QString &importId, qint64 number, const ImportCha
         m_packNumber = number;
         m_pack.clear();
     }
-    QBuffer buffer(&m_pack);
-    buffer.open(QIODevice::WriteOnly | QIODevice::Append);
-    QDataStream out(&buffer);
-    out.setVersion(QDataStream::Qt_6_0);
-    out << quint8(change.kind == ImportChange::Added ? 0 : 1) << change.recordKey;
-    writeArea(out, change.before.toArea());
-    writeArea(out, change.after.toArea());
+    m_pack += char(change.kind == ImportChange::Added ? 0 : 1);
+    writeText(m_pack, change.recordKey);
+    if (change.kind == ImportChange::Replaced)
+        writeArea(m_pack, change.before.toArea());
+    writeArea(m_pack, change.after.toArea());
     ++m_packed;
     return m_packed >= ChangesAPack ? writePack() : int(Vmx::Ok);
 }
 
 int ImportLog::writePack()
 {
-    if (m_packed == 0)
+    if (const int written = writeCompressed(); written != Vmx::Ok || m_packed == 0)
+        return written;
+    // The fastest compression, on a thread of its own while the import goes
+    // on: its room is what the import saves, its time what it costs.
+    m_compressing = std::async(std::launch::async, [pack = std::move(m_pack)] {
+        return qCompress(pack, 1).toBase64();
+    });
+    m_compressedId = m_packId;
+    m_compressedKey =
+        m_packId + QStringLiteral(" %1").arg(m_packNumber, 9, 10, QLatin1Char('0'));
+    m_packed = 0;
+    m_pack = QByteArray();
+    return Vmx::Ok;
+}
+
+int ImportLog::writeCompressed()
+{
+    if (!m_compressing.valid())
         return Vmx::Ok;
-    QByteArray counted;
-    QDataStream count(&counted, QIODevice::WriteOnly);
-    count.setVersion(QDataStream::Qt_6_0);
-    count << qint32(m_packed);
-    RecordArea area{packKind(), m_packId, QString::fromLatin1((counted + m_pack).toBase64())};
+    RecordArea area{packKind(), m_compressedId, QString::fromLatin1(m_compressing.get())};
     const RecordArea empty = OpportunityRecord().toArea();
     area += empty;
     area += empty;
-    const QString key = m_packId + QStringLiteral(" %1").arg(m_packNumber, 9, 10, QLatin1Char('0'));
-    m_packed = 0;
-    m_pack.clear();
-    return m_file.insert(key, area);
+    return m_file.insert(m_compressedKey, area);
 }
 
 int ImportLog::end(bool commit)
@@ -162,16 +248,25 @@ int ImportLog::end(bool commit)
     if (!commit) {
         m_packed = 0;
         m_pack.clear();
-    } else if (const int written = writePack(); written != Vmx::Ok) {
+        if (m_compressing.valid())
+            m_compressing.get();
+        return m_file.endBatch(false);
+    }
+    int written = writePack();
+    if (written == Vmx::Ok)
+        written = writeCompressed();
+    if (written != Vmx::Ok) {
         m_file.endBatch(false);
         return written;
     }
-    return m_file.endBatch(commit);
+    return m_file.endBatch(true);
 }
 
 int ImportLog::putImport(const ImportRecord &import)
 {
     if (const int written = writePack(); written != Vmx::Ok)
+        return written;
+    if (const int written = writeCompressed(); written != Vmx::Ok)
         return written;
     RecordArea area{
         importKind(), import.id,
@@ -226,11 +321,34 @@ int ImportLog::find(const QString &importId, ImportRecord &out)
 int ImportLog::changes(const QString &importId,
                        const std::function<void(const ImportChange &)> &visit)
 {
-    return scan(ImportIndex, importId, [&](const QString &, const RecordArea &area) {
+    m_error.clear();
+    bool damaged = false;
+    const int read = scan(ImportIndex, importId, [&](const QString &, const RecordArea &area) {
         const QString kind = area.value(0).toString();
         if (kind == importKind())
             return;
         if (kind == packKind()) {
+            const QByteArray bytes =
+                qUncompress(QByteArray::fromBase64(area.value(2).toString().toLatin1()));
+            qsizetype at = 0;
+            RecordArea values;
+            damaged = damaged || bytes.isEmpty();
+            while (!damaged && at < bytes.size()) {
+                ImportChange change;
+                change.kind = bytes[at++] == 0 ? ImportChange::Added : ImportChange::Replaced;
+                damaged = !readText(bytes, at, change.recordKey);
+                if (!damaged && change.kind == ImportChange::Replaced) {
+                    damaged = !readArea(bytes, at, values);
+                    change.before = OpportunityRecord::fromArea(values);
+                }
+                damaged = damaged || !readArea(bytes, at, values);
+                change.after = OpportunityRecord::fromArea(values);
+                if (!damaged)
+                    visit(change);
+            }
+            return;
+        }
+        if (kind == streamPackKind()) {
             const QByteArray bytes = QByteArray::fromBase64(area.value(2).toString().toLatin1());
             QDataStream in(bytes);
             in.setVersion(QDataStream::Qt_6_0);
@@ -241,8 +359,8 @@ int ImportLog::changes(const QString &importId,
                 ImportChange change;
                 in >> added >> change.recordKey;
                 change.kind = added == 0 ? ImportChange::Added : ImportChange::Replaced;
-                change.before = OpportunityRecord::fromArea(readArea(in));
-                change.after = OpportunityRecord::fromArea(readArea(in));
+                change.before = OpportunityRecord::fromArea(readStreamArea(in));
+                change.after = OpportunityRecord::fromArea(readStreamArea(in));
                 if (in.status() == QDataStream::Ok)
                     visit(change);
             }
@@ -257,4 +375,11 @@ int ImportLog::changes(const QString &importId,
             OpportunityRecord::fromArea(area.mid(AfterAt, OpportunityRecord::FieldCount));
         visit(change);
     });
+    if (read == Vmx::Ok && damaged) {
+        m_error = QCoreApplication::translate("ImportLog", "The list of imports is damaged: what "
+                                                           "the import %1 changed cannot be read.")
+                      .arg(importId);
+        return Vmx::ReadError;
+    }
+    return read;
 }

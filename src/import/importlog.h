@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 struct ImportCounts {
     qint64 added = 0;
@@ -51,7 +52,7 @@ public:
 
     // Opens the directory's log; `create` makes it when there is none.
     int open(const QString &dataDirectory, bool create);
-    QString errorText() const { return m_file.errorText(); }
+    QString errorText() const { return m_error.isEmpty() ? m_file.errorText() : m_error; }
 
     // Everything one import writes, in one transaction of the log.
     // Its keys are the import's id and a count: new to the log.
@@ -72,13 +73,18 @@ private:
     int scan(qint16 index, const QString &key,
              const std::function<void(const QString &, const RecordArea &)> &visit);
 
-    // The changes not yet written, packed.
+    // The changes not yet written, packed; the last pack once compressed.
     int writePack();
+    int writeCompressed();
 
     RecordFile m_file;
+    QString m_error; // what the log's own reading found, beside the file's
     RecordArea m_area;
     QString m_packId;
     qint64 m_packNumber = 0;
     int m_packed = 0;
     QByteArray m_pack;
+    std::future<QByteArray> m_compressing; // the last pack, in base 64
+    QString m_compressedId;
+    QString m_compressedKey;
 };

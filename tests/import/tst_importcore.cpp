@@ -10,6 +10,7 @@
 #include <common/daynumber.h>
 #include <common/money.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -508,6 +509,66 @@ private Q_SLOTS:
         QVERIFY2(undone.ok, qPrintable(undone.error));
         QCOMPARE(undone.removed, 2500);
         QCOMPARE(records(m_data).size(), 2);
+    }
+
+    // A list of imports of the last release, its changes packed as a data
+    // stream, is still read; a damaged pack is an error, never half an undo.
+    void packsOfTheLastReleaseAndDamagedOnes()
+    {
+        newDataDir();
+        const QString path = QDir(m_data).filePath(ImportLog::fileName());
+        QCOMPARE(RecordFile::create(path, ImportLog::layoutTemplate()), int(Vmx::Ok));
+        OpportunityRecord added;
+        added.customerKey = QStringLiteral("0000000001");
+        added.itemSold = QStringLiteral("Gear");
+        added.itemAmount = 1234;
+        QByteArray stream;
+        {
+            QDataStream out(&stream, QIODevice::WriteOnly);
+            out.setVersion(QDataStream::Qt_6_0);
+            out << qint32(1) << quint8(0) << QStringLiteral(" 20300101000000");
+            for (const OpportunityRecord &values : {OpportunityRecord(), added})
+                for (const QVariant &value : values.toArea()) {
+                    if (value.typeId() == QMetaType::QString)
+                        out << quint8(0) << value.toString();
+                    else
+                        out << quint8(1) << value.toLongLong();
+                }
+        }
+        const RecordArea empty = OpportunityRecord().toArea();
+        {
+            RecordFile file;
+            QCOMPARE(file.open(path, Vmx::ModeReadWrite, ImportLog::layoutTemplate()),
+                     int(Vmx::Ok));
+            const QString older = QStringLiteral("20300101-000000-000");
+            const QString damaged = QStringLiteral("20300101-000000-001");
+            QCOMPARE(file.insert(older + QStringLiteral(" 000000001"),
+                                 RecordArea{QStringLiteral("changes"), older,
+                                            QString::fromLatin1(stream.toBase64())} +
+                                     empty + empty),
+                     int(Vmx::Ok));
+            QCOMPARE(file.insert(damaged + QStringLiteral(" 000000001"),
+                                 RecordArea{QStringLiteral("changes-z"), damaged,
+                                            QStringLiteral("bm90IHppcHBlZA==")} +
+                                     empty + empty),
+                     int(Vmx::Ok));
+        }
+        ImportLog log;
+        QCOMPARE(log.open(m_data, false), int(Vmx::Ok));
+        QList<ImportChange> changes;
+        QCOMPARE(log.changes(QStringLiteral("20300101-000000-000"),
+                             [&](const ImportChange &change) { changes.append(change); }),
+                 int(Vmx::Ok));
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().kind, ImportChange::Added);
+        QCOMPARE(changes.first().recordKey, QStringLiteral(" 20300101000000"));
+        QCOMPARE(changes.first().after, added);
+        changes.clear();
+        QCOMPARE(log.changes(QStringLiteral("20300101-000000-001"),
+                             [&](const ImportChange &change) { changes.append(change); }),
+                 int(Vmx::ReadError));
+        QVERIFY(changes.isEmpty());
+        QVERIFY(log.errorText().contains(QLatin1String("damaged")));
     }
 
     // Texts a spreadsheet would take for formulas are written behind an
