@@ -122,11 +122,13 @@ private:
     bool m_hasFeed = false;
     bool m_hasHistory = false;
     bool m_historyTold = false; // the batch has told the history who writes
+    QString m_toldKind;         // and which kind of change
     QString m_changeKind;
     QString m_error;
     // A load numbers its records itself: the trigger that numbers each new
     // record by updating it again is set aside until the load commits.
     bool m_loading = false;
+    bool m_loadCache = false; // the load's larger page cache is to be given back
     QByteArray m_numberingTrigger; // its text while it is set aside
     QByteArray m_historyTrigger;   // the put's history trigger, set aside with it
     QByteArray m_setAsideIndexes;  // the indexes to make again when the load ends

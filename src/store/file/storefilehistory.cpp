@@ -187,11 +187,14 @@ int StoreFile::recorded(const std::function<int()> &write)
     if (!m_hasHistory || m_readOnly)
         return write();
     if (m_inBatch) {
-        // Told at each write of the batch, whose kind may change within
-        // it; untold before the batch commits.
-        if (!tellHistory(true))
-            return Vmx::CannotWrite;
-        m_historyTold = true;
+        // Told again when the kind changes within the batch; untold
+        // before the batch commits.
+        if (!m_historyTold || m_toldKind != m_changeKind) {
+            if (!tellHistory(true))
+                return Vmx::CannotWrite;
+            m_historyTold = true;
+            m_toldKind = m_changeKind;
+        }
         return write();
     }
     stopStream();

@@ -376,6 +376,9 @@ int StoreFile::beginLoad()
     const int begun = beginBatch();
     // Only a file that keeps a change feed numbers anything.
     m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed;
+    // A page cache that holds a large import whole: its pages are written
+    // once, at the commit, rather than spilled and read back.
+    m_loadCache = m_loading && sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) == SQLITE_OK;
     return begun;
 }
 
@@ -462,6 +465,9 @@ int StoreFile::endBatch(bool commit)
         return Vmx::BadArgument;
     }
     stopStream();
+    if (m_loadCache)
+        sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    m_loadCache = false;
     m_loading = false;
     // A load puts the numbering back before it commits; a rollback does.
     bool restored = !commit || restoreNumbering() == Vmx::Ok;
