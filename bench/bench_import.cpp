@@ -128,13 +128,15 @@ int main(int argc, char *argv[])
         out.write(csvRows());
     }
     long long stored = 0;
-    // QUILLMARK_BENCH_IMPORT=server measures the server's import alone (to profile it).
-    const bool serverOnly = qgetenv("QUILLMARK_BENCH_IMPORT") == "server";
-    if (!serverOnly) {
+    // QUILLMARK_BENCH_IMPORT=csv, xlsx or server measures that import alone (to profile it).
+    const QByteArray only = qgetenv("QUILLMARK_BENCH_IMPORT");
+    const bool serverOnly = only == "server";
+    if (only.isEmpty() || only == "csv") {
         const double csvMs = timeImport(csv, dir.filePath(QStringLiteral("csv")), stored);
         expectAtLeast("import.csv_100k opportunities stored", stored, Rows);
         print("import.csv_100k", csvMs / 1000.0, "s");
-
+    }
+    if (only.isEmpty() || only == "xlsx") {
         const QString xlsx = dir.filePath(QStringLiteral("deals.xlsx"));
         writeWorkbook(xlsx);
         const double xlsxMs = timeImport(xlsx, dir.filePath(QStringLiteral("xlsx")), stored);
@@ -143,7 +145,7 @@ int main(int argc, char *argv[])
     }
 
     // Into a server folder over its Unix socket.
-    if (!qEnvironmentVariableIsEmpty("QUILLMARK_BENCH_SERVER")) {
+    if (!qEnvironmentVariableIsEmpty("QUILLMARK_BENCH_SERVER") && (only.isEmpty() || serverOnly)) {
         const QString folder = makeServerFolder(dir.path(), QStringLiteral("server"),
                                                 QStringLiteral("bench_import_%1").arg(::getpid()));
         const double serverMs = timeImport(csv, folder, stored);
@@ -152,7 +154,7 @@ int main(int argc, char *argv[])
     }
 
     // A million rows through the command-line tool: its memory stays bounded.
-    if (!serverOnly) {
+    if (only.isEmpty()) {
         const QString million = dir.filePath(QStringLiteral("million.csv"));
         QFile out(million);
         out.open(QIODevice::WriteOnly);

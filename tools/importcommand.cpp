@@ -243,6 +243,8 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         err << "quillmark-import: " << shownText(outcome.error) << Qt::endl;
         return 1;
     }
+    if (!outcome.warning.isEmpty())
+        err << "quillmark-import: " << shownText(outcome.warning) << Qt::endl;
     out << (dryRun ? "would add " : "added ") << outcome.counts.added << ", updated "
         << outcome.counts.updated << ", unchanged " << outcome.counts.unchanged << ", errors "
         << outcome.counts.errors;

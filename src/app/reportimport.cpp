@@ -18,13 +18,14 @@ void Report::ImportOpportunities()
         return;
     RefreshList();
     const ImportCounts &counts = dialog.outcome().counts;
-    m_prompts.information(
-        QCoreApplication::applicationName(),
-        tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
-            .arg(counts.added)
-            .arg(counts.updated)
-            .arg(counts.unchanged)
-            .arg(counts.errors));
+    QString said = tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
+                       .arg(counts.added)
+                       .arg(counts.updated)
+                       .arg(counts.unchanged)
+                       .arg(counts.errors);
+    if (!dialog.outcome().warning.isEmpty())
+        said += u'\n' + dialog.outcome().warning;
+    m_prompts.information(QCoreApplication::applicationName(), said);
 }
 
 void Report::UndoImportChosen()

@@ -1,6 +1,7 @@
 #include "importer.h"
 
 #include "customermatch.h"
+#include "importreader.h"
 #include "importrow.h"
 
 #include <store/opportunityfile.h>
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QScopeGuard>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -106,36 +108,10 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     rejected.start(captions);
     QList<ImportField> mapping =
         options.mapping.isEmpty() ? ImportMapping::fromCaptions(captions) : options.mapping;
-    const qsizetype dateColumn = mapping.indexOf(ImportField::SaleDate);
-    ImportValues::DateOrder dateOrder = ImportValues::DateOrder::Unknown;
-    if (dateColumn >= 0) {
-        ImportValues::DateOrderVote vote;
-        while (table.next(cells)) {
-            vote.add(cells.value(dateColumn));
-            if ((table.rowNumber() & 4095) == 0 && cancelled(table.progress() * 0.2)) {
-                out.cancelled = true;
-                return out;
-            }
-        }
-        if (!table.error().isEmpty()) {
-            out.error = table.error();
-            return out;
-        }
-        dateOrder = vote.order();
-        if (vote.ambiguous())
-            out.dateNote =
-                ImportValues::localeOrder(m_locale) == ImportValues::DateOrder::DayFirst
-                    ? tr("Every date could be read either way: read day first, as your dates are.")
-                    : tr("Every date could be read either way: read month first, as your dates "
-                         "are.");
-        else if (dateOrder == ImportValues::DateOrder::Conflicting)
-            out.dateNote = tr("The dates are written in both orders: dates that could be read "
-                              "either way are errors.");
-        if (!table.rewind() || !table.next(cells)) {
-            out.error = table.error();
-            return out;
-        }
-    }
+    // The rest of the table is read on a thread of its own: the dates' order
+    // from all the date column's values first, while the files open here.
+    ImportReader reader(table, mapping, m_locale);
+    reader.start();
 
     // The files: written in one batch each when importing, only read for a preview.
     const QDir dir(m_directory);
@@ -169,6 +145,8 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         bookOpened = book.openSnapshot(bookPath);
     }
     CustomerMatch customers;
+    // The reading thread may look customers up: it stops before they go.
+    const auto stopReading = qScopeGuard([&reader] { reader.stop(); });
     if (bookOpened == Vmx::Ok) {
         if (!customers.load(book, out.error))
             return out;
@@ -196,6 +174,25 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
                                    kept.keyText(record));
         }
     }
+
+    if (!reader.waitForDates([&](double done) { return !cancelled(done); })) {
+        out.cancelled = reader.error().isEmpty();
+        out.error = reader.error();
+        return out;
+    }
+    if (reader.datesAmbiguous())
+        out.dateNote =
+            ImportValues::localeOrder(m_locale) == ImportValues::DateOrder::DayFirst
+                ? tr("Every date could be read either way: read day first, as your dates are.")
+                : tr("Every date could be read either way: read month first, as your dates "
+                     "are.");
+    else if (reader.dateOrder() == ImportValues::DateOrder::Conflicting)
+        out.dateNote = tr("The dates are written in both orders: dates that could be read "
+                          "either way are errors.");
+    // The telephone book changes only where the import adds customers: else
+    // each row's customer is found, and its record made, as it is read.
+    reader.readRows(options.addMissingCustomers ? nullptr : &customers,
+                    options.addMissingCustomers);
 
     ImportLog log;
     const QString importId = ImportLog::newId();
@@ -244,67 +241,53 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         opportunities.endBatch(false);
     };
 
+    ReadRow *reading = nullptr;
     auto reject = [&](const QString &reason) {
         ++out.counts.errors;
-        rejected.add(table.rowNumber(), cells, reason);
+        rejected.add(reading->number, reading->cells, reason);
     };
     OpportunityRecord existing;
     // New keys count on from the import's start (a second each).
     const QDateTime started = QDateTime::currentDateTime();
-    while (table.next(cells)) {
-        if ((table.rowNumber() & 1023) == 0 && cancelled(0.2 + table.progress() * 0.8)) {
+    while ((reading = reader.next())) {
+        ReadRow &read = *reading;
+        if ((read.number & 1023) == 0 && cancelled(reader.progress())) {
             out.cancelled = true;
             rollBack();
             return out;
         }
-        if (ImportRow::isBlank(cells))
-            continue;
-        const ImportRow row = ImportRow::read(cells, mapping, dateOrder, m_locale);
-        if (row.isTotalRow())
-            continue;
+        const ImportRow &row = read.row;
         if (!row.error.isEmpty()) {
             reject(row.error);
             continue;
         }
 
         // The customer: by its key, or by its name in the telephone book.
-        CustomerMatch::Result customer;
-        const std::optional<QString> &keyText = row[ImportField::CustomerKey];
-        const std::optional<QString> &nameText = row[ImportField::Customer];
-        if (keyText && !keyText->isEmpty()) {
-            customer = customers.find(*keyText);
-            if (customer.found != CustomerMatch::Found::One || customer.key != *keyText) {
-                reject(tr("No customer in the telephone book has the key %1.").arg(*keyText));
-                continue;
+        const RowCustomer named =
+            read.customer ? *read.customer
+                          : RowCustomer::find(row, customers, options.addMissingCustomers);
+        CustomerMatch::Result customer = named.match;
+        if (!named.refusal.isEmpty()) {
+            reject(named.refusal);
+            continue;
+        }
+        if (named.missing) {
+            const QString &nameText = *row[ImportField::Customer];
+            PhoneBookRecord entry;
+            entry.key = customerKeyText(customers.greatestKey() + 1);
+            const qsizetype comma = nameText.indexOf(u',');
+            entry.lastName = comma < 0 ? nameText : nameText.left(comma).trimmed();
+            entry.firstName = comma < 0 ? QString() : nameText.mid(comma + 1).trimmed();
+            entry.company = nameText;
+            if (writeBook && book.insert(entry) != Vmx::Ok) {
+                out.error = tr("The customer %1 cannot be added to the telephone book: %2")
+                                .arg(nameText, book.errorText());
+                failed = true;
+                break;
             }
-        } else if (nameText && !nameText->isEmpty()) {
-            customer = customers.find(*nameText);
-            if (customer.found == CustomerMatch::Found::Several) {
-                reject(tr("More than one customer in the telephone book is called %1.")
-                           .arg(*nameText));
-                continue;
-            }
-            if (customer.found == CustomerMatch::Found::None) {
-                if (!options.addMissingCustomers) {
-                    reject(tr("No customer in the telephone book is called %1.").arg(*nameText));
-                    continue;
-                }
-                PhoneBookRecord entry;
-                entry.key = customerKeyText(customers.greatestKey() + 1);
-                const qsizetype comma = nameText->indexOf(u',');
-                entry.lastName = comma < 0 ? *nameText : nameText->left(comma).trimmed();
-                entry.firstName = comma < 0 ? QString() : nameText->mid(comma + 1).trimmed();
-                entry.company = *nameText;
-                if (writeBook && book.insert(entry) != Vmx::Ok) {
-                    out.error = tr("The customer %1 cannot be added to the telephone book: %2")
-                                    .arg(*nameText, book.errorText());
-                    failed = true;
-                    break;
-                }
-                customers.add(entry);
-                ++out.customersAdded;
-                customer = customers.find(entry.key);
-            }
+            customers.add(entry);
+            ++out.customersAdded;
+            customer = customers.find(entry.key);
         }
 
         // The opportunity it updates, if any.
@@ -340,19 +323,21 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         const QString customerKey = customer.found == CustomerMatch::Found::One ? customer.key
                                     : found ? existing.customerKey
                                             : QString();
-        if (const std::optional<QString> problem =
-                row.applyTo(record, customerKey, customer.name, m_locale)) {
+        if (!found && read.added) {
+            if (!read.addedProblem.isEmpty()) {
+                reject(read.addedProblem);
+                continue;
+            }
+            record = std::move(*read.added);
+        } else if (const std::optional<QString> problem =
+                       row.applyTo(record, customerKey, customer.name, m_locale)) {
             reject(*problem);
             continue;
         }
-        ImportPreviewRow shown;
-        shown.row = table.rowNumber();
-        shown.customerName = customer.name;
-        shown.record = record;
+        ImportPreviewRow::Action action = ImportPreviewRow::Add;
         if (found && record == existing) {
             ++out.counts.unchanged;
-            shown.action = ImportPreviewRow::Unchanged;
-            shown.recordKey = recordKey;
+            action = ImportPreviewRow::Unchanged;
         } else if (found) {
             if (!mayChange(opportunities, recordKey)) {
                 reject(tr("This opportunity is another member's: only they may change it."));
@@ -370,8 +355,7 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
                 }
             }
             ++out.counts.updated;
-            shown.action = ImportPreviewRow::Update;
-            shown.recordKey = recordKey;
+            action = ImportPreviewRow::Update;
         } else {
             if (write) {
                 const int added =
@@ -385,7 +369,6 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
                 }
             }
             ++out.counts.added;
-            shown.action = ImportPreviewRow::Add;
         }
         // Rows after it with the same customer, item and date update this one.
         if (updating && options.match == ImportOptions::Match::CustomerItemDate &&
@@ -393,10 +376,12 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
             byMatch.insert(matchKey(record.customerKey, record.itemSold, record.saleDate),
                            recordKey);
         if (out.preview.size() < PreviewRows)
-            out.preview.append(shown);
+            out.preview.append({read.number, action,
+                                action == ImportPreviewRow::Add ? QString() : recordKey,
+                                customer.name, record});
     }
-    if (!failed && !table.error().isEmpty()) {
-        out.error = table.error();
+    if (!failed && !reader.error().isEmpty()) {
+        out.error = reader.error();
         failed = true;
     }
     if (!failed && write && out.counts.errors > 0 && !options.skipErrorRows) {
@@ -415,8 +400,9 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
     }
 
     // The telephone book first: opportunities never name a customer it lacks.
-    // The import is remembered before its opportunities commit: a log entry
-    // whose writes never landed undoes nothing.
+    // The import's entry in the list of imports is written but commits
+    // after the opportunities: the list never names an import whose
+    // opportunities did not land (a full disk fails the larger commit).
     ImportRecord remembered;
     remembered.id = importId;
     remembered.who =
@@ -435,15 +421,16 @@ ImportOutcome Importer::go(TableSource &table, const ImportOptions &options, Rej
         rollBack();
         return out;
     }
-    if (!logJoined && log.end(true) != Vmx::Ok) {
-        out.error = tr("The list of imports cannot be written: %1").arg(log.errorText());
-        opportunities.endBatch(false);
-        return out;
-    }
     if (opportunities.endBatch(true) != Vmx::Ok) {
         out.error = opportunities.errorText();
+        if (!logJoined)
+            log.end(false);
         return out;
     }
+    if (!logJoined && log.end(true) != Vmx::Ok)
+        out.warning = tr("The opportunities were imported, but the import cannot be undone: the "
+                         "list of imports cannot be written: %1")
+                          .arg(log.errorText());
     opportunities.setChangeKind(QString());
     out.importId = importId;
     out.ok = true;

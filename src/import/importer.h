@@ -45,6 +45,7 @@ struct ImportOutcome {
     bool ok = false; // read to the end (and written, when asked to)
     bool cancelled = false;
     QString error; // why it was not
+    QString warning; // what went wrong although it was written
     ImportCounts counts;
     QList<ImportPreviewRow> preview;
     // What the preview tells of a date column: read in the locale's order
