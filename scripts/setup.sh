@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
+    ccache # the test command's builds reuse what an earlier build compiled, from any clone
     qt6-base-dev
     qt6-charts-dev      # the pipeline chart
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n # translations: lupdate, lrelease, and Qt's own German and French
