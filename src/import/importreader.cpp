@@ -94,15 +94,21 @@ void ImportReader::readVote(QStringList &cells)
     const qsizetype dateColumn = m_mapping.indexOf(ImportField::SaleDate);
     if (dateColumn < 0)
         return;
+    bool spooling = m_table.costlyToReadAgain() && m_spool.open();
     while (!stopping() && m_table.next(cells)) {
         m_vote.add(cells.value(dateColumn));
+        spooling = spooling && m_spool.add(m_table.rowNumber(), cells);
         if ((m_table.rowNumber() & 4095) == 0)
             m_progress = m_table.progress() * 0.2;
     }
-    // From the first row again, past the captions.
     QString failed = m_table.error();
-    if (!stopping() && failed.isEmpty() && (!m_table.rewind() || !m_table.next(cells)))
-        failed = m_table.error().isEmpty() ? tr("The file holds no table.") : m_table.error();
+    if (!stopping() && failed.isEmpty()) {
+        if (spooling && m_spool.finish())
+            m_rows = &m_spool;
+        // Else from the first row again, past the captions.
+        else if (!m_table.rewind() || !m_table.next(cells))
+            failed = m_table.error().isEmpty() ? tr("The file holds no table.") : m_table.error();
+    }
     if (!failed.isEmpty()) {
         const std::lock_guard lock(m_mutex);
         m_error = failed;
@@ -114,11 +120,11 @@ void ImportReader::readTable(QStringList &cells)
     const ImportValues::DateOrder order = m_vote.order();
     std::vector<ReadRow> chunk;
     chunk.reserve(ChunkRows);
-    while (!stopping() && m_table.next(cells)) {
+    while (!stopping() && m_rows->next(cells)) {
         if (ImportRow::isBlank(cells))
             continue;
         ReadRow read;
-        read.number = m_table.rowNumber();
+        read.number = m_rows->rowNumber();
         read.row = ImportRow::read(cells, m_mapping, order, m_locale);
         if (read.row.isTotalRow())
             continue;
@@ -138,7 +144,7 @@ void ImportReader::readTable(QStringList &cells)
         cells = QStringList();
         chunk.push_back(std::move(read));
         if (chunk.size() >= ChunkRows) {
-            m_progress = 0.2 + m_table.progress() * 0.8;
+            m_progress = 0.2 + m_rows->progress() * 0.8;
             if (!publish(chunk))
                 return;
         }
@@ -146,8 +152,8 @@ void ImportReader::readTable(QStringList &cells)
     if (!chunk.empty())
         publish(chunk);
     const std::lock_guard lock(m_mutex);
-    if (!m_table.error().isEmpty())
-        m_error = m_table.error();
+    if (!m_rows->error().isEmpty())
+        m_error = m_rows->error();
 }
 
 bool ImportReader::publish(std::vector<ReadRow> &chunk)

@@ -2,6 +2,7 @@
 
 #include "customermatch.h"
 #include "importrow.h"
+#include "tablespool.h"
 #include "tablesource.h"
 
 #include <QList>
@@ -79,6 +80,10 @@ private:
     bool stopping() const { return m_stop.load(std::memory_order_relaxed); }
 
     TableSource &m_table;
+    // What the rows are read from: the table, or the rows the dates' pass
+    // kept where reading the table again is costly.
+    TableSource *m_rows = &m_table;
+    TableSpool m_spool;
     const QList<ImportField> m_mapping;
     const QLocale m_locale;
     ImportValues::DateOrderVote m_vote;

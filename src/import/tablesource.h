@@ -20,4 +20,7 @@ public:
     virtual double progress() const = 0;
     // Why the last next() failed; empty at a plain end.
     virtual QString error() const = 0;
+    // Reading it again costs about what the first reading did (a workbook's
+    // XML): what is to be read twice is better kept.
+    virtual bool costlyToReadAgain() const { return false; }
 };

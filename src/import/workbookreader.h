@@ -31,6 +31,7 @@ public:
     bool rewind() override;
     double progress() const override;
     QString error() const override { return m_error; }
+    bool costlyToReadAgain() const override { return true; }
 
 private:
     bool openEntry(const QString &name);
