@@ -1079,6 +1079,13 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
     </message>
 </context>
 <context>
+    <name>ImportLog</name>
+    <message>
+        <source>The list of imports is damaged: what the import %1 changed cannot be read.</source>
+        <translation>Die Liste der Importe ist beschädigt: Was der Import %1 geändert hat, kann nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
     <name>ImportMapping</name>
     <message>
         <source>(skip)</source>
@@ -1216,6 +1223,14 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
             <numerusform>%n Zeile hat Fehler: Nichts wurde importiert.</numerusform>
             <numerusform>%n Zeilen haben Fehler: Nichts wurde importiert.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The opportunities were imported, but the import cannot be undone: the list of imports cannot be written: %1</source>
+        <translation>Die Verkaufschancen wurden importiert, aber der Import kann nicht rückgängig gemacht werden: Die Liste der Importe kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>The rows read cannot be read again: %1</source>
+        <translation>Die gelesenen Zeilen können nicht erneut gelesen werden: %1</translation>
     </message>
 </context>
 <context>

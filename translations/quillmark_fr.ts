@@ -1079,6 +1079,13 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     </message>
 </context>
 <context>
+    <name>ImportLog</name>
+    <message>
+        <source>The list of imports is damaged: what the import %1 changed cannot be read.</source>
+        <translation>La liste des importations est endommagée : les modifications de l’importation %1 ne peuvent pas être lues.</translation>
+    </message>
+</context>
+<context>
     <name>ImportMapping</name>
     <message>
         <source>(skip)</source>
@@ -1216,6 +1223,14 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
             <numerusform>%n ligne a des erreurs : rien n’a été importé.</numerusform>
             <numerusform>%n lignes ont des erreurs : rien n’a été importé.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The opportunities were imported, but the import cannot be undone: the list of imports cannot be written: %1</source>
+        <translation>Les opportunités ont été importées, mais l’importation ne pourra pas être annulée : la liste des importations ne peut pas être écrite : %1</translation>
+    </message>
+    <message>
+        <source>The rows read cannot be read again: %1</source>
+        <translation>Les lignes lues ne peuvent pas être relues : %1</translation>
     </message>
 </context>
 <context>

@@ -7,11 +7,6 @@
 namespace
 {
 
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("Importer", text);
-}
-
 // Rows handed over at a time, and chunks read ahead at most: enough to keep
 // both threads busy, little enough to keep a large file's memory small.
 constexpr size_t ChunkRows = 256;
@@ -28,14 +23,14 @@ RowCustomer RowCustomer::find(const ImportRow &row, const CustomerMatch &custome
     if (keyText && !keyText->isEmpty()) {
         out.match = customers.find(*keyText);
         if (out.match.found != CustomerMatch::Found::One || out.match.key != *keyText)
-            out.refusal = tr("No customer in the telephone book has the key %1.").arg(*keyText);
+            out.refusal = QCoreApplication::translate("Importer", "No customer in the telephone book has the key %1.").arg(*keyText);
     } else if (nameText && !nameText->isEmpty()) {
         out.match = customers.find(*nameText);
         if (out.match.found == CustomerMatch::Found::Several)
             out.refusal =
-                tr("More than one customer in the telephone book is called %1.").arg(*nameText);
+                QCoreApplication::translate("Importer", "More than one customer in the telephone book is called %1.").arg(*nameText);
         else if (out.match.found == CustomerMatch::Found::None && !addMissing)
-            out.refusal = tr("No customer in the telephone book is called %1.").arg(*nameText);
+            out.refusal = QCoreApplication::translate("Importer", "No customer in the telephone book is called %1.").arg(*nameText);
         else
             out.missing = out.match.found == CustomerMatch::Found::None;
     }
@@ -107,7 +102,7 @@ void ImportReader::readVote(QStringList &cells)
             m_rows = &m_spool;
         // Else from the first row again, past the captions.
         else if (!m_table.rewind() || !m_table.next(cells))
-            failed = m_table.error().isEmpty() ? tr("The file holds no table.") : m_table.error();
+            failed = m_table.error().isEmpty() ? QCoreApplication::translate("Importer", "The file holds no table.") : m_table.error();
     }
     if (!failed.isEmpty()) {
         const std::lock_guard lock(m_mutex);
