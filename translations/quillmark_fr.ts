@@ -1082,7 +1082,7 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     <name>ImportLog</name>
     <message>
         <source>The list of imports is damaged: what the import %1 changed cannot be read.</source>
-        <translation>La liste des importations est endommagée : les modifications de l’importation %1 ne peuvent pas être lues.</translation>
+        <translation>La liste des imports est endommagée : les modifications de l’import %1 ne peuvent pas être lues.</translation>
     </message>
 </context>
 <context>
@@ -1226,7 +1226,7 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
     </message>
     <message>
         <source>The opportunities were imported, but the import cannot be undone: the list of imports cannot be written: %1</source>
-        <translation>Les opportunités ont été importées, mais l’importation ne pourra pas être annulée : la liste des importations ne peut pas être écrite : %1</translation>
+        <translation>Les opportunités ont été importées, mais l’import ne pourra pas être annulé : la liste des imports ne peut pas être écrite : %1</translation>
     </message>
     <message>
         <source>The rows read cannot be read again: %1</source>
