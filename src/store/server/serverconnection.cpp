@@ -158,6 +158,8 @@ bool ServerConnection::connect(QString &error)
             batchLost = true;
     }
     toldKind.clear(); // a new session has told nothing
+    m_answerDue = false;
+    m_explain = nullptr;
     m_wasConnected = false;
     const QByteArray conninfo = m_connection.toUtf8();
     // A password in the folder's file would be readable by anyone who can
@@ -265,7 +267,71 @@ bool ServerConnection::ready()
                       .arg(serverName());
         return false;
     }
-    return m_held.isEmpty() || m_sendingHeld || sendHeldWrites();
+    if (!m_sendingHeld && !m_held.isEmpty() && !sendHeldWrites())
+        return false;
+    return takeAnswer();
+}
+
+bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> &values,
+                                 std::function<QString(const QString &, const QByteArray &)> explain)
+{
+    if (!ready() || !listen())
+        return false;
+    ++m_requests;
+    const int count = int(values.size());
+    std::vector<const char *> pointers(static_cast<size_t>(count));
+    std::vector<int> lengths(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        pointers[size_t(i)] = values[i].constData();
+        lengths[size_t(i)] = int(values[i].size());
+    }
+    if (!PQsendQueryParams(m_conn, sql.constData(), count, nullptr, pointers.data(), lengths.data(), nullptr, 1)) {
+        // Nothing of it reached the server, or the connection is gone: either way the batch is lost.
+        checked(PQgetResult(m_conn));
+        while (PGresult *rest = PQgetResult(m_conn))
+            PQclear(rest);
+        return false;
+    }
+    m_answerDue = true;
+    m_explain = std::move(explain);
+    return true;
+}
+
+bool ServerConnection::takeAnswer()
+{
+    if (!m_answerDue)
+        return true;
+    m_answerDue = false;
+    bool ok = true;
+    // One result, then a null; a lost connection gives its failure and then nulls.
+    while (PGresult *result = PQgetResult(m_conn)) {
+        if (!ok) {
+            PQclear(result);
+            continue;
+        }
+        PGresult *answer = checked(result);
+        ok = answer != nullptr;
+        PQclear(answer);
+        if (!ok && m_explain)
+            m_error = m_explain(m_error, m_state);
+        if (!isConnected())
+            break;
+    }
+    m_explain = nullptr;
+    return ok;
+}
+
+void ServerConnection::dropHeldWrites()
+{
+    m_held.clear();
+    // The batch is rolled back: what the last write answered no longer matters.
+    if (m_answerDue && isConnected()) {
+        m_answerDue = false;
+        while (PGresult *result = PQgetResult(m_conn))
+            PQclear(result);
+    }
+    m_answerDue = false;
+    m_explain = nullptr;
 }
 
 void ServerConnection::holdWrites(const void *holder, std::function<bool()> send)

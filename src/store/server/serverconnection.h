@@ -79,8 +79,15 @@ public:
     void holdWrites(const void *holder, std::function<bool()> send);
     void dropHeldWrites(const void *holder);
     // All of them, unsent: the batch is rolled back.
-    void dropHeldWrites() { m_held.clear(); }
+    void dropHeldWrites();
     bool holdsWrites(const void *holder) const;
+    // Sends a held write without waiting for its answer, so that the server
+    // runs it while the program prepares the next: the answer is read
+    // before anything else is sent, and a failure fails that statement
+    // (its reason told through `explain`, given the server's message and
+    // SQLSTATE). False when it could not be sent.
+    bool sendLater(const QByteArray &sql, const QList<QByteArray> &values,
+                   std::function<QString(const QString &, const QByteArray &)> explain);
 
     // "the server on /run/postgresql (database crm)"; for a host list that
     // could not be used, all of its hosts.
@@ -99,6 +106,8 @@ private:
     void collectNotifications();
     bool ready();
     bool sendHeldWrites();
+    // Reads the answer to the write sent last without waiting, if any.
+    bool takeAnswer();
     bool listen();
     void dropForListen();
     PGresult *checked(PGresult *result);
@@ -107,6 +116,8 @@ private:
     QRecursiveMutex m_mutex;
     QList<std::pair<const void *, std::function<bool()>>> m_held;
     bool m_sendingHeld = false;
+    bool m_answerDue = false;
+    std::function<QString(const QString &, const QByteArray &)> m_explain;
     QString m_connection;
     PGconn *m_conn = nullptr;
     qint64 m_generation = 0;

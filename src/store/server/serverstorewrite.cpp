@@ -56,13 +56,19 @@ BEGIN
 END $quillmark$;
 )SQL";
 
-// One file's table and its triggers; @S@ the schema, @T@ the table.
+// One file's table and its triggers; @S@ the schema, @T@ the table. A new
+// row is numbered unless it comes numbered from a role that may set the
+// sequence (and so could number it at will anyway): a load by the schema's
+// owner numbers its rows, and clears their delete markers, in its own
+// statement, and calls no function per row (see sendHeld).
 const char TableTriggers[] = R"SQL(
 CREATE INDEX ON @T@(change);
 CREATE TRIGGER quillmark_lock BEFORE INSERT OR UPDATE OR DELETE ON @T@
     FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_lock();
-CREATE TRIGGER quillmark_number BEFORE INSERT OR UPDATE ON @T@
+CREATE TRIGGER quillmark_number BEFORE UPDATE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_number();
+CREATE TRIGGER quillmark_number_added BEFORE INSERT ON @T@
+    FOR EACH ROW WHEN (@UNNUMBERED@) EXECUTE FUNCTION @S@.quillmark_number();
 CREATE TRIGGER quillmark_mark AFTER DELETE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_mark();
 CREATE TRIGGER quillmark_notify AFTER INSERT OR UPDATE OR DELETE ON @T@
@@ -77,6 +83,12 @@ QString missingRight(const QString &message, const QByteArray &state, const QStr
 }
 
 } // namespace
+
+QByteArray ServerStore::unnumbered(const QByteArray &quotedSchema)
+{
+    return "NEW.change = 0 OR NOT pg_catalog.has_sequence_privilege(session_user, '" + quotedSchema
+           + ".quillmark_change'::pg_catalog.regclass::pg_catalog.oid, 'UPDATE')";
+}
 
 int ServerStore::create(const ServerConfig &config, const QString &table, const QString &layoutTemplate,
                         QString &error)
@@ -116,6 +128,7 @@ int ServerStore::create(const ServerConfig &config, const QString &table, const 
     QString shared = QString::fromLatin1(SharedSchema);
     shared.replace(QLatin1String("@S@"), schema);
     QString triggers = QString::fromLatin1(TableTriggers);
+    triggers.replace(QLatin1String("@UNNUMBERED@"), QString::fromUtf8(unnumbered(schema.toUtf8())));
     triggers.replace(QLatin1String("@S@"), schema);
     triggers.replace(QLatin1String("@T@"), records);
 
@@ -255,6 +268,40 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
     return Vmx::Ok;
 }
 
+namespace {
+
+// A value as an element of an array's text: quoted, a bytea as its hex.
+void appendElement(QByteArray &array, const QByteArray &value, bool isBinary, bool isNull)
+{
+    array += array.size() == 1 ? "" : ",";
+    if (isNull) {
+        array += "NULL";
+        return;
+    }
+    array += '"';
+    if (isBinary) {
+        array += "\\\\x";
+        array += value.toHex();
+    } else {
+        for (const char c : value) {
+            if (c == '"' || c == '\\')
+                array += '\\';
+            array += c;
+        }
+    }
+    array += '"';
+}
+
+// A text as a literal of the server's.
+QByteArray literalOf(const QByteArray &text)
+{
+    QByteArray quoted = text;
+    quoted.replace('\'', "''");
+    return '\'' + quoted + '\'';
+}
+
+} // namespace
+
 int ServerStore::holdRow(const Bound &row, bool insertOnly)
 {
     if (!m_server->holdsWrites(this))
@@ -267,16 +314,15 @@ int ServerStore::holdRow(const Bound &row, bool insertOnly)
     if (m_held.rows == 0) {
         m_held.first = row;
         m_held.insertOnly = insertOnly;
+        m_held.columns = QList<QByteArray>(row.columns.size(), QByteArray("{"));
         m_server->holdWrites(this, [this] { return sendHeld(); });
     }
-    m_held.values += row.values;
-    m_held.binary += row.binary;
-    m_held.null += row.null;
+    for (qsizetype c = 0; c < row.values.size(); ++c)
+        appendElement(m_held.columns[c], row.values[c], row.binary[c], row.null[c]);
     m_held.keys.insert(row.values[0]);
     ++m_held.rows;
-    // A statement takes at most 65,535 parameters.
     constexpr int RowsASend = 1000;
-    if (m_held.rows >= RowsASend || m_held.values.size() + row.values.size() > 65535)
+    if (m_held.rows >= RowsASend)
         return sendHeld() ? Vmx::Ok : Vmx::CannotWrite;
     return Vmx::Ok;
 }
@@ -286,16 +332,13 @@ bool ServerStore::sendHeld()
     m_server->dropHeldWrites(this);
     if (m_held.rows == 0)
         return true;
-    const Bound &first = m_held.first;
-    QByteArray rows;
-    qsizetype parameter = 0;
-    for (int r = 0; r < m_held.rows; ++r) {
-        rows += r == 0 ? "(" : ", (";
-        for (qsizetype c = 0; c < first.columns.size(); ++c) {
-            const QByteArray &typed = first.parameters[c];
-            rows += (c == 0 ? "$" : ", $") + QByteArray::number(++parameter) + typed.mid(typed.indexOf("::"));
-        }
-        rows += ')';
+    HeldRows held = std::exchange(m_held, {});
+    const Bound &first = held.first;
+    QByteArray arrays;
+    for (qsizetype c = 0; c < first.columns.size(); ++c) {
+        const QByteArray &typed = first.parameters[c];
+        arrays += (c == 0 ? "$" : ", $") + QByteArray::number(c + 1) + typed.mid(typed.indexOf("::")) + "[]";
+        held.columns[c] += '}';
     }
     QByteArray updates;
     for (const QByteArray &column : first.columns)
@@ -304,15 +347,43 @@ bool ServerStore::sendHeld()
     // Inserts conflict with nothing: a load reads past the keys it finds
     // taken before it writes. Should one be taken all the same, the
     // statement fails, and the batch with it, rather than lose a row.
-    const QByteArray sql = "INSERT INTO " + m_records + "(" + first.columns.join(", ") + ") VALUES " + rows
-                           + (m_held.insertOnly ? QByteArray() : " ON CONFLICT (rkey) DO UPDATE SET " + updates);
-    const HeldRows held = std::exchange(m_held, {});
-    PGresult *written = run(sql, held.values, held.binary, held.null);
-    if (!written) {
-        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
+    // unnest gives the rows in the order they were held.
+    QByteArray sql = "INSERT INTO " + m_records + "(" + first.columns.join(", ") + ") SELECT * FROM unnest(" + arrays
+                     + ")" + (held.insertOnly ? QByteArray() : " ON CONFLICT (rkey) DO UPDATE SET " + updates);
+    if (held.insertOnly && m_loadNumbers) {
+        // What the triggers do row by row for others, done here for all
+        // the rows at once: each gets the feed's next number in the order
+        // held, an owner (the writer unless one is named), and the delete
+        // markers its key left for nobody in particular and for its owner go.
+        const qsizetype named = first.columns.indexOf("owner");
+        QByteArray owner;
+        QByteArray columns = first.columns.join(", ") + ", change";
+        QByteArray values = "u.*, nextval(" + literalOf(schemaName() + ".quillmark_change") + "::regclass)";
+        if (!m_hasOwners) {
+            owner = "''";
+        } else if (named >= 0) {
+            owner = "k.owner";
+        } else {
+            owner = "session_user::text";
+            columns += ", owner";
+            values += ", session_user::text";
+        }
+        held.columns.append(m_tableName);
+        const QByteArray keys = named >= 0 ? "unnest($1::text[], $" + QByteArray::number(named + 1) + "::text[]) AS k(rkey, owner)"
+                                           : QByteArray("unnest($1::text[]) AS k(rkey)");
+        sql = "WITH cleared AS (DELETE FROM " + m_deleted + " d USING " + keys + " WHERE d.file = $"
+              + QByteArray::number(held.columns.size()) + " AND d.rkey = k.rkey AND d.owner IN ('', " + owner
+              + ")) INSERT INTO " + m_records + "(" + columns + ") SELECT " + values + " FROM unnest(" + arrays
+              + ") AS u";
+    }
+    // Its answer is read with the next statement: the server inserts these
+    // rows while the next are read and prepared.
+    if (!m_server->sendLater(sql, held.columns, [](const QString &message, const QByteArray &state) {
+            return missingRight(message, state, QStringLiteral("change the file"));
+        })) {
+        m_error = missingRight(m_server->lastError(), m_server->lastState(), QStringLiteral("change the file"));
         return false;
     }
-    PQclear(written);
     return true;
 }
 
@@ -512,9 +583,32 @@ int ServerStore::beginLoadOfNewKeys()
     QMutexLocker lock(&m_server->mutex());
     const bool joining = m_server->inBatch && !m_ownBatch;
     const int begun = beginBatch();
-    if (!m_readOnly && (begun == Vmx::Ok || joining))
+    if (!m_readOnly && (begun == Vmx::Ok || joining)) {
         m_holdingBatch = m_server->batchNumber;
+        m_loadNumbers = loadMayNumber();
+    }
     return begun;
+}
+
+bool ServerStore::loadMayNumber()
+{
+    // A load's long texts (an import's record of what it added) are
+    // compressed the fast way where the server can (only in its own
+    // transaction). The bookkeeping of a schema made before the team's
+    // functions keeps no owners in its markers: there the triggers number.
+    const QByteArray sequence = schemaName() + ".quillmark_change";
+    PGresult *may = run("SELECT $5 AND EXISTS(SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = '"
+                            + QByteArray(NumberAddedTrigger) + "') AND (NOT $4 OR EXISTS(SELECT 1 FROM pg_trigger "
+                            "WHERE tgrelid = to_regclass($1) AND tgname = '" + QByteArray(OwnerAddedTrigger)
+                            + "')) AND has_sequence_privilege(session_user, $2, 'UPDATE') AND "
+                              "has_sequence_privilege($2, 'USAGE') AND has_table_privilege($3, 'DELETE'), "
+                              "(SELECT count(set_config(name, 'lz4', true)) FROM pg_settings "
+                              "WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals))",
+                        {m_records, sequence, m_deleted, m_hasOwners ? "true" : "false",
+                         m_hasTeamFunctions ? "true" : "false"});
+    const bool yes = may && *PQgetvalue(may, 0, 0) == 1;
+    PQclear(may);
+    return yes;
 }
 
 int ServerStore::endBatch(bool commit)
