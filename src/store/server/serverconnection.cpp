@@ -1,5 +1,6 @@
 #include "serverconnection.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QMutex>
 #include <QStringList>
@@ -160,6 +161,7 @@ bool ServerConnection::connect(QString &error)
     toldKind.clear(); // a new session has told nothing
     m_answerDue = false;
     m_explain = nullptr;
+    m_prepared.clear();
     m_wasConnected = false;
     const QByteArray conninfo = m_connection.toUtf8();
     // A password in the folder's file would be readable by anyone who can
@@ -272,7 +274,7 @@ bool ServerConnection::ready()
     return takeAnswer();
 }
 
-bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> &values,
+bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> &values, const QList<bool> &binary,
                                  std::function<QString(const QString &, const QByteArray &)> explain)
 {
     if (!ready() || !listen())
@@ -281,11 +283,22 @@ bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> 
     const int count = int(values.size());
     std::vector<const char *> pointers(static_cast<size_t>(count));
     std::vector<int> lengths(static_cast<size_t>(count));
+    std::vector<int> formats(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) {
         pointers[size_t(i)] = values[i].constData();
         lengths[size_t(i)] = int(values[i].size());
+        formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
     }
-    if (!PQsendQueryParams(m_conn, sql.constData(), count, nullptr, pointers.data(), lengths.data(), nullptr, 1)) {
+    const QByteArray name = "quillmark_" + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex().left(24);
+    if (!m_prepared.contains(name)) {
+        ++m_requests;
+        PGresult *prepared = checked(PQprepare(m_conn, name.constData(), sql.constData(), count, nullptr));
+        if (!prepared)
+            return false;
+        PQclear(prepared);
+        m_prepared.insert(name);
+    }
+    if (!PQsendQueryPrepared(m_conn, name.constData(), count, pointers.data(), lengths.data(), formats.data(), 1)) {
         // Nothing of it reached the server, or the connection is gone: either way the batch is lost.
         checked(PQgetResult(m_conn));
         while (PGresult *rest = PQgetResult(m_conn))

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -85,8 +86,9 @@ public:
     // runs it while the program prepares the next: the answer is read
     // before anything else is sent, and a failure fails that statement
     // (its reason told through `explain`, given the server's message and
-    // SQLSTATE). False when it could not be sent.
-    bool sendLater(const QByteArray &sql, const QList<QByteArray> &values,
+    // SQLSTATE). False when it could not be sent. The statement is prepared
+    // once a connection, so that the many alike are planned once.
+    bool sendLater(const QByteArray &sql, const QList<QByteArray> &values, const QList<bool> &binary,
                    std::function<QString(const QString &, const QByteArray &)> explain);
 
     // "the server on /run/postgresql (database crm)"; for a host list that
@@ -117,6 +119,7 @@ private:
     QList<std::pair<const void *, std::function<bool()>>> m_held;
     bool m_sendingHeld = false;
     bool m_answerDue = false;
+    QSet<QByteArray> m_prepared; // the statements prepared on this connection, by name
     std::function<QString(const QString &, const QByteArray &)> m_explain;
     QString m_connection;
     PGconn *m_conn = nullptr;

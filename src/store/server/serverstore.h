@@ -186,11 +186,13 @@ private:
     // A load's puts, held back to be sent many rows to a statement: the
     // statements' own work (parsing, the file's turn, the notification)
     // is done once for them all.
-    // Each column's values go as one array: the statement stays short and
-    // the same whatever the count, so the server parses little.
+    // Each column's values go as one array in the server's binary form: the
+    // statement stays short and the same whatever the count, and neither
+    // side quotes or parses a value.
     struct HeldRows {
         Bound first; // the columns and types of every row
-        QList<QByteArray> columns; // each column's values as an array's text, open at its end
+        QList<QByteArray> columns; // each column's elements so far
+        QList<bool> nulls;         // whether a column holds a null
         QSet<QByteArray> keys;
         int rows = 0;
         bool insertOnly = false;

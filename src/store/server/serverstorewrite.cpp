@@ -5,6 +5,8 @@
 #include <store/fieldvalues.h>
 #include "serverconnection.h"
 
+#include <QtEndian>
+
 #include <libpq-fe.h>
 
 namespace {
@@ -270,26 +272,33 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
 
 namespace {
 
-// A value as an element of an array's text: quoted, a bytea as its hex.
-void appendElement(QByteArray &array, const QByteArray &value, bool isBinary, bool isNull)
+// The type of an array's elements, by the name the statements cast to, as
+// the server's binary form names it (the built-in types' fixed numbers).
+quint32 elementType(const QByteArray &typed)
 {
-    array += array.size() == 1 ? "" : ",";
+    return typed.endsWith("::bigint") ? 20 : typed.endsWith("::bytea") ? 17 : 25;
+}
+
+void appendInt32(QByteArray &to, qint32 value)
+{
+    const qint32 big = qToBigEndian(value);
+    to.append(reinterpret_cast<const char *>(&big), sizeof big);
+}
+
+// A value as an element of an array in binary form: its length, then its
+// bytes (a bigint as eight bytes, most significant first); -1 for a null.
+void appendElement(QByteArray &array, quint32 type, const QByteArray &value, bool isNull)
+{
     if (isNull) {
-        array += "NULL";
-        return;
-    }
-    array += '"';
-    if (isBinary) {
-        array += "\\\\x";
-        array += value.toHex();
+        appendInt32(array, -1);
+    } else if (type == 20) {
+        appendInt32(array, 8);
+        const qint64 big = qToBigEndian(value.toLongLong());
+        array.append(reinterpret_cast<const char *>(&big), sizeof big);
     } else {
-        for (const char c : value) {
-            if (c == '"' || c == '\\')
-                array += '\\';
-            array += c;
-        }
+        appendInt32(array, qint32(value.size()));
+        array.append(value);
     }
-    array += '"';
 }
 
 // A text as a literal of the server's.
@@ -314,11 +323,14 @@ int ServerStore::holdRow(const Bound &row, bool insertOnly)
     if (m_held.rows == 0) {
         m_held.first = row;
         m_held.insertOnly = insertOnly;
-        m_held.columns = QList<QByteArray>(row.columns.size(), QByteArray("{"));
+        m_held.columns = QList<QByteArray>(row.columns.size());
+        m_held.nulls = QList<bool>(row.columns.size(), false);
         m_server->holdWrites(this, [this] { return sendHeld(); });
     }
-    for (qsizetype c = 0; c < row.values.size(); ++c)
-        appendElement(m_held.columns[c], row.values[c], row.binary[c], row.null[c]);
+    for (qsizetype c = 0; c < row.values.size(); ++c) {
+        appendElement(m_held.columns[c], elementType(m_held.first.parameters[c]), row.values[c], row.null[c]);
+        m_held.nulls[c] = m_held.nulls[c] || row.null[c];
+    }
     m_held.keys.insert(row.values[0]);
     ++m_held.rows;
     constexpr int RowsASend = 1000;
@@ -338,8 +350,18 @@ bool ServerStore::sendHeld()
     for (qsizetype c = 0; c < first.columns.size(); ++c) {
         const QByteArray &typed = first.parameters[c];
         arrays += (c == 0 ? "$" : ", $") + QByteArray::number(c + 1) + typed.mid(typed.indexOf("::")) + "[]";
-        held.columns[c] += '}';
+        // One dimension, whether it holds nulls, the elements' type, their count, the first index.
+        QByteArray array;
+        array.reserve(20 + held.columns[c].size());
+        appendInt32(array, 1);
+        appendInt32(array, held.nulls[c] ? 1 : 0);
+        appendInt32(array, qint32(elementType(typed)));
+        appendInt32(array, held.rows);
+        appendInt32(array, 1);
+        array += held.columns[c];
+        held.columns[c] = std::move(array);
     }
+    QList<bool> binary(held.columns.size(), true);
     QByteArray updates;
     for (const QByteArray &column : first.columns)
         if (column != "rkey")
@@ -369,6 +391,7 @@ bool ServerStore::sendHeld()
             values += ", session_user::text";
         }
         held.columns.append(m_tableName);
+        binary.append(false);
         const QByteArray keys = named >= 0 ? "unnest($1::text[], $" + QByteArray::number(named + 1) + "::text[]) AS k(rkey, owner)"
                                            : QByteArray("unnest($1::text[]) AS k(rkey)");
         sql = "WITH cleared AS (DELETE FROM " + m_deleted + " d USING " + keys + " WHERE d.file = $"
@@ -378,7 +401,7 @@ bool ServerStore::sendHeld()
     }
     // Its answer is read with the next statement: the server inserts these
     // rows while the next are read and prepared.
-    if (!m_server->sendLater(sql, held.columns, [](const QString &message, const QByteArray &state) {
+    if (!m_server->sendLater(sql, held.columns, binary, [](const QString &message, const QByteArray &state) {
             return missingRight(message, state, QStringLiteral("change the file"));
         })) {
         m_error = missingRight(m_server->lastError(), m_server->lastState(), QStringLiteral("change the file"));
@@ -593,9 +616,11 @@ int ServerStore::beginLoadOfNewKeys()
 bool ServerStore::loadMayNumber()
 {
     // A load's long texts (an import's record of what it added) are
-    // compressed the fast way where the server can (only in its own
-    // transaction). The bookkeeping of a schema made before the team's
-    // functions keeps no owners in its markers: there the triggers number.
+    // compressed the fast way where the server can, and its statements,
+    // many alike, are not compiled (JIT takes longer than what it saves on
+    // a thousand rows); both only in its own transaction. The bookkeeping
+    // of a schema made before the team's functions keeps no owners in its
+    // markers: there the triggers number.
     const QByteArray sequence = schemaName() + ".quillmark_change";
     PGresult *may = run("SELECT $5 AND EXISTS(SELECT 1 FROM pg_trigger WHERE tgrelid = to_regclass($1) AND tgname = '"
                             + QByteArray(NumberAddedTrigger) + "') AND (NOT $4 OR EXISTS(SELECT 1 FROM pg_trigger "
@@ -603,7 +628,8 @@ bool ServerStore::loadMayNumber()
                             + "')) AND has_sequence_privilege(session_user, $2, 'UPDATE') AND "
                               "has_sequence_privilege($2, 'USAGE') AND has_table_privilege($3, 'DELETE'), "
                               "(SELECT count(set_config(name, 'lz4', true)) FROM pg_settings "
-                              "WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals))",
+                              "WHERE name = 'default_toast_compression' AND 'lz4' = ANY(enumvals)), "
+                              "set_config('jit', 'off', true)",
                         {m_records, sequence, m_deleted, m_hasOwners ? "true" : "false",
                          m_hasTeamFunctions ? "true" : "false"});
     const bool yes = may && *PQgetvalue(may, 0, 0) == 1;
