@@ -405,6 +405,18 @@ void TestServerStore::aLoadNumbersAndOwnsItsRowsAsTheTriggersWould()
                        .arg(marker)),
              QStringLiteral("3"));
 
+    // A key taken all the same fails the load, loudly, at its end, after
+    // rows that went ahead; none of it is kept, and the next load goes.
+    for (const bool taken : {true, false}) {
+        QCOMPARE(raw.beginLoad(true), int(Vmx::Ok));
+        for (int i = 0; i < 1500; ++i)
+            QCOMPARE(raw.insert(QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')), area), int(Vmx::Ok));
+        QCOMPARE(raw.insert(taken ? QStringLiteral("new1") : QStringLiteral("late"), area), int(Vmx::Ok));
+        QCOMPARE(raw.endBatch(true), int(taken ? Vmx::CannotWrite : Vmx::Ok));
+        QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM %1 WHERE rkey LIKE 'b%' OR rkey = 'late'").arg(records)),
+                 QString::number(taken ? 0 : 1501));
+    }
+
     // A writer who may not set the feed's numbers gets the next one, whatever its row says.
     const QString clerk = schema() + QStringLiteral("_typist");
     admin(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; GRANT SELECT, INSERT ON %3 TO %1")

@@ -159,7 +159,7 @@ bool ServerConnection::connect(QString &error)
             batchLost = true;
     }
     toldKind.clear(); // a new session has told nothing
-    m_answerDue = false;
+    m_answersDue = 0;
     m_explain = nullptr;
     m_prepared.clear();
     m_wasConnected = false;
@@ -258,6 +258,15 @@ QString ServerConnection::failureText(const PGresult *result) const
 
 bool ServerConnection::ready()
 {
+    if (!usable())
+        return false;
+    if (!m_sendingHeld && !m_held.isEmpty() && !sendHeldWrites())
+        return false;
+    return takeAnswer();
+}
+
+bool ServerConnection::usable()
+{
     m_lostInLastCall = false;
     m_state.clear();
     if (!ensure(m_error)) {
@@ -269,16 +278,22 @@ bool ServerConnection::ready()
                       .arg(serverName());
         return false;
     }
-    if (!m_sendingHeld && !m_held.isEmpty() && !sendHeldWrites())
-        return false;
-    return takeAnswer();
+    return true;
 }
 
 bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> &values, const QList<bool> &binary,
                                  std::function<QString(const QString &, const QByteArray &)> explain)
 {
-    if (!ready() || !listen())
+    // Other handles' held writes go first, and may join the writes in flight.
+    if (!usable() || (!m_sendingHeld && !m_held.isEmpty() && !sendHeldWrites())
+        || (m_listenPending && (!takeAnswer() || !listen())))
         return false;
+    // Writes sent one after another wait for no answer in between: their
+    // answers are read together, in order, when something else is sent.
+    if (m_answersDue == 0 && !PQenterPipelineMode(m_conn)) {
+        m_error = failureText(nullptr);
+        return false;
+    }
     ++m_requests;
     const int count = int(values.size());
     std::vector<const char *> pointers(static_cast<size_t>(count));
@@ -289,46 +304,98 @@ bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> 
         lengths[size_t(i)] = int(values[i].size());
         formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
     }
-    const QByteArray name = "quillmark_" + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex().left(24);
+    const QByteArray name = "quillmark_" + QByteArray::number(m_preparedRound) + "_"
+                            + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex().left(24);
+    bool sent = true;
     if (!m_prepared.contains(name)) {
-        ++m_requests;
-        PGresult *prepared = checked(PQprepare(m_conn, name.constData(), sql.constData(), count, nullptr));
-        if (!prepared)
-            return false;
-        PQclear(prepared);
+        sent = PQsendPrepare(m_conn, name.constData(), sql.constData(), count, nullptr);
+        m_answersDue += sent ? 1 : 0;
         m_prepared.insert(name);
     }
-    if (!PQsendQueryPrepared(m_conn, name.constData(), count, pointers.data(), lengths.data(), formats.data(), 1)) {
-        // Nothing of it reached the server, or the connection is gone: either way the batch is lost.
-        checked(PQgetResult(m_conn));
-        while (PGresult *rest = PQgetResult(m_conn))
-            PQclear(rest);
+    sent = sent && PQsendQueryPrepared(m_conn, name.constData(), count, pointers.data(), lengths.data(),
+                                       formats.data(), 1);
+    m_answersDue += sent ? 1 : 0;
+    if (explain)
+        m_explain = std::move(explain);
+    if (!sent || PQflush(m_conn) != 0) {
+        // What was sent is answered (and fails) with the rest; the batch is lost either way.
+        m_error = failureText(nullptr);
+        takeAnswer();
         return false;
     }
-    m_answerDue = true;
-    m_explain = std::move(explain);
     return true;
 }
 
 bool ServerConnection::takeAnswer()
 {
-    if (!m_answerDue)
+    if (m_answersDue == 0)
         return true;
-    m_answerDue = false;
-    bool ok = true;
-    // One result, then a null; a lost connection gives its failure and then nulls.
-    while (PGresult *result = PQgetResult(m_conn)) {
-        if (!ok) {
+    const int due = std::exchange(m_answersDue, 0);
+    bool ok = PQpipelineSync(m_conn) == 1;
+    QString error = ok ? QString() : failureText(nullptr);
+    QByteArray state;
+    // Each write's result and a null, then the sync point. A write after a
+    // failed one is aborted without a reason of its own.
+    auto fail = [&](PGresult *result) {
+        if (!error.isEmpty() || PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
             PQclear(result);
+            return;
+        }
+        PQclear(checked(result));
+        error = m_error;
+        state = m_state;
+    };
+    for (int answered = 0; ok && answered < due && isConnected();) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            ++answered;
             continue;
         }
-        PGresult *answer = checked(result);
-        ok = answer != nullptr;
-        PQclear(answer);
-        if (!ok && m_explain)
-            m_error = m_explain(m_error, m_state);
-        if (!isConnected())
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            PQclear(result);
+        else
+            fail(result);
+    }
+    for (int nulls = 0; ok && isConnected() && nulls < 2;) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        if (synced)
+            PQclear(result);
+        else
+            fail(result);
+        if (synced)
             break;
+    }
+    if (ok && isConnected())
+        PQexitPipelineMode(m_conn);
+    if (!isConnected() && error.isEmpty()) {
+        PQclear(checked(nullptr));
+        error = m_error;
+        state = m_state;
+    }
+    ok = ok && error.isEmpty() && isConnected();
+    if (!ok) {
+        // A failed statement may have been a prepare: this session prepares anew under other names.
+        m_prepared.clear();
+        ++m_preparedRound;
+        m_error = m_explain ? m_explain(error, state) : error;
+        m_state = state;
+        if (!isConnected()) {
+            // Answers it can no longer read in order: the connection is made anew.
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            m_wasConnected = false;
+            m_lostInLastCall = true;
+            if (inBatch)
+                batchLost = true;
+            m_lastAttempt = 0;
+        }
     }
     m_explain = nullptr;
     return ok;
@@ -337,14 +404,12 @@ bool ServerConnection::takeAnswer()
 void ServerConnection::dropHeldWrites()
 {
     m_held.clear();
-    // The batch is rolled back: what the last write answered no longer matters.
-    if (m_answerDue && isConnected()) {
-        m_answerDue = false;
-        while (PGresult *result = PQgetResult(m_conn))
-            PQclear(result);
-    }
-    m_answerDue = false;
-    m_explain = nullptr;
+    // The batch is rolled back: what the writes in flight answer no longer matters.
+    const QString error = m_error;
+    const QByteArray state = m_state;
+    takeAnswer();
+    m_error = error;
+    m_state = state;
 }
 
 void ServerConnection::holdWrites(const void *holder, std::function<bool()> send)

@@ -107,6 +107,8 @@ private:
     bool connect(QString &error);
     void collectNotifications();
     bool ready();
+    // Connected, and no batch lost: a statement may be sent.
+    bool usable();
     bool sendHeldWrites();
     // Reads the answer to the write sent last without waiting, if any.
     bool takeAnswer();
@@ -118,8 +120,9 @@ private:
     QRecursiveMutex m_mutex;
     QList<std::pair<const void *, std::function<bool()>>> m_held;
     bool m_sendingHeld = false;
-    bool m_answerDue = false;
+    int m_answersDue = 0; // writes sent whose answers are not read yet
     QSet<QByteArray> m_prepared; // the statements prepared on this connection, by name
+    int m_preparedRound = 0;
     std::function<QString(const QString &, const QByteArray &)> m_explain;
     QString m_connection;
     PGconn *m_conn = nullptr;
