@@ -409,12 +409,12 @@ void TestServerStore::aLoadNumbersAndOwnsItsRowsAsTheTriggersWould()
     // rows that went ahead; none of it is kept, and the next load goes.
     for (const bool taken : {true, false}) {
         QCOMPARE(raw.beginLoad(true), int(Vmx::Ok));
-        for (int i = 0; i < 1500; ++i)
+        for (int i = 0; i < 5200; ++i)
             QCOMPARE(raw.insert(QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')), area), int(Vmx::Ok));
         QCOMPARE(raw.insert(taken ? QStringLiteral("new1") : QStringLiteral("late"), area), int(Vmx::Ok));
         QCOMPARE(raw.endBatch(true), int(taken ? Vmx::CannotWrite : Vmx::Ok));
         QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM %1 WHERE rkey LIKE 'b%' OR rkey = 'late'").arg(records)),
-                 QString::number(taken ? 0 : 1501));
+                 QString::number(taken ? 0 : 5201));
     }
 
     // A writer who may not set the feed's numbers gets the next one, whatever its row says.

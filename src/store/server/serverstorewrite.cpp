@@ -333,7 +333,9 @@ int ServerStore::holdRow(const Bound &row, bool insertOnly)
     }
     m_held.keys.insert(row.values[0]);
     ++m_held.rows;
-    constexpr int RowsASend = 1000;
+    // Fewer, longer statements: each one's own work on the server (its
+    // triggers, the history's insert) is done fewer times.
+    constexpr int RowsASend = 5000;
     if (m_held.rows >= RowsASend)
         return sendHeld() ? Vmx::Ok : Vmx::CannotWrite;
     return Vmx::Ok;
