@@ -131,6 +131,8 @@ private:
     int copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit,
                 qint64 *rows = nullptr, qint64 *lastNumber = nullptr);
     bool sameValues(const RecordArea &a, const RecordArea &b) const;
+    // A write's failure, said as a missing right where the server refused one.
+    static QString missingRight(const QString &message, const QByteArray &state, const QString &what);
     int writable();
     int putRow(const QString &recordKey, const RecordArea &area, bool insertOnly);
     // Runs a write so that the history records it as the kind named with
