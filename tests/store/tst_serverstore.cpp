@@ -37,6 +37,7 @@ private Q_SLOTS:
     void eachSaveIsOneRoundTrip_data();
     void eachSaveIsOneRoundTrip();
     void storeOfTheLastReleaseGetsItsHistoryOnce();
+    void aLoadNumbersAndOwnsItsRowsAsTheTriggersWould();
 
 private:
     QString path() const { return QDir(m_dir->path()).filePath(OpportunityFile::fileName()); }
@@ -370,6 +371,68 @@ void TestServerStore::storeOfTheLastReleaseGetsItsHistoryOnce()
     QCOMPARE(file.history(QStringLiteral("old"), entries), int(Vmx::Ok));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].fields.size(), 1);
+}
+
+// A load by the schema's owner numbers and owns its new rows in its own
+// statement: what it leaves is what the triggers leave for every other
+// writer, whose rows still come numbered by the triggers whatever they say.
+void TestServerStore::aLoadNumbersAndOwnsItsRowsAsTheTriggersWould()
+{
+    const QString records = QStringLiteral("\"%1\".\"Quorrins\"").arg(schema());
+    const QString administrator = admin(QStringLiteral("SELECT session_user"));
+    RecordFile raw;
+    QCOMPARE(raw.open(path(), Vmx::ModeReadWrite, OpportunityFile::layoutTemplate()), int(Vmx::Ok));
+    const RecordArea area = Fixtures::opportunity(QStringLiteral("0000000001")).toArea();
+    QCOMPARE(raw.put(QStringLiteral("gone"), area), int(Vmx::Ok));
+    QCOMPARE(raw.remove(QStringLiteral("gone")), int(Vmx::Ok));
+    const qint64 marker =
+        admin(QStringLiteral("SELECT change FROM \"%1\".quillmark_deleted WHERE rkey = 'gone'").arg(schema())).toLongLong();
+    QVERIFY(marker > 0);
+
+    QCOMPARE(raw.beginLoad(true), int(Vmx::Ok));
+    for (const char *key : {"new1", "gone", "new2"})
+        QCOMPARE(raw.insert(QString::fromLatin1(key), area), int(Vmx::Ok));
+    QCOMPARE(raw.endBatch(true), int(Vmx::Ok));
+    // Numbered after the marker in the order written, the writer's, and the key's marker gone.
+    QCOMPARE(admin(QStringLiteral("SELECT string_agg(rkey || ':' || owner, ' ' ORDER BY change) FROM %1 WHERE change > %2")
+                       .arg(records)
+                       .arg(marker)),
+             QStringLiteral("new1:%1 gone:%1 new2:%1").arg(administrator));
+    QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM \"%1\".quillmark_deleted WHERE rkey = 'gone'").arg(schema())),
+             QStringLiteral("0"));
+    QCOMPARE(admin(QStringLiteral("SELECT count(DISTINCT change) FROM \"%1\".quillmark_history WHERE change > %2 AND kind = 'new'")
+                       .arg(schema())
+                       .arg(marker)),
+             QStringLiteral("3"));
+
+    // A key taken all the same fails the load, loudly, at its end, after
+    // rows that went ahead; none of it is kept, and the next load goes.
+    for (const bool taken : {true, false}) {
+        QCOMPARE(raw.beginLoad(true), int(Vmx::Ok));
+        for (int i = 0; i < 5200; ++i)
+            QCOMPARE(raw.insert(QStringLiteral("b%1").arg(i, 4, 10, QLatin1Char('0')), area), int(Vmx::Ok));
+        QCOMPARE(raw.insert(taken ? QStringLiteral("new1") : QStringLiteral("late"), area), int(Vmx::Ok));
+        QCOMPARE(raw.endBatch(true), int(taken ? Vmx::CannotWrite : Vmx::Ok));
+        QCOMPARE(admin(QStringLiteral("SELECT count(*) FROM %1 WHERE rkey LIKE 'b%' OR rkey = 'late'").arg(records)),
+                 QString::number(taken ? 0 : 5201));
+    }
+
+    // A writer who may not set the feed's numbers gets the next one, whatever its row says.
+    const QString clerk = schema() + QStringLiteral("_typist");
+    admin(QStringLiteral("CREATE ROLE %1 LOGIN; GRANT USAGE ON SCHEMA %2 TO %1; GRANT SELECT, INSERT ON %3 TO %1")
+              .arg(clerk, schema(), records));
+    PGconn *conn = PQconnectdb((Fixtures::serverConnection() + QStringLiteral(" user=") + clerk).toUtf8().constData());
+    PGresult *typed = PQexec(conn, QStringLiteral("CREATE TEMP TABLE t AS SELECT * FROM %1 WHERE rkey = 'new2'; "
+                                                  "UPDATE t SET rkey = 'typed', change = 1, owner = session_user; "
+                                                  "INSERT INTO %1 SELECT * FROM t")
+                                       .arg(records)
+                                       .toUtf8()
+                                       .constData());
+    QCOMPARE(PQresultStatus(typed), PGRES_COMMAND_OK);
+    PQclear(typed);
+    PQfinish(conn);
+    QVERIFY(admin(QStringLiteral("SELECT change FROM %1 WHERE rkey = 'typed'").arg(records)).toLongLong()
+            > admin(QStringLiteral("SELECT change FROM %1 WHERE rkey = 'new2'").arg(records)).toLongLong());
 }
 
 QTEST_GUILESS_MAIN(TestServerStore)

@@ -1,5 +1,6 @@
 #include "serverconnection.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QMutex>
 #include <QStringList>
@@ -158,6 +159,9 @@ bool ServerConnection::connect(QString &error)
             batchLost = true;
     }
     toldKind.clear(); // a new session has told nothing
+    m_answersDue = 0;
+    m_explain = nullptr;
+    m_prepared.clear();
     m_wasConnected = false;
     const QByteArray conninfo = m_connection.toUtf8();
     // A password in the folder's file would be readable by anyone who can
@@ -254,6 +258,15 @@ QString ServerConnection::failureText(const PGresult *result) const
 
 bool ServerConnection::ready()
 {
+    if (!usable())
+        return false;
+    if (!m_sendingHeld && !m_held.isEmpty() && !sendHeldWrites())
+        return false;
+    return takeAnswer();
+}
+
+bool ServerConnection::usable()
+{
     m_lostInLastCall = false;
     m_state.clear();
     if (!ensure(m_error)) {
@@ -265,7 +278,138 @@ bool ServerConnection::ready()
                       .arg(serverName());
         return false;
     }
-    return m_held.isEmpty() || m_sendingHeld || sendHeldWrites();
+    return true;
+}
+
+bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> &values, const QList<bool> &binary,
+                                 std::function<QString(const QString &, const QByteArray &)> explain)
+{
+    // Other handles' held writes go first, and may join the writes in flight.
+    if (!usable() || (!m_sendingHeld && !m_held.isEmpty() && !sendHeldWrites())
+        || (m_listenPending && (!takeAnswer() || !listen())))
+        return false;
+    // Writes sent one after another wait for no answer in between: their
+    // answers are read together, in order, when something else is sent.
+    if (m_answersDue == 0 && !PQenterPipelineMode(m_conn)) {
+        m_error = failureText(nullptr);
+        return false;
+    }
+    ++m_requests;
+    const int count = int(values.size());
+    std::vector<const char *> pointers(static_cast<size_t>(count));
+    std::vector<int> lengths(static_cast<size_t>(count));
+    std::vector<int> formats(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        pointers[size_t(i)] = values[i].constData();
+        lengths[size_t(i)] = int(values[i].size());
+        formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
+    }
+    const QByteArray name = "quillmark_" + QByteArray::number(m_preparedRound) + "_"
+                            + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex().left(24);
+    bool sent = true;
+    if (!m_prepared.contains(name)) {
+        sent = PQsendPrepare(m_conn, name.constData(), sql.constData(), count, nullptr);
+        m_answersDue += sent ? 1 : 0;
+        m_prepared.insert(name);
+    }
+    sent = sent && PQsendQueryPrepared(m_conn, name.constData(), count, pointers.data(), lengths.data(),
+                                       formats.data(), 1);
+    m_answersDue += sent ? 1 : 0;
+    if (explain)
+        m_explain = std::move(explain);
+    if (!sent || PQflush(m_conn) != 0) {
+        // What was sent is answered (and fails) with the rest; the batch is lost either way.
+        m_error = failureText(nullptr);
+        takeAnswer();
+        return false;
+    }
+    return true;
+}
+
+bool ServerConnection::takeAnswer()
+{
+    if (m_answersDue == 0)
+        return true;
+    const int due = std::exchange(m_answersDue, 0);
+    bool ok = PQpipelineSync(m_conn) == 1;
+    QString error = ok ? QString() : failureText(nullptr);
+    QByteArray state;
+    // Each write's result and a null, then the sync point. A write after a
+    // failed one is aborted without a reason of its own.
+    auto fail = [&](PGresult *result) {
+        if (!error.isEmpty() || PQresultStatus(result) == PGRES_PIPELINE_ABORTED) {
+            PQclear(result);
+            return;
+        }
+        PQclear(checked(result));
+        error = m_error;
+        state = m_state;
+    };
+    for (int answered = 0; ok && answered < due && isConnected();) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            ++answered;
+            continue;
+        }
+        const ExecStatusType status = PQresultStatus(result);
+        if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+            PQclear(result);
+        else
+            fail(result);
+    }
+    for (int nulls = 0; ok && isConnected() && nulls < 2;) {
+        PGresult *result = PQgetResult(m_conn);
+        if (!result) {
+            ++nulls;
+            continue;
+        }
+        nulls = 0;
+        const bool synced = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+        if (synced)
+            PQclear(result);
+        else
+            fail(result);
+        if (synced)
+            break;
+    }
+    if (ok && isConnected())
+        PQexitPipelineMode(m_conn);
+    if (!isConnected() && error.isEmpty()) {
+        PQclear(checked(nullptr));
+        error = m_error;
+        state = m_state;
+    }
+    ok = ok && error.isEmpty() && isConnected();
+    if (!ok) {
+        // A failed statement may have been a prepare: this session prepares anew under other names.
+        m_prepared.clear();
+        ++m_preparedRound;
+        m_error = m_explain ? m_explain(error, state) : error;
+        m_state = state;
+        if (!isConnected()) {
+            // Answers it can no longer read in order: the connection is made anew.
+            PQfinish(m_conn);
+            m_conn = nullptr;
+            m_wasConnected = false;
+            m_lostInLastCall = true;
+            if (inBatch)
+                batchLost = true;
+            m_lastAttempt = 0;
+        }
+    }
+    m_explain = nullptr;
+    return ok;
+}
+
+void ServerConnection::dropHeldWrites()
+{
+    m_held.clear();
+    // The batch is rolled back: what the writes in flight answer no longer matters.
+    const QString error = m_error;
+    const QByteArray state = m_state;
+    takeAnswer();
+    m_error = error;
+    m_state = state;
 }
 
 void ServerConnection::holdWrites(const void *holder, std::function<bool()> send)

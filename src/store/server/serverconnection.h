@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRecursiveMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -79,8 +80,16 @@ public:
     void holdWrites(const void *holder, std::function<bool()> send);
     void dropHeldWrites(const void *holder);
     // All of them, unsent: the batch is rolled back.
-    void dropHeldWrites() { m_held.clear(); }
+    void dropHeldWrites();
     bool holdsWrites(const void *holder) const;
+    // Sends a held write without waiting for its answer, so that the server
+    // runs it while the program prepares the next: the answer is read
+    // before anything else is sent, and a failure fails that statement
+    // (its reason told through `explain`, given the server's message and
+    // SQLSTATE). False when it could not be sent. The statement is prepared
+    // once a connection, so that the many alike are planned once.
+    bool sendLater(const QByteArray &sql, const QList<QByteArray> &values, const QList<bool> &binary,
+                   std::function<QString(const QString &, const QByteArray &)> explain);
 
     // "the server on /run/postgresql (database crm)"; for a host list that
     // could not be used, all of its hosts.
@@ -98,7 +107,11 @@ private:
     bool connect(QString &error);
     void collectNotifications();
     bool ready();
+    // Connected, and no batch lost: a statement may be sent.
+    bool usable();
     bool sendHeldWrites();
+    // Reads the answer to the write sent last without waiting, if any.
+    bool takeAnswer();
     bool listen();
     void dropForListen();
     PGresult *checked(PGresult *result);
@@ -107,6 +120,10 @@ private:
     QRecursiveMutex m_mutex;
     QList<std::pair<const void *, std::function<bool()>>> m_held;
     bool m_sendingHeld = false;
+    int m_answersDue = 0; // writes sent whose answers are not read yet
+    QSet<QByteArray> m_prepared; // the statements prepared on this connection, by name
+    int m_preparedRound = 0;
+    std::function<QString(const QString &, const QByteArray &)> m_explain;
     QString m_connection;
     PGconn *m_conn = nullptr;
     qint64 m_generation = 0;

@@ -107,6 +107,12 @@ private:
     // delete marker drew just before.
     static constexpr char HistoryTrigger[] = "quillmark_record_history";
     static constexpr char AddedHistoryTrigger[] = "quillmark_record_history_added";
+    // The triggers that number and own a new row unless it comes numbered
+    // from a role that may number it (a table made before them has neither).
+    static constexpr char NumberAddedTrigger[] = "quillmark_number_added";
+    static constexpr char OwnerAddedTrigger[] = "quillmark_added_owner";
+    // The condition under which they run, for the schema's sequence.
+    static QByteArray unnumbered(const QByteArray &quotedSchema);
 
     ServerStore(std::shared_ptr<ServerConnection> server, const ServerConfig &config, const QString &table,
                 Layout layout, bool readOnly, bool hasHistory, bool hasOwners, bool hasTeamFunctions);
@@ -125,6 +131,8 @@ private:
     int copyOut(const QByteArray &sql, const std::function<void(const Vmx::RawRecord &)> &visit,
                 qint64 *rows = nullptr, qint64 *lastNumber = nullptr);
     bool sameValues(const RecordArea &a, const RecordArea &b) const;
+    // A write's failure, said as a missing right where the server refused one.
+    static QString missingRight(const QString &message, const QByteArray &state, const QString &what);
     int writable();
     int putRow(const QString &recordKey, const RecordArea &area, bool insertOnly);
     // Runs a write so that the history records it as the kind named with
@@ -180,11 +188,13 @@ private:
     // A load's puts, held back to be sent many rows to a statement: the
     // statements' own work (parsing, the file's turn, the notification)
     // is done once for them all.
+    // Each column's values go as one array in the server's binary form: the
+    // statement stays short and the same whatever the count, and neither
+    // side quotes or parses a value.
     struct HeldRows {
         Bound first; // the columns and types of every row
-        QList<QByteArray> values;
-        QList<bool> binary;
-        QList<bool> null;
+        QList<QByteArray> columns; // each column's elements so far
+        QList<bool> nulls;         // whether a column holds a null
         QSet<QByteArray> keys;
         int rows = 0;
         bool insertOnly = false;
@@ -193,6 +203,10 @@ private:
     bool sendHeld();
     HeldRows m_held;
     qint64 m_holdingBatch = 0; // the connection's batch whose rows this handle holds back
+    // The load numbers and owns its new rows itself (the role may, and the
+    // table's triggers leave rows that come numbered as they are).
+    bool m_loadNumbers = false;
+    bool loadMayNumber();
     // The kind of change told by the write's own statement, so that a write
     // outside a batch stays one round trip: a CTE to put before the
     // statement, and the name to join it by (empty when nothing is to tell).

@@ -92,6 +92,25 @@ QByteArray objectOf(const QList<QByteArray> &entries)
     return object.isEmpty() ? QByteArray("'{}'::jsonb") : "jsonb_strip_nulls(" + object + ")";
 }
 
+// The same object as objectOf gives, made as the text of a jsonb object
+// from the entries that are not null: a new record's entries, written many
+// at a time, are made faster so than by building and stripping an object.
+QByteArray objectTextOf(const QList<QByteArray> &entries)
+{
+    // A call takes at most 100 arguments: 90 entries a call, the calls joined as entries again.
+    QList<QByteArray> joined;
+    for (qsizetype i = 0; i < entries.size(); i += 90)
+        joined << "concat_ws(',', " + entries.mid(i, 90).join(", ") + ")";
+    if (joined.isEmpty())
+        return "'{}'::jsonb";
+    if (joined.size() > 1) {
+        for (QByteArray &part : joined)
+            part = "nullif(" + part + ", '')";
+        return "('{' || concat_ws(',', " + joined.join(", ") + ") || '}')::jsonb";
+    }
+    return "('{' || " + joined.first() + " || '}')::jsonb";
+}
+
 qint64 bigEndian64(const PGresult *result, int row, int column)
 {
     return qFromBigEndian<qint64>(PQgetvalue(result, row, column));
@@ -123,7 +142,12 @@ QByteArray ServerStore::historySchema(bool owners) const
                                                                 : QByteArray(" <> 0");
         edited << name + ", CASE WHEN OLD." + f + " IS DISTINCT FROM NEW." + f +
                       " THEN jsonb_build_array(" + value("OLD") + ", " + value("NEW") + ") END";
-        added << name + ", CASE WHEN a." + f + holds + " THEN jsonb_build_array(NULL, " + value("a") + ") END";
+        // A number as its digits, a text (or an array's hex) as a JSON string.
+        const QByteArray json = spec.arrayCount == 0 && spec.type != FieldSpec::Text
+                                    ? "a." + f
+                                    : "to_json(" + value("a") + ")";
+        added << "CASE WHEN a." + f + holds + " THEN '\"" + QByteArray::number(i) + "\":[null,' || " + json
+                     + " || ']' END";
         gone << name + ", CASE WHEN OLD." + f + holds + " THEN jsonb_build_array(" + value("OLD") +
                     ", NULL) END";
     }
@@ -138,7 +162,7 @@ QByteArray ServerStore::historySchema(bool owners) const
     sql.replace("@OLD_OWNER@", owners ? QByteArray(", OLD.owner") : QByteArray());
     sql.replace("@ADDED_OWNER@", owners ? QByteArray(", a.owner") : QByteArray());
     sql.replace("@EDITED@", objectOf(edited));
-    sql.replace("@ADDED@", objectOf(added));
+    sql.replace("@ADDED@", objectTextOf(added));
     sql.replace("@GONE@", objectOf(gone));
     sql.replace("@FA@", (schema + u'.' + m_server->quote(QStringLiteral("quillmark_history_added_") + m_table)).toUtf8());
     sql.replace(

@@ -208,10 +208,7 @@ BEGIN
     PERFORM @S@.quillmark_check_owner(o.owner) FROM (SELECT DISTINCT owner FROM added WHERE owner <> session_user) o;
     RETURN NULL;
 END $quillmark$;
-DROP TRIGGER IF EXISTS quillmark_owner ON @T@;
-CREATE TRIGGER quillmark_owner BEFORE INSERT OR UPDATE ON @T@
-    FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_owner();
-DROP TRIGGER IF EXISTS quillmark_owners_added ON @T@;
+@OWNER_TRIGGERS@DROP TRIGGER IF EXISTS quillmark_owners_added ON @T@;
 CREATE TRIGGER quillmark_owners_added AFTER INSERT ON @T@ REFERENCING NEW TABLE AS added
     FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_owners_added();
 
@@ -241,6 +238,26 @@ CREATE POLICY quillmark_see ON @S@.quillmark_history FOR SELECT
 DROP POLICY IF EXISTS quillmark_see ON @S@.quillmark_presence;
 CREATE POLICY quillmark_see ON @S@.quillmark_presence FOR SELECT
     USING (file = @N@ AND EXISTS(SELECT 1 FROM @T@ r WHERE r.rkey = quillmark_presence.rkey));
+)SQL";
+
+// The trigger that names a record's owner: on a table that numbers its
+// new rows unless they come numbered (quillmark_number_added), two, so that
+// a load that numbered its rows also named their owners and cleared their
+// markers. The one for new rows fires before the numbering (triggers fire
+// in the order of their names), and so sees the row as it came; an
+// update's after it, to take the update's number.
+const char OwnerTrigger[] = R"SQL(
+DROP TRIGGER IF EXISTS quillmark_owner ON @T@;
+CREATE TRIGGER quillmark_owner BEFORE INSERT OR UPDATE ON @T@
+    FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_owner();
+)SQL";
+const char OwnerTriggers[] = R"SQL(
+DROP TRIGGER IF EXISTS quillmark_owner ON @T@;
+CREATE TRIGGER quillmark_owner BEFORE UPDATE ON @T@
+    FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_owner();
+DROP TRIGGER IF EXISTS quillmark_added_owner ON @T@;
+CREATE TRIGGER quillmark_added_owner BEFORE INSERT ON @T@
+    FOR EACH ROW WHEN (@UNNUMBERED@) EXECUTE FUNCTION @S@.quillmark_owner();
 )SQL";
 
 // Takes every direct write on the bookkeeping from everyone but the
@@ -317,15 +334,19 @@ int ServerStore::keepOwners()
     if (!turn)
         return fail();
     PQclear(turn);
-    PGresult *present = run("SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($1) AND attname = 'owner' "
-                            "AND NOT attisdropped",
+    PGresult *present = run("SELECT EXISTS(SELECT 1 FROM pg_attribute WHERE attrelid = to_regclass($1) AND "
+                            "attname = 'owner' AND NOT attisdropped), EXISTS(SELECT 1 FROM pg_trigger WHERE "
+                            "tgrelid = to_regclass($1) AND tgname = '" + QByteArray(NumberAddedTrigger) + "')",
                             {m_records});
     if (!present)
         return fail();
-    const bool there = PQntuples(present) > 0;
+    const bool there = *PQgetvalue(present, 0, 0) == 1;
+    const bool numbersAdded = *PQgetvalue(present, 0, 1) == 1;
     PQclear(present);
     if (!there) {
         QByteArray sql = TableOwners;
+        sql.replace("@OWNER_TRIGGERS@", numbersAdded ? OwnerTriggers : OwnerTrigger);
+        sql.replace("@UNNUMBERED@", unnumbered(m_server->quote(m_schema).toUtf8()));
         sql.replace("@N@", literal(m_table));
         sql.replace("@T@", m_records);
         sql.replace("@S@", m_server->quote(m_schema).toUtf8());

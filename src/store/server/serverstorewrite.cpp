@@ -56,27 +56,39 @@ BEGIN
 END $quillmark$;
 )SQL";
 
-// One file's table and its triggers; @S@ the schema, @T@ the table.
+// One file's table and its triggers; @S@ the schema, @T@ the table. A new
+// row is numbered unless it comes numbered from a role that may set the
+// sequence (and so could number it at will anyway): a load by the schema's
+// owner numbers its rows, and clears their delete markers, in its own
+// statement, and calls no function per row (see sendHeld).
 const char TableTriggers[] = R"SQL(
 CREATE INDEX ON @T@(change);
 CREATE TRIGGER quillmark_lock BEFORE INSERT OR UPDATE OR DELETE ON @T@
     FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_lock();
-CREATE TRIGGER quillmark_number BEFORE INSERT OR UPDATE ON @T@
+CREATE TRIGGER quillmark_number BEFORE UPDATE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_number();
+CREATE TRIGGER quillmark_number_added BEFORE INSERT ON @T@
+    FOR EACH ROW WHEN (@UNNUMBERED@) EXECUTE FUNCTION @S@.quillmark_number();
 CREATE TRIGGER quillmark_mark AFTER DELETE ON @T@
     FOR EACH ROW EXECUTE FUNCTION @S@.quillmark_mark();
 CREATE TRIGGER quillmark_notify AFTER INSERT OR UPDATE OR DELETE ON @T@
     FOR EACH STATEMENT EXECUTE FUNCTION @S@.quillmark_notify();
 )SQL";
 
-QString missingRight(const QString &message, const QByteArray &state, const QString &what)
+} // namespace
+
+QString ServerStore::missingRight(const QString &message, const QByteArray &state, const QString &what)
 {
     if (state == "42501")
         return QStringLiteral("the role may not %1 (%2)").arg(what, message);
     return message;
 }
 
-} // namespace
+QByteArray ServerStore::unnumbered(const QByteArray &quotedSchema)
+{
+    return "NEW.change = 0 OR NOT pg_catalog.has_sequence_privilege(session_user, '" + quotedSchema
+           + ".quillmark_change'::pg_catalog.regclass::pg_catalog.oid, 'UPDATE')";
+}
 
 int ServerStore::create(const ServerConfig &config, const QString &table, const QString &layoutTemplate,
                         QString &error)
@@ -116,6 +128,7 @@ int ServerStore::create(const ServerConfig &config, const QString &table, const 
     QString shared = QString::fromLatin1(SharedSchema);
     shared.replace(QLatin1String("@S@"), schema);
     QString triggers = QString::fromLatin1(TableTriggers);
+    triggers.replace(QLatin1String("@UNNUMBERED@"), QString::fromUtf8(unnumbered(schema.toUtf8())));
     triggers.replace(QLatin1String("@S@"), schema);
     triggers.replace(QLatin1String("@T@"), records);
 
@@ -253,67 +266,6 @@ int ServerStore::putRow(const QString &recordKey, const RecordArea &area, bool i
         return Vmx::KeyExists;
     }
     return Vmx::Ok;
-}
-
-int ServerStore::holdRow(const Bound &row, bool insertOnly)
-{
-    if (!m_server->holdsWrites(this))
-        m_held = {}; // what was held was sent, or dropped with its batch
-    // One statement may not write a key twice, nor mix inserts with puts.
-    if (m_held.rows > 0
-        && (m_held.insertOnly != insertOnly || m_held.first.columns != row.columns || m_held.keys.contains(row.values[0]))
-        && !sendHeld())
-        return Vmx::CannotWrite;
-    if (m_held.rows == 0) {
-        m_held.first = row;
-        m_held.insertOnly = insertOnly;
-        m_server->holdWrites(this, [this] { return sendHeld(); });
-    }
-    m_held.values += row.values;
-    m_held.binary += row.binary;
-    m_held.null += row.null;
-    m_held.keys.insert(row.values[0]);
-    ++m_held.rows;
-    // A statement takes at most 65,535 parameters.
-    constexpr int RowsASend = 1000;
-    if (m_held.rows >= RowsASend || m_held.values.size() + row.values.size() > 65535)
-        return sendHeld() ? Vmx::Ok : Vmx::CannotWrite;
-    return Vmx::Ok;
-}
-
-bool ServerStore::sendHeld()
-{
-    m_server->dropHeldWrites(this);
-    if (m_held.rows == 0)
-        return true;
-    const Bound &first = m_held.first;
-    QByteArray rows;
-    qsizetype parameter = 0;
-    for (int r = 0; r < m_held.rows; ++r) {
-        rows += r == 0 ? "(" : ", (";
-        for (qsizetype c = 0; c < first.columns.size(); ++c) {
-            const QByteArray &typed = first.parameters[c];
-            rows += (c == 0 ? "$" : ", $") + QByteArray::number(++parameter) + typed.mid(typed.indexOf("::"));
-        }
-        rows += ')';
-    }
-    QByteArray updates;
-    for (const QByteArray &column : first.columns)
-        if (column != "rkey")
-            updates += (updates.isEmpty() ? "" : ", ") + column + " = EXCLUDED." + column;
-    // Inserts conflict with nothing: a load reads past the keys it finds
-    // taken before it writes. Should one be taken all the same, the
-    // statement fails, and the batch with it, rather than lose a row.
-    const QByteArray sql = "INSERT INTO " + m_records + "(" + first.columns.join(", ") + ") VALUES " + rows
-                           + (m_held.insertOnly ? QByteArray() : " ON CONFLICT (rkey) DO UPDATE SET " + updates);
-    const HeldRows held = std::exchange(m_held, {});
-    PGresult *written = run(sql, held.values, held.binary, held.null);
-    if (!written) {
-        m_error = missingRight(m_error, m_server->lastState(), QStringLiteral("change the file"));
-        return false;
-    }
-    PQclear(written);
-    return true;
 }
 
 void ServerStore::Bound::add(const QByteArray &column, const QByteArray &type, const QByteArray &value,
@@ -505,16 +457,6 @@ int ServerStore::beginBatch()
     ++m_server->batchNumber;
     m_ownBatch = true;
     return Vmx::Ok;
-}
-
-int ServerStore::beginLoadOfNewKeys()
-{
-    QMutexLocker lock(&m_server->mutex());
-    const bool joining = m_server->inBatch && !m_ownBatch;
-    const int begun = beginBatch();
-    if (!m_readOnly && (begun == Vmx::Ok || joining))
-        m_holdingBatch = m_server->batchNumber;
-    return begun;
 }
 
 int ServerStore::endBatch(bool commit)
