@@ -246,8 +246,31 @@ bool CsvReader::next(QStringList &cells)
             ++m_row;
             return endField();
         }
-        const QChar c = m_buffer.at(m_at++);
         any = true;
+        // A run of plain characters is appended at once.
+        const QChar *data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype end = m_at;
+        if (quoted) {
+            while (end < size && data[end] != u'"')
+                ++end;
+        } else {
+            while (end < size && data[end] != m_delimiter && data[end] != u'\n' &&
+                   data[end] != u'\r' && data[end] != u'"')
+                ++end;
+        }
+        if (end > m_at) {
+            field.append(data + m_at, end - m_at);
+            m_at = end;
+            if (field.size() > MaxFieldLength) {
+                m_error = tr("A field in row %1 is longer than %2 characters: this is not a table.")
+                              .arg(m_row + 1)
+                              .arg(MaxFieldLength);
+                return false;
+            }
+            continue;
+        }
+        const QChar c = m_buffer.at(m_at++);
         if (quoted) {
             if (c == u'"') {
                 if (m_at >= m_buffer.size())
