@@ -72,6 +72,26 @@ bool isSocketFolder(const QString &host)
     return host.startsWith(u'/') || host.startsWith(u'@');
 }
 
+// A statement's parameters as libpq takes them: values, their lengths, and
+// which are binary; a value marked null is sent as NULL.
+struct Parameters {
+    std::vector<const char *> pointers;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+
+    Parameters(const QList<QByteArray> &values, const QList<bool> &binary, const QList<bool> &null = {})
+        : pointers(size_t(values.size())), lengths(size_t(values.size())), formats(size_t(values.size()))
+    {
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            const bool isNull = i < null.size() && null[i];
+            pointers[size_t(i)] = isNull ? nullptr : values[i].constData();
+            lengths[size_t(i)] = int(values[i].size());
+            formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
+        }
+    }
+    int count() const { return int(pointers.size()); }
+};
+
 } // namespace
 
 QStringList ServerConnection::hostList(const QString &connection)
@@ -295,25 +315,17 @@ bool ServerConnection::sendLater(const QByteArray &sql, const QList<QByteArray> 
         return false;
     }
     ++m_requests;
-    const int count = int(values.size());
-    std::vector<const char *> pointers(static_cast<size_t>(count));
-    std::vector<int> lengths(static_cast<size_t>(count));
-    std::vector<int> formats(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        pointers[size_t(i)] = values[i].constData();
-        lengths[size_t(i)] = int(values[i].size());
-        formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
-    }
+    const Parameters parameters(values, binary);
     const QByteArray name = "quillmark_" + QByteArray::number(m_preparedRound) + "_"
                             + QCryptographicHash::hash(sql, QCryptographicHash::Sha1).toHex().left(24);
     bool sent = true;
     if (!m_prepared.contains(name)) {
-        sent = PQsendPrepare(m_conn, name.constData(), sql.constData(), count, nullptr);
+        sent = PQsendPrepare(m_conn, name.constData(), sql.constData(), parameters.count(), nullptr);
         m_answersDue += sent ? 1 : 0;
         m_prepared.insert(name);
     }
-    sent = sent && PQsendQueryPrepared(m_conn, name.constData(), count, pointers.data(), lengths.data(),
-                                       formats.data(), 1);
+    sent = sent && PQsendQueryPrepared(m_conn, name.constData(), parameters.count(), parameters.pointers.data(),
+                                       parameters.lengths.data(), parameters.formats.data(), 1);
     m_answersDue += sent ? 1 : 0;
     if (explain)
         m_explain = std::move(explain);
@@ -470,18 +482,9 @@ PGresult *ServerConnection::exec(const QByteArray &sql, const QList<QByteArray> 
             return nullptr;
     }
     ++m_requests;
-    const int count = int(values.size());
-    std::vector<const char *> pointers(static_cast<size_t>(count));
-    std::vector<int> lengths(static_cast<size_t>(count));
-    std::vector<int> formats(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const bool isNull = i < null.size() && null[i];
-        pointers[size_t(i)] = isNull ? nullptr : values[i].constData();
-        lengths[size_t(i)] = int(values[i].size());
-        formats[size_t(i)] = i < binary.size() && binary[i] ? 1 : 0;
-    }
-    return checked(PQexecParams(m_conn, sql.constData(), count, nullptr, pointers.data(), lengths.data(),
-                                formats.data(), 1));
+    const Parameters parameters(values, binary, null);
+    return checked(PQexecParams(m_conn, sql.constData(), parameters.count(), nullptr, parameters.pointers.data(),
+                                parameters.lengths.data(), parameters.formats.data(), 1));
 }
 
 // A connection that cannot listen (a standby in recovery) is no use to the
@@ -526,13 +529,10 @@ QList<PGresult *> ServerConnection::execEach(const QList<Request> &requests, QLi
         return results;
     }
     auto send = [&](const Request &request) {
-        const int count = int(request.values.size());
-        std::vector<const char *> pointers(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i)
-            pointers[size_t(i)] = request.values[i].constData();
+        const Parameters parameters(request.values, {});
         // Each in a pipeline of its own, so that one failing leaves the others run.
-        return PQsendQueryParams(m_conn, request.sql.constData(), count, nullptr, pointers.data(), nullptr,
-                                 nullptr, 1)
+        return PQsendQueryParams(m_conn, request.sql.constData(), parameters.count(), nullptr,
+                                 parameters.pointers.data(), parameters.lengths.data(), parameters.formats.data(), 1)
                && PQpipelineSync(m_conn);
     };
     bool sent = !withListen || send({QByteArray("LISTEN ") + Channel, {}});
