@@ -485,6 +485,7 @@ void TestRecordStore::textsRoundTrip()
 void TestRecordStore::aLoadOfNewKeysNeverReplacesATakenOne()
 {
     Handle writer(createAndOpen());
+    QCOMPARE(VmxKeepHistory(writer.handle), int(Vmx::Ok));
     putOpportunity(writer.handle, QStringLiteral(" 1"), QStringLiteral("0000000001"));
     QCOMPARE(VmxBeginLoad(writer.handle, true), int(Vmx::Ok));
     for (int key = 2; key < 2500; ++key) // more than one statement's worth
@@ -499,6 +500,11 @@ void TestRecordStore::aLoadOfNewKeysNeverReplacesATakenOne()
     QCOMPARE(writer.area.value(0).toString(), QStringLiteral("0000000001"));
     // Where the load failed, none of it was kept; where the insert did, the rest was.
     QCOMPARE(writer.get(0, Vmx::OpFind, QStringLiteral(" 2499")), ended == Vmx::Ok ? int(Vmx::Ok) : int(Vmx::NotFound));
+    // The refused insert left nothing in the taken record's history.
+    int entries = 0;
+    QCOMPARE(VmxHistory(writer.handle, QStringLiteral(" 1"), [&entries](const HistoryEntry &) { ++entries; }),
+             int(Vmx::Ok));
+    QCOMPARE(entries, 1);
 }
 
 // On a server a folder's files share one batch: a file that joined another's

@@ -128,7 +128,7 @@ private:
     // A load numbers its records itself: the trigger that numbers each new
     // record by updating it again is set aside until the load commits.
     bool m_loading = false;
-    bool m_loadCache = false; // the load's larger page cache is to be given back
+    bool m_loadCache = false; // the load's larger page cache and sorting threads are to be given back
     QByteArray m_numberingTrigger; // its text while it is set aside
     QByteArray m_historyTrigger;   // the put's history trigger, set aside with it
     QByteArray m_setAsideIndexes;  // the indexes to make again when the load ends
@@ -136,7 +136,7 @@ private:
     int setNumberingAside();
     int restoreNumbering();
     // What the put's history trigger records, written by the load itself.
-    int recordLoadedPut(const QByteArray &key, const RecordArea &area, bool insertOnly);
+    int recordLoadedPut(const QByteArray &key, const RecordArea &area, bool inserted);
 
     // This handle's position: the index it moves in and the entry it stands on
     // (or the gap before an entry).

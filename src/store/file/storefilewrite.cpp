@@ -134,8 +134,11 @@ int StoreFile::putRecord(const QString &recordKey, const RecordArea &area, bool 
                           SQLITE_STATIC);
     };
     const QByteArray key = recordKey.toUtf8();
-    if (numbered && !m_historyTrigger.isEmpty()) {
-        if (const int recorded = recordLoadedPut(key, area, insertOnly); recorded != Vmx::Ok)
+    // A put's history needs the record it replaces, read before; a new key's
+    // follows its insert, which alone finds the key taken.
+    const bool recordsHistory = numbered && !m_historyTrigger.isEmpty();
+    if (recordsHistory && !insertOnly) {
+        if (const int recorded = recordLoadedPut(key, area, false); recorded != Vmx::Ok)
             return recorded;
     }
     sqlite3_bind_text(stmt, 1, key.constData(), int(key.size()), SQLITE_STATIC);
@@ -170,6 +173,10 @@ int StoreFile::putRecord(const QString &recordKey, const RecordArea &area, bool 
         const bool taken = insertOnly && sqlite3_extended_errcode(m_db) == SQLITE_CONSTRAINT_PRIMARYKEY;
         return taken ? Vmx::KeyExists : Vmx::CannotWrite;
     }
+    if (recordsHistory && insertOnly) {
+        if (const int recorded = recordLoadedPut(key, area, true); recorded != Vmx::Ok)
+            return recorded;
+    }
     if (numbered) {
         ++m_loadLast;
         // What the numbering trigger does beside: a key written again is no
@@ -196,23 +203,26 @@ bool StoreFile::sameValues(const RecordArea &a, const RecordArea &b) const
 // The rows the put's history trigger makes, for a load that numbers its
 // records itself: an entry unless the record is stored as it is, and a row
 // for each field the put changes (of a new record, each field not empty).
-int StoreFile::recordLoadedPut(const QByteArray &key, const RecordArea &area, bool insertOnly)
+// `inserted`: the record was just inserted under a new key.
+int StoreFile::recordLoadedPut(const QByteArray &key, const RecordArea &area, bool inserted)
 {
-    sqlite3_stmt *find = statement(Query::Find, 0, false);
-    if (!find)
-        return Vmx::CannotWrite;
-    sqlite3_bind_text(find, 1, key.constData(), int(key.size()), SQLITE_STATIC);
-    const int found = sqlite3_step(find);
-    const auto resetFind = qScopeGuard([find] { sqlite3_reset(find); });
+    sqlite3_stmt *find = nullptr;
+    if (!inserted) {
+        find = statement(Query::Find, 0, false);
+        if (!find)
+            return Vmx::CannotWrite;
+        sqlite3_bind_text(find, 1, key.constData(), int(key.size()), SQLITE_STATIC);
+    }
+    const int found = find ? sqlite3_step(find) : SQLITE_DONE;
+    const auto resetFind = qScopeGuard([find] {
+        if (find)
+            sqlite3_reset(find);
+    });
     if (found != SQLITE_ROW && found != SQLITE_DONE) {
         m_error = sqliteError(m_db);
         return Vmx::CannotWrite;
     }
     const bool exists = found == SQLITE_ROW;
-    if (exists && insertOnly) {
-        m_error = QStringLiteral("the record key is taken");
-        return Vmx::KeyExists;
-    }
     const int fields = m_layout.fieldCount();
     QVarLengthArray<StoredValue, 40> before(fields);
     QVarLengthArray<StoredValue, 40> after(fields);
@@ -378,7 +388,9 @@ int StoreFile::beginLoad()
     m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed;
     // A page cache that holds a large import whole: its pages are written
     // once, at the commit, rather than spilled and read back.
-    m_loadCache = m_loading && sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) == SQLITE_OK;
+    // The indexes it makes again at its end are sorted by two threads.
+    m_loadCache = m_loading
+                  && sqlite3_exec(m_db, "PRAGMA cache_size=-65536; PRAGMA threads=2", nullptr, nullptr, nullptr) == SQLITE_OK;
     return begun;
 }
 
@@ -466,7 +478,7 @@ int StoreFile::endBatch(bool commit)
     }
     stopStream();
     if (m_loadCache)
-        sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA cache_size=-32768; PRAGMA threads=0", nullptr, nullptr, nullptr);
     m_loadCache = false;
     m_loading = false;
     // A load puts the numbering back before it commits; a rollback does.
