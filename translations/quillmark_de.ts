@@ -1038,8 +1038,8 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <translation>Feld für die Spalte %1</translation>
     </message>
     <message>
-        <source>New: %1   Updated: %2   Unchanged: %3   Errors: %4</source>
-        <translation>Neu: %1   Aktualisiert: %2   Unverändert: %3   Fehler: %4</translation>
+        <source>New: %L1   Updated: %L2   Unchanged: %L3   Errors: %L4</source>
+        <translation>Neu: %L1   Aktualisiert: %L2   Unverändert: %L3   Fehler: %L4</translation>
     </message>
     <message>
         <source>Cancelled: nothing was written.</source>
@@ -1058,8 +1058,8 @@ Geben Sie ein Datum wie %1 ein oder wählen Sie eines aus der Liste.</translatio
         <translation>unverändert</translation>
     </message>
     <message>
-        <source>Row %1: %2</source>
-        <translation>Zeile %1: %2</translation>
+        <source>Row %L1: %2</source>
+        <translation>Zeile %L1: %2</translation>
     </message>
     <message>
         <source>Save Rejected Rows</source>
@@ -1960,12 +1960,12 @@ Im Editor wieder öffnen?</translation>
         <translation>Die Phasen konnten nicht gespeichert werden: %1</translation>
     </message>
     <message>
-        <source>Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.</source>
-        <translation>Importiert: %1 neu, %2 aktualisiert, %3 unverändert; %4 Zeilen mit Fehlern ausgelassen.</translation>
+        <source>Imported: %L1 new, %L2 updated, %L3 unchanged; %L4 rows with errors left out.</source>
+        <translation>Importiert: %L1 neu, %L2 aktualisiert, %L3 unverändert; %L4 Zeilen mit Fehlern ausgelassen.</translation>
     </message>
     <message>
-        <source>%1, %2 by %3: %4 new, %5 updated</source>
-        <translation>%1, %2 von %3: %4 neu, %5 aktualisiert</translation>
+        <source>%1, %2 by %3: %L4 new, %L5 updated</source>
+        <translation>%1, %2 von %3: %L4 neu, %L5 aktualisiert</translation>
     </message>
     <message>
         <source>There is no import to undo.</source>
@@ -1984,8 +1984,8 @@ Im Editor wieder öffnen?</translation>
         <translation>Der Import konnte nicht rückgängig gemacht werden: %1</translation>
     </message>
     <message>
-        <source>%1 opportunities removed, %2 put back as they were.</source>
-        <translation>%1 Verkaufschancen entfernt, %2 auf ihren früheren Stand zurückgesetzt.</translation>
+        <source>%L1 opportunities removed, %L2 put back as they were.</source>
+        <translation>%L1 Verkaufschancen entfernt, %L2 auf ihren früheren Stand zurückgesetzt.</translation>
     </message>
     <message>
         <source>Kept, because they changed since the import:</source>

@@ -1038,8 +1038,8 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <translation>Champ pour la colonne %1</translation>
     </message>
     <message>
-        <source>New: %1   Updated: %2   Unchanged: %3   Errors: %4</source>
-        <translation>Nouvelles : %1   Mises à jour : %2   Inchangées : %3   Erreurs : %4</translation>
+        <source>New: %L1   Updated: %L2   Unchanged: %L3   Errors: %L4</source>
+        <translation>Nouvelles : %L1   Mises à jour : %L2   Inchangées : %L3   Erreurs : %L4</translation>
     </message>
     <message>
         <source>Cancelled: nothing was written.</source>
@@ -1058,8 +1058,8 @@ Saisissez une date comme %1 ou choisissez-en une dans la liste.</translation>
         <translation>inchangée</translation>
     </message>
     <message>
-        <source>Row %1: %2</source>
-        <translation>Ligne %1 : %2</translation>
+        <source>Row %L1: %2</source>
+        <translation>Ligne %L1 : %2</translation>
     </message>
     <message>
         <source>Save Rejected Rows</source>
@@ -1960,12 +1960,12 @@ La rouvrir dans l’éditeur ?</translation>
         <translation>Les étapes n’ont pas pu être enregistrées : %1</translation>
     </message>
     <message>
-        <source>Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.</source>
-        <translation>Importé : %1 nouvelles, %2 mises à jour, %3 inchangées ; %4 lignes en erreur écartées.</translation>
+        <source>Imported: %L1 new, %L2 updated, %L3 unchanged; %L4 rows with errors left out.</source>
+        <translation>Importé : %L1 nouvelles, %L2 mises à jour, %L3 inchangées ; %L4 lignes en erreur écartées.</translation>
     </message>
     <message>
-        <source>%1, %2 by %3: %4 new, %5 updated</source>
-        <translation>%1, %2 par %3 : %4 nouvelles, %5 mises à jour</translation>
+        <source>%1, %2 by %3: %L4 new, %L5 updated</source>
+        <translation>%1, %2 par %3 : %L4 nouvelles, %L5 mises à jour</translation>
     </message>
     <message>
         <source>There is no import to undo.</source>
@@ -1984,8 +1984,8 @@ La rouvrir dans l’éditeur ?</translation>
         <translation>L’import n’a pas pu être annulé : %1</translation>
     </message>
     <message>
-        <source>%1 opportunities removed, %2 put back as they were.</source>
-        <translation>%1 opportunités retirées, %2 remises dans leur état antérieur.</translation>
+        <source>%L1 opportunities removed, %L2 put back as they were.</source>
+        <translation>%L1 opportunités retirées, %L2 remises dans leur état antérieur.</translation>
     </message>
     <message>
         <source>Kept, because they changed since the import:</source>

@@ -18,7 +18,7 @@ void Report::ImportOpportunities()
         return;
     RefreshList();
     const ImportCounts &counts = dialog.outcome().counts;
-    QString said = tr("Imported: %1 new, %2 updated, %3 unchanged; %4 rows with errors left out.")
+    QString said = tr("Imported: %L1 new, %L2 updated, %L3 unchanged; %L4 rows with errors left out.")
                        .arg(counts.added)
                        .arg(counts.updated)
                        .arg(counts.unchanged)
@@ -40,7 +40,7 @@ void Report::UndoImportChosen()
         const ImportRecord &r = imports.at(i);
         if (!r.undone.isEmpty())
             continue;
-        items.append(tr("%1, %2 by %3: %4 new, %5 updated")
+        items.append(tr("%1, %2 by %3: %L4 new, %L5 updated")
                          .arg(r.fileName,
                               QLocale().toString(r.at.toLocalTime(), QLocale::ShortFormat), r.who)
                          .arg(r.counts.added)
@@ -64,7 +64,7 @@ void Report::UndoImportChosen()
                               tr("The import could not be undone: %1").arg(undone.error));
         return;
     }
-    QString text = tr("%1 opportunities removed, %2 put back as they were.")
+    QString text = tr("%L1 opportunities removed, %L2 put back as they were.")
                        .arg(undone.removed)
                        .arg(undone.restored);
     if (!undone.kept.isEmpty())

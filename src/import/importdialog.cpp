@@ -301,7 +301,7 @@ void ImportDialog::preview()
 
 void ImportDialog::showOutcome(const ImportOutcome &outcome)
 {
-    QString counts = tr("New: %1   Updated: %2   Unchanged: %3   Errors: %4")
+    QString counts = tr("New: %L1   Updated: %L2   Unchanged: %L3   Errors: %L4")
                          .arg(outcome.counts.added)
                          .arg(outcome.counts.updated)
                          .arg(outcome.counts.unchanged)
@@ -335,7 +335,7 @@ void ImportDialog::showOutcome(const ImportOutcome &outcome)
     }
     m_errors->clear();
     for (const RejectedRows::Row &r : m_rejected.rows())
-        m_errors->addItem(tr("Row %1: %2").arg(r.row).arg(r.reason));
+        m_errors->addItem(tr("Row %L1: %2").arg(r.row).arg(r.reason));
     m_progress->setValue(outcome.ok ? 1000 : 0);
     setBusy(false);
 }
