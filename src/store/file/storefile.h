@@ -128,7 +128,7 @@ private:
     // A load numbers its records itself: the trigger that numbers each new
     // record by updating it again is set aside until the load commits.
     bool m_loading = false;
-    bool m_loadCache = false; // the load's larger page cache and sorting threads are to be given back
+    bool m_loadCache = false; // the load's larger page cache is to be given back
     QByteArray m_numberingTrigger; // its text while it is set aside
     QByteArray m_historyTrigger;   // the put's history trigger, set aside with it
     QByteArray m_setAsideIndexes;  // the indexes to make again when the load ends

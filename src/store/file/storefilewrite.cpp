@@ -388,9 +388,7 @@ int StoreFile::beginLoad()
     m_loading = begun == Vmx::Ok && !m_readOnly && m_hasFeed;
     // A page cache that holds a large import whole: its pages are written
     // once, at the commit, rather than spilled and read back.
-    // The indexes it makes again at its end are sorted by two threads.
-    m_loadCache = m_loading
-                  && sqlite3_exec(m_db, "PRAGMA cache_size=-65536; PRAGMA threads=2", nullptr, nullptr, nullptr) == SQLITE_OK;
+    m_loadCache = m_loading && sqlite3_exec(m_db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr) == SQLITE_OK;
     return begun;
 }
 
@@ -478,7 +476,7 @@ int StoreFile::endBatch(bool commit)
     }
     stopStream();
     if (m_loadCache)
-        sqlite3_exec(m_db, "PRAGMA cache_size=-32768; PRAGMA threads=0", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
     m_loadCache = false;
     m_loading = false;
     // A load puts the numbering back before it commits; a rollback does.
